@@ -1,0 +1,62 @@
+#pragma once
+// Routes every failing console or file operation to one installed error trap
+// and carries out its decision: run that same operation again, go on after
+// it, or end the program.
+#include <functional>
+#include <utility>
+
+#include "dos_error.h"
+
+namespace console {
+
+enum class Resume { retry, next, end };
+
+class ErrorDispatch {
+ public:
+  using Trap = std::function<Resume()>;
+
+  // The trap reads currentError() and returns what to do.
+  void install(Trap trap) { trap_ = std::move(trap); }
+  bool installed() const { return static_cast<bool>(trap_); }
+
+  // The error being handled; 0 outside the trap.
+  int currentError() const { return currentError_; }
+
+  // Runs one operation. A DosError it raises enters the trap: `retry` runs
+  // the operation again from its beginning, `next` returns as if it had been
+  // done, `end` throws ProgramEnd. Without a trap, or for an error raised
+  // while the trap itself runs, the DosError propagates unchanged.
+  template <class Operation>
+  void run(Operation&& operation) {
+    for (;;) {
+      try {
+        operation();
+        return;
+      } catch (const DosError& error) {
+        if (!trap_ || inTrap_) throw;
+        switch (enter(error.number())) {
+          case Resume::retry: continue;
+          case Resume::next: return;
+          case Resume::end: throw ProgramEnd{};
+        }
+      }
+    }
+  }
+
+ private:
+  Resume enter(int number) {
+    inTrap_ = true;
+    currentError_ = number;
+    struct Leave {
+      ErrorDispatch& d;
+      ~Leave() { d.inTrap_ = false; d.currentError_ = 0; }
+    } leave{*this};
+    return trap_();
+  }
+
+  Trap trap_;
+  int currentError_ = 0;
+  bool inTrap_ = false;
+};
+
+}  // namespace console

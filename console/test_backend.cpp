@@ -1,0 +1,25 @@
+#include "test_backend.h"
+
+namespace console {
+
+Key ScriptedKeyboard::poll() {
+  ++polls_;
+  for (;;) {
+    if (script_.empty()) throw ScriptExhausted();
+    Step step = std::move(script_.front());
+    script_.pop_front();
+    if (auto* set = std::get_if<SetFlags>(&step)) {
+      flags_ = set->flags;
+      continue;
+    }
+    if (auto* idle = std::get_if<Idle>(&step)) {
+      if (idle->polls > 1) script_.push_front(Idle{idle->polls - 1});
+      return "";
+    }
+    Key key = std::get<Key>(step);
+    if (key == extendedKey(82)) flags_ ^= shift_flag::insert;
+    return key;
+  }
+}
+
+}  // namespace console

@@ -1,0 +1,141 @@
+#include "text_console.h"
+
+#include <gtest/gtest.h>
+
+#include "test_backend.h"
+
+namespace console {
+namespace {
+
+struct ConsoleFixture : ::testing::Test {
+  ScriptedKeyboard keyboard;
+  RecordingSpeaker speaker;
+  NullDisplay display;
+  ErrorDispatch errors;
+  TextConsole con{keyboard, speaker, display, errors};
+
+  std::string rowText(int row, int from = 1, int to = screenCols) {
+    std::string text;
+    for (int col = from; col <= to; ++col) text += static_cast<char>(con.video().cell(row, col).ch);
+    return text;
+  }
+};
+
+TEST_F(ConsoleFixture, PrintLineWritesInCurrentColoursAndEndsTheLine) {
+  con.color(14, 1);
+  con.locate(5, 10);
+  con.printLine("Hi");
+  EXPECT_EQ(con.video().cell(5, 10), (Cell{'H', 0x1E}));
+  EXPECT_EQ(con.video().cell(5, 11), (Cell{'i', 0x1E}));
+  EXPECT_EQ(con.row(), 6);
+  EXPECT_EQ(con.col(), 1);
+}
+
+TEST_F(ConsoleFixture, ColourAttributesBlinkAndDarkBackgrounds) {
+  struct Case { int fore, back; std::uint8_t attr; };
+  for (Case c : {Case{0, 2, 0x20}, Case{15, 11, 0x3F}, Case{27, 4, 0xCB}, Case{7, 9, 0x17}}) {
+    con.color(c.fore, c.back, 0);
+    EXPECT_EQ(con.attribute(), c.attr) << c.fore << " on " << c.back;
+  }
+}
+
+TEST_F(ConsoleFixture, TooLongTextStartsOnANewLineUnlessInColumnOne) {
+  con.locate(3, 75);
+  con.printLine("abcdefgh");
+  EXPECT_EQ(rowText(4, 1, 8), "abcdefgh");
+  EXPECT_EQ(con.video().cell(3, 75).ch, 0);
+  EXPECT_EQ(con.row(), 5);
+}
+
+TEST_F(ConsoleFixture, FullWidthLineAdvancesOnce) {
+  con.locate(2, 1);
+  con.printLine(std::string(80, 'x'));
+  EXPECT_EQ(con.row(), 3);
+  EXPECT_EQ(con.col(), 1);
+}
+
+TEST_F(ConsoleFixture, EndingALineOnRow24Or25ScrollsRowsOneTo24Only) {
+  for (int startRow : {24, 25}) {
+    con.color(7, 0);
+    con.locate(1, 1);
+    con.printLine("top");
+    con.locate(2, 1);
+    con.printLine("second");
+    for (int col = 1; col <= 6; ++col)  // row 25 holds a status text that never moves
+      con.video().setCell(25, col, Cell{static_cast<std::uint8_t>("status"[col - 1]), 0x07});
+    con.color(0, 3);
+    con.locate(startRow, 1);
+    con.printLine(startRow == 24 ? "last" : "bottom");
+    EXPECT_EQ(rowText(1, 1, 6), "second") << startRow;
+    EXPECT_EQ(con.row(), 24);
+    EXPECT_EQ(con.video().cell(24, 80), (Cell{' ', 0x30})) << "new row in current colours";
+    if (startRow == 24) {
+      EXPECT_EQ(rowText(23, 1, 4), "last");
+    }
+    EXPECT_EQ(rowText(25, 1, 6), startRow == 24 ? "status" : "bottom");
+    EXPECT_EQ(rowText(24, 1, 6), std::string(6, ' '));
+  }
+}
+
+TEST_F(ConsoleFixture, ClsBlanksRowsOneTo24AndKeepsRow25) {
+  con.locate(25, 1);
+  con.printLine("keep");
+  con.color(0, 2);
+  con.locate(10, 10);
+  con.cls();
+  EXPECT_EQ(con.video().cell(24, 80), (Cell{' ', 0x20}));
+  EXPECT_EQ(rowText(25, 1, 4), "keep");
+  EXPECT_EQ(con.row(), 1);
+  EXPECT_EQ(con.col(), 1);
+}
+
+TEST_F(ConsoleFixture, LocateOutsideTheScreenRaisesError5) {
+  for (auto [row, col] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
+    try {
+      con.locate(row, col);
+      FAIL() << row << "," << col;
+    } catch (const DosError& e) {
+      EXPECT_EQ(e.number(), 5);
+    }
+  }
+}
+
+TEST_F(ConsoleFixture, TrapRetryRunsTheFailingOperationAgain) {
+  int calls = 0;
+  errors.install([&] {
+    EXPECT_EQ(errors.currentError(), 71);
+    return calls < 3 ? Resume::retry : Resume::next;
+  });
+  errors.run([&] {
+    ++calls;
+    throw DosError(71);
+  });
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(errors.currentError(), 0);
+}
+
+TEST_F(ConsoleFixture, TrapEndThrowsProgramEnd) {
+  errors.install([] { return Resume::end; });
+  EXPECT_THROW(con.locate(0, 0), ProgramEnd);
+}
+
+TEST_F(ConsoleFixture, PollShowsChangesBeforeReadingAKey) {
+  keyboard.keys({"a"});
+  con.locate(1, 1);
+  con.printLine("x");
+  EXPECT_EQ(con.pollKey(), "a");
+  EXPECT_EQ(display.frames, 1);
+  EXPECT_THROW(con.pollKey(), ScriptExhausted);
+  EXPECT_EQ(display.frames, 1) << "nothing changed, nothing shown";
+}
+
+TEST_F(ConsoleFixture, InsKeyTogglesTheInsertFlag) {
+  keyboard.keys({extendedKey(82), extendedKey(82)});
+  con.pollKey();
+  EXPECT_EQ(con.readShiftFlags() & shift_flag::insert, shift_flag::insert);
+  con.pollKey();
+  EXPECT_EQ(con.readShiftFlags() & shift_flag::insert, 0);
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,14 @@
+#pragma once
+// The editor's changes to the field entries and their echo on screen, shared
+// by the key handlers of editField.
+#include <string>
+
+#include "archive_state.h"
+
+namespace archive {
+// Puts the cursor back onto the last cell from just right of the field.
+void moveOntoLastCell(ArchiveState& s);
+// A one-character key that is no editing key: inserted or overwritten by
+// insertMode.
+void typeCharacter(ArchiveState& s, const std::string& character);
+}  // namespace archive

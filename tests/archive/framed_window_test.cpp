@@ -81,6 +81,20 @@ void setBox(ArchiveState& s, const Box& b) {
   s.boxWidth = static_cast<Number>(b.w);
 }
 
+// A marked screen and colours other than those the routines leave behind.
+void prepare(ArchiveFixture& f, const Box& b) {
+  f.fillScreen(untouchedChar, untouchedAttr);
+  f.con.color(7, 1, 5);
+  setBox(f.state, b);
+}
+
+void expectAfterCall(const ArchiveFixture& f, const Box& b, int fore, int back) {
+  EXPECT_EQ(f.state.posRow, static_cast<Number>(b.r + b.h)) << b.name;
+  EXPECT_EQ(f.con.foreground(), fore) << b.name;
+  EXPECT_EQ(f.con.background(), back) << b.name;
+  EXPECT_EQ(f.con.border(), 0) << b.name;
+}
+
 TEST(FramedWindow, DrawsFrameInteriorAndShadowCellForCell) {
   const Box boxes[] = {
       {"menu and prompt window", 3, 18, 6, 40, 0, 11},
@@ -91,24 +105,18 @@ TEST(FramedWindow, DrawsFrameInteriorAndShadowCellForCell) {
   };
   for (const Box& b : boxes) {
     ArchiveFixture f;
-    f.fillScreen(untouchedChar, untouchedAttr);
-    f.con.color(7, 1, 5);
-    setBox(f.state, b);
+    prepare(f, b);
     f.state.textFore = static_cast<Number>(b.fore);
     f.state.textBack = static_cast<Number>(b.back);
     drawFramedWindow(f.state);
     expectScreen(f, b, windowCell);
-    EXPECT_EQ(f.state.posRow, static_cast<Number>(b.r + b.h)) << b.name;
-    EXPECT_EQ(f.con.foreground(), b.fore) << b.name;
-    EXPECT_EQ(f.con.background(), b.back) << b.name;
-    EXPECT_EQ(f.con.border(), 0) << b.name;
+    expectAfterCall(f, b, b.fore, b.back);
   }
 }
 
 TEST(FramedWindow, NarrowestWindowPicture) {
   ArchiveFixture f;
-  f.fillScreen(untouchedChar, untouchedAttr);
-  setBox(f.state, {"", 2, 2, 1, 0, 0, 0});
+  prepare(f, {"", 2, 2, 1, 0, 0, 0});
   drawFramedWindow(f.state);
   EXPECT_EQ(f.text(2, 1, 6), ".\xC9\xCD\xBB..");
   EXPECT_EQ(f.text(3, 1, 6), ".\xBA \xBA\xFF.");
@@ -127,24 +135,18 @@ TEST(KeyLegend, DrawsKeyCapCellForCell) {
   };
   for (const Box& b : legends) {
     ArchiveFixture f;
-    f.fillScreen(untouchedChar, untouchedAttr);
-    f.con.color(14, 1, 5);
-    setBox(f.state, b);
+    prepare(f, b);
     f.state.legendBack = static_cast<Number>(b.back);
     f.state.legendKey = b.key;
     drawKeyLegend(f.state);
     expectScreen(f, b, legendCell);
-    EXPECT_EQ(f.state.posRow, static_cast<Number>(b.r + b.h)) << b.name;
-    EXPECT_EQ(f.con.foreground(), 0) << b.name;
-    EXPECT_EQ(f.con.background(), 2) << b.name;
-    EXPECT_EQ(f.con.border(), 0) << b.name;
+    expectAfterCall(f, b, 0, 2);
   }
 }
 
 TEST(KeyLegend, EscLegendPicture) {
   ArchiveFixture f;
-  f.fillScreen(untouchedChar, untouchedAttr);
-  setBox(f.state, {"", 21, 4, 1, 4, 0, 0});
+  prepare(f, {"", 21, 4, 1, 4, 0, 0});
   f.state.legendBack = 0;
   f.state.legendKey = "Esc";
   drawKeyLegend(f.state);

@@ -67,6 +67,11 @@ struct ArchiveState {
   Number backupEscaped = 0;
   Number restoreEscaped = 0;
   Number specEscaped = 0;
+
+  // The error trap's memory of one unknown error number coming back in a
+  // row, so that a lasting fault is shown instead of a silent wait forever.
+  int repeatedErrorNumber = 0;
+  int repeatedErrorCount = 0;
 };
 
 // Rounds a whole-valued Number for use as a coordinate, count or colour.

@@ -1,0 +1,28 @@
+#include "dos_screen_image.h"
+
+#include "dos_error.h"
+
+namespace console {
+
+namespace {
+constexpr std::size_t headerSize = 7;
+constexpr std::uint32_t videoStart = static_cast<std::uint32_t>(colourTextSegment) * 16;
+}  // namespace
+
+void loadScreenImageBytes(std::string_view file, std::uint16_t segment, std::uint16_t offset,
+                          VideoMemory& video) {
+  if (file.size() < headerSize) throw DosError(dos_error::badFileMode);
+  std::size_t length = static_cast<unsigned char>(file[5]) | (static_cast<unsigned char>(file[6]) << 8);
+  if (file.size() < headerSize + length) throw DosError(dos_error::badFileMode);
+  std::uint32_t address = static_cast<std::uint32_t>(segment) * 16 + offset;
+  auto& bytes = video.bytes();
+  for (std::size_t i = 0; i < length; ++i, ++address) {
+    if (address < videoStart) continue;
+    std::uint32_t at = address - videoStart;
+    if (at >= VideoMemory::size) break;
+    bytes[at] = static_cast<std::uint8_t>(file[headerSize + i]);
+  }
+  video.touch();
+}
+
+}  // namespace console

@@ -17,10 +17,10 @@ std::string repeated(int count, int code) {
 void boxColours(ArchiveState& s) { s.console.color(whole(s.textFore), whole(s.textBack), 0); }
 
 // The shadow is character 255 black on black, so it hides what lies under it.
-void printShadow(ArchiveState& s, int row, int col, int length) {
+void printShadowCell(ArchiveState& s, int row, int col) {
   s.console.color(0, 0);
   s.console.locate(row, col);
-  s.console.printLine(repeated(length, 255));
+  s.console.printLine(repeated(1, 255));
 }
 
 }  // namespace
@@ -42,14 +42,16 @@ void drawFramedWindow(ArchiveState& s) {
     s.posRow = s.posRow + 1;
     s.console.locate(whole(s.posRow), c);
     s.console.printLine(interiorLine);
-    printShadow(s, whole(s.posRow), c + w + 3, 1);
+    printShadowCell(s, whole(s.posRow), c + w + 3);
     boxColours(s);
   }
   const int lastInterior = whole(s.posRow);
   s.console.locate(lastInterior + 1, c);
   s.console.printLine(bottomLine);
-  printShadow(s, lastInterior + 1, c + w + 3, 1);
-  printShadow(s, lastInterior + 2, c + 1, w + 3);
+  printShadowCell(s, lastInterior + 1, c + w + 3);
+  s.console.locate(lastInterior + 2, c + 1);
+  s.console.color(0, 0);
+  s.console.printLine(repeated(w + 3, 255));
   boxColours(s);
 }
 

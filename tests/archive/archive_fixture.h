@@ -3,11 +3,11 @@
 // cursor and sounds out. Plain struct, so a table-driven test can make a
 // fresh one per case.
 #include <cstdint>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "archive_state.h"
+#include "dos_services.h"
 #include "test_backend.h"
 #include "text_console.h"
 
@@ -38,11 +38,7 @@ struct ArchiveFixture {
   console::NullDisplay display;
   console::ErrorDispatch errors;
   console::TextConsole con{keyboard, speaker, display, errors};
-  // The DOS services are not linked into these tests yet; the windows and
-  // the editor never call them, so only the reference the state holds is
-  // needed.
-  alignas(console::DosServices) unsigned char dosStorage[sizeof(console::DosServices)]{};
-  console::DosServices& dos = *std::launder(reinterpret_cast<console::DosServices*>(dosStorage));
+  console::DosServices dos{con};
   ArchiveState state{con, dos};
 
   console::Cell cell(int row, int col) const { return con.video().cell(row, col); }

@@ -53,11 +53,16 @@ void ReplacementFile::sync() {
   if (::fsync(fd_) != 0) throwErrno("fsync");
 }
 
+void ReplacementFile::closeData() {
+  int fd = fd_;
+  fd_ = -1;
+  if (fd >= 0 && ::close(fd) != 0) throwErrno("close");
+}
+
 void ReplacementFile::commit() {
+  closeData();
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) throwErrno("rename");
   temporary_.clear();
-  ::close(fd_);
-  fd_ = -1;
 }
 
 void ReplacementFile::discard() noexcept {

@@ -19,7 +19,8 @@ class ReplacementFile {
   const std::filesystem::path& target() const { return target_; }
 
   void writeAll(const char* data, std::size_t size);
-  void sync();    // fsync of the data
+  void sync();       // fsync of the data
+  void closeData();  // done writing; sync() is no longer possible
   void commit();  // rename over the target and close; the folder is not synced
   void discard() noexcept;
 

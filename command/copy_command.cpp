@@ -1,0 +1,247 @@
+#include "copy_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <system_error>
+
+#include "copy_batch.h"
+#include "critical_error.h"
+
+namespace command {
+
+namespace {
+
+namespace fs = std::filesystem;
+using console::Access;
+using console::DosEntry;
+using console::DosError;
+namespace dos_error = console::dos_error;
+
+struct DiskFull {};
+struct OntoItself {};
+
+std::string countLine(std::size_t copied) {
+  char line[40];
+  std::snprintf(line, sizeof line, "%9zu file(s) copied", copied);
+  return line;
+}
+
+std::string keyOf(const console::DosName& name) { return name.base + "." + name.ext; }
+
+// The folder part of a path as typed, shown before each file name.
+std::string typedFolderPart(const std::string& text) {
+  std::size_t slash = text.rfind('\\');
+  if (slash != std::string::npos) return text.substr(0, slash + 1);
+  return text.size() >= 2 && text[1] == ':' ? text.substr(0, 2) : "";
+}
+
+struct Sources {
+  char drive = 'C';
+  fs::path folder;
+  std::string shownFolder;
+  std::vector<DosEntry> files;
+  bool several = false;  // wildcards or a folder: each file is named
+};
+
+struct Target {
+  char drive = 'C';
+  fs::path folder;
+  std::string name;  // "" when the files keep their names in the folder
+};
+
+class Copy {
+ public:
+  Copy(Session& session, std::vector<std::string> names) : s_(session), names_(std::move(names)) {}
+
+  void run() {
+    if (names_.empty()) {
+      s_.out.printLine("Required parameter missing");
+      s_.errorLevel = 1;
+      return;
+    }
+    std::size_t copied = 0;
+    bool failed = true;
+    Sources sources;
+    Target target;
+    if (findSources(sources) && findTarget(target, sources)) failed = !copyAll(sources, target, copied);
+    s_.out.printLine(countLine(copied));
+    s_.errorLevel = copied == 0 || failed ? 1 : 0;
+  }
+
+ private:
+  // A DOS error in locating a path: the message, and false.
+  bool located(char drive, Access access, console::Located& at, const console::DosPath& path,
+               const std::string& missing) {
+    try {
+      return withCriticalErrors(s_, drive, access, [&] { at = s_.paths.locate(path, dos_error::pathNotFound); });
+    } catch (const DosError& error) {
+      s_.out.printLine(error.number() == dos_error::deviceUnavailable ? "Invalid drive specification" : missing);
+      return false;
+    }
+  }
+
+  bool listed(char drive, const fs::path& folder, std::vector<DosEntry>& entries) {
+    try {
+      return withCriticalErrors(s_, drive, Access::read,
+                                [&] { entries = console::DosPaths::entries(folder, false); });
+    } catch (const DosError&) {
+      return false;
+    }
+  }
+
+  bool findSources(Sources& out) {
+    const std::string& text = names_[0];
+    const std::string notFound = "File not found - " + text;
+    console::DosPath path = console::parseDosPath(text);
+    out.drive = s_.paths.driveOf(path);
+    console::Located at;
+    if (!located(out.drive, Access::read, at, path, notFound)) return false;
+    out.folder = at.folder;
+    out.shownFolder = typedFolderPart(text);
+    std::string pattern = at.last.empty() ? "*.*" : at.last;
+    out.several = at.last.empty() || console::hasWildcards(pattern);
+
+    std::vector<DosEntry> entries;
+    if (!listed(out.drive, out.folder, entries)) return false;
+    auto name = console::parseDosName(pattern, true);
+    if (name && !out.several) {
+      for (const DosEntry& entry : entries) {
+        if (entry.isFolder && entry.name == *name) {  // a folder stands for all its files
+          out.folder /= entry.hostName;
+          out.shownFolder = text + "\\";
+          out.several = true;
+          name = console::DosName{"*", "*"};
+          if (!listed(out.drive, out.folder, entries)) return false;
+          break;
+        }
+      }
+    }
+    if (name)
+      for (DosEntry& entry : entries)
+        if (!entry.isFolder && console::matchesPattern(entry.name, *name)) out.files.push_back(std::move(entry));
+    if (out.files.empty()) s_.out.printLine(notFound);
+    return !out.files.empty();
+  }
+
+  bool findTarget(Target& out, const Sources& sources) {
+    const std::string text = names_.size() > 1 ? names_[1] : ".";
+    console::DosPath path = console::parseDosPath(text);
+    out.drive = s_.paths.driveOf(path);
+    console::Located at;
+    if (!located(out.drive, Access::write, at, path, "Invalid directory")) return false;
+    out.folder = at.folder;
+    if (at.last.empty() || at.last == "*.*" || at.last == "*") return true;
+    auto name = console::parseDosName(at.last);
+    if (!name) {
+      s_.out.printLine("File creation error");
+      return false;
+    }
+    std::vector<DosEntry> entries;
+    if (!listed(out.drive, out.folder, entries)) return false;
+    for (const DosEntry& entry : entries) {
+      if (entry.name == *name) {
+        if (entry.isFolder) {
+          out.folder /= entry.hostName;
+          return true;
+        }
+        out.name = entry.hostName;
+      }
+    }
+    if (out.name.empty()) out.name = at.last;
+    // Several files onto one file name would leave only the last one, or
+    // joined ones: refused.
+    if (sources.several) {
+      s_.out.printLine("Invalid directory");
+      return false;
+    }
+    return true;
+  }
+
+  bool copyAll(const Sources& sources, const Target& target, std::size_t& copied) {
+    std::map<std::string, DosEntry> existing;
+    std::vector<DosEntry> entries;
+    if (target.name.empty()) {
+      if (!listed(target.drive, target.folder, entries)) return false;
+      for (DosEntry& entry : entries) existing.emplace(keyOf(entry.name), std::move(entry));
+    }
+    CopyBatch batch(target.folder);
+    bool failed = false;
+    for (const DosEntry& file : sources.files) {
+      fs::path to = target.folder / target.name;
+      if (target.name.empty()) {
+        auto it = existing.find(keyOf(file.name));
+        if (it != existing.end() && it->second.isFolder) {
+          failed = true;
+          continue;
+        }
+        to = target.folder / (it != existing.end() ? it->second.hostName : file.hostName);
+      }
+      if (sources.several) s_.out.printLine(sources.shownFolder + file.hostName);
+      try {
+        if (!copyOne(sources, sources.folder / file.hostName, to, target.drive, batch)) failed = true;
+      } catch (const DiskFull&) {
+        s_.out.printLine("Insufficient disk space");
+        failed = true;
+        break;
+      } catch (const OntoItself&) {
+        s_.out.printLine("File cannot be copied onto itself");
+        failed = true;
+        break;
+      } catch (const DosError&) {
+        failed = true;
+      }
+    }
+    int error = 0;
+    copied = batch.commit(error);
+    if (error == ENOSPC || error == EDQUOT) s_.out.printLine("Insufficient disk space");
+    return !failed && error == 0;
+  }
+
+  // False when the file failed; throws DiskFull, or OntoItself when the
+  // source and the target are one file.
+  bool copyOne(const Sources& sources, const fs::path& from, const fs::path& to, char targetDrive,
+               CopyBatch& batch) {
+    int fd = -1;
+    bool opened = withCriticalErrors(s_, sources.drive, Access::read, [&] {
+      fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) throw DosError(errno == ENOENT ? dos_error::fileNotFound : console::dosErrorFromErrno(errno, Access::read));
+    });
+    if (!opened) return false;
+    struct Closer {
+      int fd;
+      ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat a {}, b {};
+    if (::fstat(fd, &a) == 0 && ::stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+      throw OntoItself{};
+    }
+    return withCriticalErrors(s_, targetDrive, Access::write, [&] {
+      try {
+        batch.add(fd, to);
+      } catch (const std::system_error& failure) {
+        int error = failure.code().value();
+        if (error == ENOSPC || error == EDQUOT) throw DiskFull{};
+        ::lseek(fd, 0, SEEK_SET);  // a retry copies from the start
+        throw DosError(console::dosErrorFromErrno(error, Access::write));
+      }
+    });
+  }
+
+  Session& s_;
+  std::vector<std::string> names_;
+};
+
+}  // namespace
+
+void copyCommand(Session& session, const std::vector<std::string>& arguments) {
+  std::vector<std::string> names;
+  for (const std::string& argument : arguments)
+    if (!argument.empty() && argument[0] != '/') names.push_back(argument);  // /A /B /V change nothing here
+  Copy(session, std::move(names)).run();
+}
+
+}  // namespace command

@@ -1,0 +1,37 @@
+#include "critical_error.h"
+
+#include <string>
+
+namespace command {
+
+bool isCriticalError(int dosError) {
+  return dosError == console::dos_error::diskNotReady || dosError == console::dos_error::deviceIoError ||
+         dosError == console::dos_error::permissionDenied;
+}
+
+namespace {
+std::string message(int dosError, char drive, console::Access access) {
+  std::string direction = access == console::Access::write ? " writing drive " : " reading drive ";
+  std::string what = dosError == console::dos_error::diskNotReady       ? "Not ready"
+                     : dosError == console::dos_error::permissionDenied ? "Write protect error"
+                                                                        : "General failure";
+  return what + direction + drive;
+}
+}  // namespace
+
+CriticalAnswer askCriticalError(Session& session, int dosError, char drive, console::Access access) {
+  session.out.printLine();
+  session.out.printLine(message(dosError, drive, access));
+  session.out.print("Abort, Retry, Fail?");
+  session.out.flush();
+  for (;;) {
+    std::optional<char> key = session.keys.readKey();
+    char answer = key ? static_cast<char>(*key & ~0x20) : 'A';
+    if (answer != 'A' && answer != 'R' && answer != 'F') continue;
+    session.out.printLine(key ? std::string(1, *key) : std::string());
+    if (answer == 'A') throw BatchAbort{};
+    return answer == 'R' ? CriticalAnswer::retry : CriticalAnswer::fail;
+  }
+}
+
+}  // namespace command

@@ -1,0 +1,37 @@
+#pragma once
+// The DOS critical-error prompt: a drive not ready, a diskette that cannot
+// be read, a write-protected one. Retry runs the operation again, Fail
+// fails that one operation and the script goes on, Abort ends the script.
+#include "dos_error.h"
+#include "dos_host_errors.h"
+#include "session.h"
+
+namespace command {
+
+// Thrown by Abort; the interpreter ends the script.
+struct BatchAbort {};
+
+bool isCriticalError(int dosError);
+
+// Shows the prompt for the error on the drive and reads keys until one of
+// A, R or F (either case). The end of input answers Abort.
+enum class CriticalAnswer { retry, fail };
+CriticalAnswer askCriticalError(Session& session, int dosError, char drive, console::Access access);
+
+// Runs the operation; a critical DosError gets the prompt, so the
+// operation is retried or, on Fail, false is returned. Other DosErrors
+// pass through.
+template <class Operation>
+bool withCriticalErrors(Session& session, char drive, console::Access access, Operation&& operation) {
+  for (;;) {
+    try {
+      operation();
+      return true;
+    } catch (const console::DosError& error) {
+      if (!isCriticalError(error.number())) throw;
+      if (askCriticalError(session, error.number(), drive, access) == CriticalAnswer::fail) return false;
+    }
+  }
+}
+
+}  // namespace command

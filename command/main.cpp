@@ -1,0 +1,26 @@
+// mlogcmd /C LINE: runs LINE (the arguments after /C joined by blanks) as
+// the DOS command interpreter would and exits with the ERRORLEVEL it leaves.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "batch_interpreter.h"
+
+int main(int argc, char** argv) {
+  int at = 1;
+  while (at < argc && std::string(argv[at]) != "/C" && std::string(argv[at]) != "/c") ++at;
+  if (at == argc) {
+    std::fprintf(stderr, "usage: mlogcmd /C command line\n");
+    return 1;
+  }
+  std::string line;
+  for (int i = at + 1; i < argc; ++i) line += (i > at + 1 ? " " : "") + std::string(argv[i]);
+
+  ::signal(SIGPIPE, SIG_IGN);
+  command::Teletype out(STDOUT_FILENO);
+  command::StandardInputKeys keys;
+  command::Session session(console::DriveMap::fromEnvironment(), out, keys);
+  return command::BatchInterpreter(session).runLine(line);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The interpreter's screen: plain teletype text with CR LF line ends,
+// written to a file descriptor (standard output), or only kept when none
+// is given, for tests.
+#include <string>
+#include <string_view>
+
+namespace command {
+
+class Teletype {
+ public:
+  explicit Teletype(int fd = -1) : fd_(fd) {}
+  ~Teletype() { flush(); }
+  Teletype(const Teletype&) = delete;
+  Teletype& operator=(const Teletype&) = delete;
+
+  void print(std::string_view text);
+  void printLine(std::string_view text = {});
+  // Erases the screen in the colours in force and homes the cursor.
+  void clearScreen();
+  void flush();
+
+  // Everything printed, when there is no descriptor.
+  const std::string& text() const { return kept_; }
+
+ private:
+  int fd_;
+  std::string pending_;
+  std::string kept_;
+};
+
+}  // namespace command

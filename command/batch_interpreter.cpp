@@ -31,6 +31,11 @@ std::string_view trimBlanks(std::string_view text) {
   return text;
 }
 
+std::string_view trimLeadingBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  return text;
+}
+
 std::string_view firstWord(std::string_view text) {
   text = skipDelimiters(text);
   std::size_t end = 0;
@@ -103,9 +108,10 @@ void BatchInterpreter::runBatch() {
     std::vector<std::string> lines = readLines(call.path);
     for (std::size_t next = 0; next < lines.size();) {
       std::string expanded = expandParameters(lines[next++], call.parameters);
-      std::string_view text = trimBlanks(expanded);
+      // Trailing blanks stay: ECHO shows them.
+      std::string_view text = trimLeadingBlanks(expanded);
       bool quiet = !text.empty() && text.front() == '@';
-      if (quiet) text = trimBlanks(text.substr(1));
+      if (quiet) text = trimLeadingBlanks(text.substr(1));
       if (text.empty() || text.front() == ':') continue;
       if (s_.echo && !quiet) {
         s_.out.printLine();
@@ -162,8 +168,7 @@ BatchInterpreter::Flow BatchInterpreter::echo(std::string_view rest) {
     s_.out.printLine(rest.substr(1));
     return Flow::next;
   }
-  std::string_view body = rest.substr(1);
-  while (!body.empty() && (body.front() == ' ' || body.front() == '\t')) body.remove_prefix(1);
+  std::string_view body = trimLeadingBlanks(rest.substr(1));
   std::string word = console::upperAscii(trimBlanks(body));
   if (word == "ON" || word == "OFF")
     s_.echo = word == "ON";
@@ -225,8 +230,7 @@ BatchInterpreter::Flow BatchInterpreter::ifCommand(std::string_view rest) {
       text = {};
     } else {
       std::string_view left = trimBlanks(compared.substr(0, equals));
-      text = compared.substr(equals + 2);
-      while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+      text = trimLeadingBlanks(compared.substr(equals + 2));
       std::size_t end = 0;
       while (end < text.size() && !isDelimiter(text[end])) ++end;
       condition = left == text.substr(0, end);

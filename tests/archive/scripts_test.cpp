@@ -1,6 +1,8 @@
 #include "scripts.h"
 
 #include <gtest/gtest.h>
+
+#include "../file_helpers.h"
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -15,13 +17,9 @@ namespace archive {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::namesIn;
+using testing_support::put;
+using testing_support::slurp;
 
 struct ScriptsFixture : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("scripts_test_" + std::to_string(::getpid()));

@@ -1,6 +1,8 @@
 // mlogarch's two scripts, as it writes them, run by the real mlogcmd on
 // real folders: what is printed and what the files hold afterwards.
 #include <gtest/gtest.h>
+
+#include "../file_helpers.h"
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -16,6 +18,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::namesIn;
+using testing_support::put;
+using testing_support::slurp;
 
 const std::string cls = "\x1b[2J\x1b[H";
 
@@ -23,26 +28,6 @@ std::string crlf(std::initializer_list<std::string> lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
   return text;
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void put(const fs::path& path, const std::string& content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  if (fs::exists(folder))
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 const std::string backupEnd = crlf({"", "", "Press any key to continue . . ."}) + cls;

@@ -1,0 +1,89 @@
+#include "batch_interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include "../file_helpers.h"
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace command {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::namesIn;
+using testing_support::put;
+using testing_support::slurp;
+
+TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
+  struct Case {
+    std::string name;
+    std::string batch;  // lines of RUN.BAT, run as "run x y"
+    std::string output;
+    int errorLevel;
+    std::function<void(const fs::path&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"echo states and text", "echo\r\n@echo off\r\necho\r\necho.\r\necho   two  words \r\nECHO.dot\r\n",
+       "\r\nC:\\CWD>echo\r\nECHO is on\r\nECHO is off\r\n\r\ntwo  words \r\ndot\r\n", 0, nullptr},
+      {"parameters and unknown commands", "@echo off\r\necho [%0] [%1] [%2] [%3]\r\nfrobnicate\r\nrem ignored\r\n",
+       "[run] [x] [y] []\r\nBad command or file name\r\n", 0, nullptr},
+      {"goto, labels and a missing label",
+       "@echo off\r\ngoto Second\r\necho skipped\r\n:second\r\necho here\r\ngoto nowhere\r\necho never\r\n",
+       "here\r\nLabel not found\r\n", 0, nullptr},
+      {"if exist finds files only, never folders",
+       "@echo off\r\nif exist empty\\*.* echo a\r\nif exist full\\*.* echo b\r\nif not exist empty\\*.* echo c\r\n"
+       "if exist full echo d\r\nif exist full\\f.txt echo e\r\nif x==x echo f\r\nif not %1==x echo g\r\n",
+       "b\r\nc\r\ne\r\nf\r\n", 0, nullptr},
+      {"errorlevel after copies",
+       "@echo off\r\ncopy full\\nothing.txt empty\r\nif errorlevel 1 echo failed\r\ncopy full\\f.txt empty\r\n"
+       "if not errorlevel 1 echo copied\r\nif errorlevel x echo bad\r\n",
+       "File not found - full\\nothing.txt\r\n        0 file(s) copied\r\nfailed\r\n        1 file(s) copied\r\n"
+       "copied\r\nSyntax error\r\n",
+       0, [](const fs::path& cwd) { EXPECT_EQ(slurp(cwd / "empty/f.txt"), "file"); }},
+      {"a file is never copied onto itself",
+       "@echo off\r\ncopy full\\*.* full\r\ncopy full\\f.txt full\\F.TXT\r\n",
+       "full\\f.txt\r\nFile cannot be copied onto itself\r\n        0 file(s) copied\r\n"
+       "File cannot be copied onto itself\r\n        0 file(s) copied\r\n",
+       1, [](const fs::path& cwd) { EXPECT_EQ(slurp(cwd / "full/f.txt"), "file"); }},
+      {"copies to a new name, a folder name and several onto one name",
+       "@echo off\r\ncopy full\\f.txt g.txt\r\ncopy full empty\r\ncopy full\\*.txt one.txt\r\ncopy\r\n",
+       "        1 file(s) copied\r\nfull\\f.txt\r\n        1 file(s) copied\r\nInvalid directory\r\n"
+       "        0 file(s) copied\r\nRequired parameter missing\r\n",
+       1, [](const fs::path& cwd) {
+         EXPECT_EQ(slurp(cwd / "g.txt"), "file");
+         EXPECT_EQ(slurp(cwd / "empty/f.txt"), "file");
+         EXPECT_FALSE(fs::exists(cwd / "one.txt"));
+       }},
+      {"md and its failures", "@echo off\r\nmd NEW\r\nmd new\r\nmkdir nowhere\\new\r\nmd\r\n",
+       "Unable to create directory\r\nUnable to create directory\r\nRequired parameter missing\r\n", 0,
+       [](const fs::path& cwd) { EXPECT_TRUE(fs::is_directory(cwd / "NEW")); }},
+      {"pause and cls", "@echo off\r\npause\r\ncls\r\n", "Press any key to continue . . .\r\n\x1b[2J\x1b[H", 0,
+       nullptr},
+      {"a batch file named in a batch file takes its place", "@echo off\r\nnext %2\r\necho never\r\n",
+       "in next with y\r\n", 0, nullptr},
+  };
+  fs::path dir = fs::temp_directory_path() / ("batch_interpreter_" + std::to_string(::getpid()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::path cwd = dir / "cwd";
+    fs::create_directories(cwd / "empty/sub");
+    put(cwd / "full/f.txt", "file");
+    put(cwd / "run.bat", c.batch);
+    put(cwd / "NEXT.BAT", "@echo off\r\necho in next with %1\r\n\x1a" "echo after the end mark\r\n");
+    Teletype out;
+    ScriptedKeys keys("");
+    Session session(console::DriveMap("", "", cwd, dir), out, keys);
+    EXPECT_EQ(BatchInterpreter(session).runLine("run x y"), c.errorLevel);
+    EXPECT_EQ(out.text(), c.output);
+    if (c.check) c.check(cwd);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace command

@@ -9,6 +9,7 @@ packages=(
   libvterm-dev libsdl2-dev libchafa-dev libpng-dev
   clang libclang-rt-14-dev
   xvfb xauth vim nano gnuplot-nox
+  console-setup-linux
 )
 
 missing=()

@@ -1,0 +1,11 @@
+// Standard output as DOS programs write it: each line end goes out as CR LF.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace mlogbar {
+
+void write_dos_text(std::FILE* out, std::string_view text);
+
+}  // namespace mlogbar

@@ -1,0 +1,68 @@
+// mlogbar: the monthly expense chart of MOTORLOG. Chooses the best video
+// mode the display shows, reads up to twelve monthly totals from
+// "mlogbar.dat", draws them as a column chart and waits for a key.
+#include <cstdio>
+
+#include "dos_text_output.h"
+#include "expense_file.h"
+#include "graphics.h"
+#include "pgchart.h"
+
+using namespace graphics;
+
+float Expense[12];
+const char* const category[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jly", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+int main() {
+  short i = 0;
+
+  short mode = 18;
+  while (_setvideomode(mode) == 0) {
+    --mode;
+    // Counting further would reach -1, which is no mode but the return to
+    // the starting one: below the lowest mode there is nothing to show.
+    if (mode < lowest_video_mode) {
+      std::fputs("mlogbar: the display shows none of the video modes\n", stderr);
+      return 0;
+    }
+  }
+  if (mode == 7) return 0;  // monochrome text only: nothing to draw on
+
+  std::FILE* InFile = std::fopen("mlogbar.dat", "rb");
+  if (InFile == nullptr) {
+    mlogbar::write_dos_text(stdout, "Error in opening file\n");
+  } else {
+    // Twelve numbers fill the year; anything after them is left unread, and
+    // so is everything from a word that is no number on.
+    mlogbar::NumberReader reader(InFile);
+    float Exp = 0;
+    while (i < 12 && reader.next(Exp) == mlogbar::ReadResult::number) {
+      Expense[i] = Exp;
+      ++i;
+    }
+    std::fclose(InFile);
+  }
+
+  _pg_initchart();
+  chartenv env;
+  _pg_defaultchart(&env, chart_type_column, chart_style_plain);
+  std::snprintf(env.maintitle.title, sizeof env.maintitle.title, "%s", "MOTORLOG V3.1");
+  env.maintitle.titlecolor = 6;
+  env.maintitle.justify = justify_right;
+  env.subtitle.title[0] = '\0';
+  env.subtitle.titlecolor = 6;
+  env.subtitle.justify = justify_right;
+  std::snprintf(env.xaxis.axistitle.title, sizeof env.xaxis.axistitle.title, "%s", "Months");
+  std::snprintf(env.yaxis.axistitle.title, sizeof env.yaxis.axistitle.title, "%s", "Dollars");
+  env.chartwindow.border = 0;
+
+  if (_pg_chart(&env, category, Expense, 12) != 0) {
+    _setvideomode(default_mode);
+    _outtext("Error:  can't draw chart");
+    return 0;
+  }
+  wait_for_key();
+  _setvideomode(default_mode);
+  return 0;
+}

@@ -1,0 +1,57 @@
+#include "chart_palette.h"
+
+namespace graphics {
+namespace {
+
+struct ColourEntry {
+  int colour;
+  int edge;
+};
+
+// Screen colours (standard 16-colour numbers) for each palette index: a
+// series is filled in the plain colour and outlined in its bright form; the
+// titles default to white and the main title of a request often asks for 6,
+// which is yellow here.
+constexpr std::array<ColourEntry, 16> colour_entries{{
+    {0, 0},  {15, 15}, {3, 11}, {2, 10}, {4, 12}, {5, 13}, {14, 14}, {1, 9},
+    {7, 7},  {8, 8},   {11, 11}, {10, 10}, {12, 12}, {13, 13}, {6, 14}, {9, 9},
+}};
+
+// Two colours: every index but 0 is the foreground, each series with its own
+// pattern (diagonals, cross-hatch, dots, ...).
+constexpr std::array<FillPattern, 16> patterns{{
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    solid_pattern,
+    {0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22, 0x11},
+    {0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88},
+    {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55},
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},
+    solid_pattern,
+    {0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},
+    {0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88},
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},
+    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},
+    {0xCC, 0xCC, 0x33, 0x33, 0xCC, 0xCC, 0x33, 0x33},
+    {0x10, 0x38, 0x7C, 0x38, 0x10, 0x00, 0x00, 0x00},
+    {0xF0, 0xF0, 0xF0, 0xF0, 0x0F, 0x0F, 0x0F, 0x0F},
+    {0xAA, 0x00, 0xAA, 0x00, 0xAA, 0x00, 0xAA, 0x00},
+    {0x22, 0x00, 0x88, 0x00, 0x22, 0x00, 0x88, 0x00},
+}};
+
+}  // namespace
+
+ChartPalette build_chart_palette(const Framebuffer& screen) {
+  ChartPalette palette;
+  palette.two_colour = screen.colours <= 2;
+  for (std::size_t i = 0; i < palette.entries.size(); ++i) {
+    if (palette.two_colour) {
+      const int c = i == 0 ? 0 : 1;
+      palette.entries[i] = {c, c, patterns[i]};
+    } else {
+      palette.entries[i] = {colour_entries[i].colour, colour_entries[i].edge, solid_pattern};
+    }
+  }
+  return palette;
+}
+
+}  // namespace graphics

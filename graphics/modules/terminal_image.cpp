@@ -1,0 +1,75 @@
+// Turns a picture into terminal output with chafa, in the best form the
+// terminal shows: kitty or iTerm2 images, sixels, else Unicode block symbols.
+#include <chafa.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "display_module_abi.h"
+
+namespace {
+
+ChafaPixelMode best_pixel_mode(const ChafaTermInfo* info) {
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+    return CHAFA_PIXEL_MODE_KITTY;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) return CHAFA_PIXEL_MODE_ITERM2;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) return CHAFA_PIXEL_MODE_SIXELS;
+  return CHAFA_PIXEL_MODE_SYMBOLS;
+}
+
+bool has_truecolor(char** envp) {
+  for (char** e = envp; e != nullptr && *e != nullptr; ++e)
+    if (std::strncmp(*e, "COLORTERM=", 10) == 0)
+      return std::strstr(*e, "truecolor") != nullptr || std::strstr(*e, "24bit") != nullptr;
+  return false;
+}
+
+}  // namespace
+
+extern "C" char* mlog_render_terminal_image(const std::uint32_t* rgb, int width, int height, int columns,
+                                            int rows, int cell_width, int cell_height, char** envp) {
+  ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), envp);
+  const ChafaPixelMode pixel_mode = best_pixel_mode(info);
+
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_pixel_mode(config, pixel_mode);
+  chafa_canvas_config_set_canvas_mode(
+      config, has_truecolor(envp) || pixel_mode != CHAFA_PIXEL_MODE_SYMBOLS ? CHAFA_CANVAS_MODE_TRUECOLOR
+                                                                           : CHAFA_CANVAS_MODE_INDEXED_240);
+  if (cell_width > 0 && cell_height > 0) chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
+  const float font_ratio = cell_width > 0 && cell_height > 0
+                               ? static_cast<float>(cell_width) / static_cast<float>(cell_height)
+                               : 0.5f;
+  gint cols = columns;
+  gint lines = rows;
+  chafa_calc_canvas_geometry(width, height, &cols, &lines, font_ratio, TRUE, FALSE);
+  chafa_canvas_config_set_geometry(config, cols, lines);
+  if (pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS) {
+    ChafaSymbolMap* symbols = chafa_symbol_map_new();
+    chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK |
+                                                                       CHAFA_SYMBOL_TAG_SPACE));
+    chafa_canvas_config_set_symbol_map(config, symbols);
+    chafa_symbol_map_unref(symbols);
+  }
+
+  // chafa reads 8-bit RGBA: 0xRRGGBB becomes R, G, B, 255.
+  std::string rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, '\0');
+  for (std::size_t i = 0; i < rgba.size() / 4; ++i) {
+    rgba[4 * i] = static_cast<char>(rgb[i] >> 16);
+    rgba[4 * i + 1] = static_cast<char>(rgb[i] >> 8);
+    rgba[4 * i + 2] = static_cast<char>(rgb[i]);
+    rgba[4 * i + 3] = static_cast<char>(0xFF);
+  }
+  ChafaCanvas* canvas = chafa_canvas_new(config);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED,
+                               reinterpret_cast<const guint8*>(rgba.data()), width, height, width * 4);
+  GString* text = chafa_canvas_print(canvas, info);
+  char* out = static_cast<char*>(std::malloc(text->len + 1));
+  if (out != nullptr) std::memcpy(out, text->str, text->len + 1);
+  g_string_free(text, TRUE);
+  chafa_canvas_unref(canvas);
+  chafa_canvas_config_unref(config);
+  chafa_term_info_unref(info);
+  return out;
+}

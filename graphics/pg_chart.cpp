@@ -1,0 +1,98 @@
+// _pg_initchart, _pg_defaultchart and _pg_chart: the request checks and the
+// defaults; the drawing is in column_chart.cpp.
+#include <cmath>
+#include <cstring>
+
+#include "chart_palette.h"
+#include "column_chart.h"
+#include "graphics.h"
+#include "pgchart.h"
+
+namespace graphics {
+namespace {
+
+struct ChartLibrary {
+  bool ready = false;
+  short mode = default_mode;  // the palette belongs to this mode
+  ChartPalette palette;
+};
+
+ChartLibrary& library() {
+  static ChartLibrary lib;
+  return lib;
+}
+
+titletype default_title() {
+  titletype t{};
+  t.titlecolor = 1;
+  t.justify = justify_centre;
+  return t;
+}
+
+windowtype default_window(short border) {
+  windowtype w{};
+  w.border = border;
+  w.borderstyle = 0xFF;
+  w.bordercolor = 1;
+  return w;
+}
+
+axistype default_axis(short grid) {
+  axistype a{};
+  a.grid = grid;
+  a.gridstyle = 0xAA;
+  a.axistitle = default_title();
+  a.axiscolor = 1;
+  a.labeled = 1;
+  a.autoscale = 1;
+  return a;
+}
+
+}  // namespace
+
+short _pg_initchart() {
+  ChartLibrary& lib = library();
+  lib.ready = !screen().pixels.empty();
+  lib.mode = current_video_mode();
+  if (!lib.ready) return chart_error_not_ready;
+  lib.palette = build_chart_palette(screen());
+  return 0;
+}
+
+short _pg_defaultchart(chartenv* env, short charttype, short chartstyle) {
+  if (env == nullptr) return chart_error_no_data;
+  std::memset(env, 0, sizeof *env);
+  env->charttype = charttype;
+  env->chartstyle = chartstyle;
+  env->chartwindow = default_window(1);
+  env->datawindow = default_window(0);
+  env->maintitle = default_title();
+  env->subtitle = default_title();
+  env->xaxis = default_axis(0);
+  env->yaxis = default_axis(1);
+  env->legend.legend = 1;
+  env->legend.textcolor = 1;
+  env->legend.autosize = 1;
+  env->legend.legendwindow = default_window(1);
+  const bool known_type = charttype >= chart_type_bar && charttype <= chart_type_line;
+  const bool known_style = chartstyle == chart_style_plain || chartstyle == chart_style_stacked;
+  return known_type && known_style ? 0 : chart_error_bad_type;
+}
+
+short _pg_chart(chartenv* env, const char* const* categories, const float* values, short n) {
+  const ChartLibrary& lib = library();
+  if (!lib.ready || lib.mode != current_video_mode() || screen().pixels.empty()) return chart_error_not_ready;
+  if (env == nullptr || categories == nullptr || values == nullptr) return chart_error_no_data;
+  // One series: plain and stacked columns are the same picture.
+  if (env->charttype != chart_type_column ||
+      (env->chartstyle != chart_style_plain && env->chartstyle != chart_style_stacked))
+    return chart_error_bad_type;
+  if (n < 1 || n > chart_max_categories) return chart_error_bad_count;
+  for (int i = 0; i < n; ++i) {
+    if (categories[i] == nullptr) return chart_error_no_data;
+    if (!std::isfinite(values[i])) return chart_error_bad_value;
+  }
+  return draw_column_chart(screen(), lib.palette, *env, categories, values, n);
+}
+
+}  // namespace graphics

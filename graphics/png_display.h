@@ -1,0 +1,13 @@
+// The PNG display: the screen, when shown, is written to a PNG file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "display.h"
+
+namespace graphics {
+
+std::unique_ptr<Display> open_png_display(const std::string& path);
+
+}  // namespace graphics

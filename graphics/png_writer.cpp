@@ -1,0 +1,82 @@
+#include "png_writer.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace graphics {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Packs one row to the PNG bit depth (1, 4 or 8 bits per pixel).
+void pack_row(const Framebuffer& fb, int y, int depth, std::vector<png_byte>& row) {
+  std::fill(row.begin(), row.end(), png_byte{0});
+  const int per_byte = 8 / depth;
+  for (int x = 0; x < fb.width; ++x) {
+    const int shift = 8 - depth * (x % per_byte + 1);
+    row[static_cast<std::size_t>(x / per_byte)] |= static_cast<png_byte>(fb.at(x, y) << shift);
+  }
+}
+
+int bit_depth(const Framebuffer& fb) { return fb.colours <= 2 ? 1 : fb.colours <= 16 ? 4 : 8; }
+
+// libpng reports errors by longjmp: nothing here may own memory across the
+// jump, so the caller makes the row buffer and the palette.
+bool write_rows(png_structp png, png_infop info, const Framebuffer& fb, std::vector<png_byte>& row,
+                std::array<png_color, 16>& palette) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(fb.width), static_cast<png_uint_32>(fb.height),
+               bit_depth(fb), PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette.data(), std::min(fb.colours, 16));
+  // Charts are long runs of one colour: the fastest level packs them well.
+  png_set_compression_level(png, Z_BEST_SPEED);
+  png_set_filter(png, 0, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  for (int y = 0; y < fb.height; ++y) {
+    pack_row(fb, y, bit_depth(fb), row);
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
+bool write_png(const std::string& path, const Framebuffer& fb, std::string& error) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = info != nullptr;
+  if (ok) {
+    png_init_io(png, file.get());
+    std::vector<png_byte> row(static_cast<std::size_t>((fb.width * bit_depth(fb) + 7) / 8));
+    std::array<png_color, 16> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+      const std::uint32_t c = fb.rgb[i];
+      palette[i] = png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)};
+    }
+    ok = write_rows(png, info, fb, row, palette);
+  }
+  png_destroy_write_struct(&png, &info);
+  if (ok) ok = std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
+  if (!ok) error = path + ": the PNG could not be written";
+  return ok;
+}
+
+}  // namespace graphics

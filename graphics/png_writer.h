@@ -1,0 +1,13 @@
+// Writes a framebuffer as an indexed-colour PNG file, pixel for pixel.
+#pragma once
+
+#include <string>
+
+#include "framebuffer.h"
+
+namespace graphics {
+
+// false with the reason in error when the file cannot be written.
+bool write_png(const std::string& path, const Framebuffer& fb, std::string& error);
+
+}  // namespace graphics

@@ -1,0 +1,66 @@
+#include "value_axis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace graphics {
+namespace {
+
+constexpr double tolerance = 1e-9;  // of a step: rounding noise in floor/ceil
+
+int decimal_exponent(double v) { return static_cast<int>(std::floor(std::log10(v) + tolerance)); }
+
+}  // namespace
+
+int ValueScale::intervals() const { return static_cast<int>(std::lround((high - low) / step)); }
+
+double nice_step(double raw) {
+  const double magnitude = std::pow(10.0, decimal_exponent(raw));
+  for (double m : {1.0, 2.0, 5.0})
+    if (m * magnitude >= raw * (1 - tolerance)) return m * magnitude;
+  return 10 * magnitude;
+}
+
+ValueScale choose_value_scale(double lo, double hi, int length, int preferred_spacing, int min_spacing) {
+  lo = std::min(lo, 0.0);
+  hi = std::max(hi, 0.0);
+  if (hi - lo <= 0) hi = 10;
+  const int wanted = std::max(1, length / std::max(1, preferred_spacing));
+  const int most = std::max(1, length / std::max(1, min_spacing));
+  ValueScale s;
+  s.step = nice_step((hi - lo) / wanted);
+  // A range across zero always takes two intervals: give up past a few steps.
+  for (int tries = 0; tries < 64; ++tries) {
+    s.low = std::floor(lo / s.step + tolerance) * s.step;
+    s.high = std::ceil(hi / s.step - tolerance) * s.step;
+    if (s.intervals() <= most) break;
+    s.step = nice_step(s.step * 1.5);  // the next nice step up
+  }
+  const double largest = std::max(std::fabs(s.low), std::fabs(s.high));
+  if (largest >= 1e6 || largest < 1e-3) s.exponent = 3 * static_cast<int>(std::floor(decimal_exponent(largest) / 3.0));
+  const double scaled_step = s.step / std::pow(10.0, s.exponent);
+  s.decimals = std::max(0, -decimal_exponent(scaled_step));
+  return s;
+}
+
+std::string format_tick(double v, const ValueScale& scale) {
+  double shown = v / std::pow(10.0, scale.exponent);
+  if (std::fabs(v) < scale.step * tolerance) shown = 0;  // no "-0"
+  char digits[64];
+  std::snprintf(digits, sizeof digits, "%.*f", scale.decimals, shown);
+  std::string text = digits;
+  if (scale.exponent != 0) return text;
+  // Thousands separators in the whole part.
+  const std::size_t start = text[0] == '-' ? 1 : 0;
+  std::size_t end = text.find('.');
+  if (end == std::string::npos) end = text.size();
+  for (std::size_t at = end; at > start + 3; at -= 3) text.insert(at - 3, ",");
+  return text;
+}
+
+std::string scale_note(const ValueScale& scale) {
+  return scale.exponent == 0 ? "" : "x 1E" + std::to_string(scale.exponent);
+}
+
+}  // namespace graphics

@@ -1,0 +1,33 @@
+// The value axis of a chart: a range and a step of 1, 2 or 5 times a power
+// of ten, so that the tick labels read as round numbers and never overlap.
+#pragma once
+
+#include <string>
+
+namespace graphics {
+
+struct ValueScale {
+  double low = 0;
+  double high = 1;
+  double step = 1;
+  int exponent = 0;  // labels show value / 10^exponent; 0: as they are
+  int decimals = 0;  // of the labels
+
+  int intervals() const;
+  double tick(int k) const { return low + step * k; }
+};
+
+// The smallest nice step (1, 2 or 5 times a power of ten) not below `raw`.
+double nice_step(double raw);
+
+// A scale covering [min(lo, 0), max(hi, 0)] whose ticks are at least
+// min_spacing pixels apart on an axis `length` pixels long, aiming at about
+// `preferred_spacing`. An empty range (all zero) gets 0 to 10.
+ValueScale choose_value_scale(double lo, double hi, int length, int preferred_spacing, int min_spacing);
+
+// "1,250", "-20", "0.5": the tick label of v on this scale.
+std::string format_tick(double v, const ValueScale& scale);
+// "" or, when the labels are scaled, "x 1E6" to show beside them.
+std::string scale_note(const ValueScale& scale);
+
+}  // namespace graphics

@@ -23,6 +23,14 @@ std::string_view trimBlanks(std::string_view text) {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
+// "/x/" and "/x" are one folder: a drive named with a trailing slash must
+// not let ".." climb out of it.
+std::filesystem::path sameFolderForm(const std::filesystem::path& path) {
+  std::filesystem::path normal = path.lexically_normal();
+  if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+  return normal;
+}
+
 bool isFolderAt(const std::filesystem::path& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -82,7 +90,7 @@ Located DosPaths::locate(const DosPath& path, int missingFolderError) const {
       continue;
     }
     if (part == "..") {
-      if (at.folder.lexically_normal() != at.root.lexically_normal()) at.folder = at.folder.parent_path();
+      if (sameFolderForm(at.folder) != sameFolderForm(at.root)) at.folder = at.folder.parent_path();
       continue;
     }
     auto name = parseDosName(part);

@@ -50,8 +50,11 @@ DisplayAdapter adapter_from_environment() {
   const char* value = std::getenv("MLOG_ADAPTER");
   if (value == nullptr || *value == '\0') return DisplayAdapter::vga;
   if (auto adapter = parse_display_adapter(value)) return *adapter;
-  std::fprintf(stderr, "MLOG_ADAPTER=%s is not known (%.*s); using vga\n", value,
-               static_cast<int>(display_adapter_names().size()), display_adapter_names().data());
+  static bool warned = false;
+  if (!warned)
+    std::fprintf(stderr, "MLOG_ADAPTER=%s is not known (%.*s); using vga\n", value,
+                 static_cast<int>(display_adapter_names().size()), display_adapter_names().data());
+  warned = true;
   return DisplayAdapter::vga;
 }
 

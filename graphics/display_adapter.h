@@ -23,7 +23,7 @@ enum class DisplayAdapter {
 std::optional<DisplayAdapter> parse_display_adapter(std::string_view name);
 
 // The adapter named by the environment variable MLOG_ADAPTER; vga when it is
-// not set. An unknown name is reported on standard error and taken as vga.
+// not set. An unknown name is reported on standard error (once) and taken as vga.
 DisplayAdapter adapter_from_environment();
 
 bool adapter_accepts(DisplayAdapter adapter, short mode);

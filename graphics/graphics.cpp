@@ -25,7 +25,6 @@ constexpr std::array<std::uint32_t, 16> ega_colours{
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 struct GraphicsState {
-  DisplayAdapter adapter = adapter_from_environment();
   short mode = default_mode;
   Framebuffer screen;
   std::unique_ptr<Display> display;
@@ -88,7 +87,7 @@ short _setvideomode(short mode) {
     return 1;
   }
   const std::optional<VideoMode> info = find_video_mode(mode);
-  if (!info || !adapter_accepts(s.adapter, mode)) return 0;
+  if (!info || !adapter_accepts(adapter_from_environment(), mode)) return 0;
   if (info->is_graphics) {
     ensure_display(s);
     s.screen = blank_screen(*info);

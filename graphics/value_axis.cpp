@@ -26,7 +26,7 @@ ValueScale choose_value_scale(double lo, double hi, int length, int preferred_sp
   lo = std::min(lo, 0.0);
   hi = std::max(hi, 0.0);
   if (hi - lo <= 0) hi = 10;
-  const int wanted = std::max(1, length / std::max(1, preferred_spacing));
+  const int wanted = std::max(2, length / std::max(1, preferred_spacing));
   const int most = std::max(1, length / std::max(1, min_spacing));
   ValueScale s;
   s.step = nice_step((hi - lo) / wanted);
@@ -34,6 +34,9 @@ ValueScale choose_value_scale(double lo, double hi, int length, int preferred_sp
   for (int tries = 0; tries < 64; ++tries) {
     s.low = std::floor(lo / s.step + tolerance) * s.step;
     s.high = std::ceil(hi / s.step - tolerance) * s.step;
+    // The tolerance must not cut off a value that is not 0, however small.
+    if (lo < 0) s.low = std::min(s.low, -s.step);
+    if (hi > 0) s.high = std::max(s.high, s.step);
     if (s.intervals() <= most) break;
     s.step = nice_step(s.step * 1.5);  // the next nice step up
   }

@@ -1,0 +1,44 @@
+// mlogarch: backs up and restores the MOTORLOG data files, full screen in
+// the terminal it is started from.
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "archive_program.h"
+#include "archive_state.h"
+#include "dos_services.h"
+#include "error_dispatch.h"
+#include "terminal.h"
+#include "text_console.h"
+
+namespace {
+
+int runInTerminal(console::Terminal& terminal) {
+  console::ErrorDispatch errors;
+  console::TextConsole con(terminal.keyboard(), terminal.speaker(), terminal.display(), errors);
+  console::DosServices dos(con);
+  archive::ArchiveState state(con, dos);
+  const int code = archive::runArchive(state);
+  dos.closeAll();
+  return code;
+}
+
+}  // namespace
+
+int main() {
+  std::unique_ptr<console::Terminal> terminal;
+  try {
+    terminal = std::make_unique<console::Terminal>();
+  } catch (const std::exception& e) {
+    // Nothing has run: a failure status, so that a calling script sees it.
+    std::cerr << "mlogarch: cannot use the terminal: " << e.what() << '\n';
+    return 1;
+  }
+  try {
+    return runInTerminal(*terminal);
+  } catch (const std::exception& e) {
+    terminal.reset();  // the message goes to the restored terminal
+    std::cerr << "mlogarch: " << e.what() << '\n';
+    return 1;
+  }
+}

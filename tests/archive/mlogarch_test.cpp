@@ -1,0 +1,295 @@
+// The real mlogarch in a pseudo-terminal, in a workspace of its own: what
+// the user sees at the places of each screen, and what happens to the files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "pty_screen.h"
+
+namespace archive {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string enter = "\r";
+const std::string esc = "\x1b";
+const std::string f10 = "\x1b[21~";
+constexpr auto patience = 5s;
+
+// Cells of the main program's screen image: '#' in 14 on 5.
+constexpr char imageChar = '#';
+constexpr int imageFore = 14, imageBack = 5;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Mlogarch : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("mlogarch_test_" + std::to_string(::getpid()));
+  fs::path data = dir / "mntdata";
+  fs::path driveA = dir / "drive-a";
+  std::unique_ptr<harness::PtyScreen> app;
+
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(data);
+    fs::create_directories(driveA);
+    std::ofstream(data / "LOG.DAT", std::ios::binary) << "1,03/12/1990,Oil and filter\r\n";
+    std::ofstream(data / "FUEL.DAT", std::ios::binary) << "1,03/14/1990,12.4\r\n";
+    std::ofstream(data / "NOTES.TXT", std::ios::binary) << "not a data file\r\n";
+    std::string image{'\xFD', '\x00', '\xB8', '\x00', '\x00', '\xA0', '\x0F'};
+    for (int cell = 0; cell < 2000; ++cell)
+      image += {imageChar, static_cast<char>(imageFore | imageBack << 4)};
+    std::ofstream(dir / "mlogmain.scc", std::ios::binary) << image;
+    ::unsetenv("COMSPEC");  // mlogcmd beside mlogarch runs the scripts
+  }
+  void TearDown() override {
+    app.reset();
+    fs::remove_all(dir);
+  }
+
+  void start(const fs::path& drive) {
+    app = std::make_unique<harness::PtyScreen>(harness::PtyOptions{
+        .argv = {harness::builtProgram("mlogarch")},
+        .env = {{"MLOG_DRIVE_A", drive.string()}},
+        .workingDir = dir.string()});
+  }
+  void start() { start(driveA); }
+
+  // `text` (code page 437) stands at (row, col).
+  bool shows(int row, int col, const std::string& text) {
+    return app->waitUntil(
+        [&] { return app->rowCp437(row).compare(static_cast<std::size_t>(col - 1), text.size(), text) == 0; },
+        patience);
+  }
+  bool anywhere(const std::string& text) {
+    return app->waitUntil(
+        [&] {
+          for (int row = 1; row <= 25; ++row)
+            if (app->rowCp437(row).find(text) != std::string::npos) return true;
+          return false;
+        },
+        patience);
+  }
+  void expectColours(int row, int col, int fore, int back) {
+    EXPECT_EQ(app->cell(row, col).fgIndex(), fore) << "at row " << row << ", column " << col;
+    EXPECT_EQ(app->cell(row, col).bgIndex(), back) << "at row " << row << ", column " << col;
+  }
+
+  bool atMenu() { return shows(5, 23, "Backup or Restore data files ? "); }
+  bool atFileName() { return shows(5, 23, "Enter DOS file name(s) to backup"); }
+  bool atBackupDrive() { return shows(6, 25, "backup to A or B ==> "); }
+  bool atRestoreDrive() { return shows(6, 25, "restore from A or B ==> "); }
+
+  // Runs a backup or restore to its end: the script's report, its pause, and out.
+  void finishScript(const std::string& report) {
+    ASSERT_TRUE(anywhere(report));
+    ASSERT_TRUE(anywhere("Press any key to continue"));
+    app->send(" ");
+    EXPECT_EQ(app->exitCode(patience), 0);
+  }
+};
+
+TEST_F(Mlogarch, BacksUpOneFileWithLowerCaseAnswers) {
+  start();
+  ASSERT_TRUE(atMenu());
+  ASSERT_TRUE(shows(6, 23, "Enter B or R ==> "));
+  expectColours(5, 23, 0, 3);  // 0 on 11, whose background shows dark
+  expectColours(6, 29, 15, 3);
+  expectColours(6, 34, 15, 3);
+  ASSERT_TRUE(shows(22, 4, " \xB3" "Esc \xBA to EXIT "));
+  app->send("b" + enter);
+  ASSERT_TRUE(atFileName());
+  ASSERT_TRUE(shows(7, 23, "FILENAME.EXT"));
+  ASSERT_TRUE(shows(22, 21, " \xB3" "F10 \xBA to LIST FILES "));
+  expectColours(8, 23, 7, 1);
+  app->send("LOG.DAT" + enter);
+  ASSERT_TRUE(atBackupDrive());
+  EXPECT_EQ(app->cell(1, 1).codepoint, U'#');  // the main screen is back behind the window
+  expectColours(6, 35, 15, 3);
+  expectColours(6, 40, 15, 3);
+  app->send("a" + enter);
+  finishScript("Backup Complete ......");
+  EXPECT_EQ(slurp(driveA / "mntdata" / "LOG.DAT"), slurp(data / "LOG.DAT"));
+  EXPECT_FALSE(fs::exists(driveA / "mntdata" / "FUEL.DAT"));
+  EXPECT_EQ(fs::file_size(dir / "mlogback.bat"), 272u);
+  EXPECT_EQ(fs::file_size(dir / "mlogrest.bat"), 328u);
+}
+
+TEST_F(Mlogarch, BacksUpAWildcard) {
+  start();
+  ASSERT_TRUE(atMenu());
+  app->send("B" + enter);
+  ASSERT_TRUE(atFileName());
+  app->send("*.DAT" + enter);
+  ASSERT_TRUE(atBackupDrive());
+  app->send("A" + enter);
+  finishScript("Backup Complete ......");
+  EXPECT_EQ(slurp(driveA / "mntdata" / "LOG.DAT"), slurp(data / "LOG.DAT"));
+  EXPECT_EQ(slurp(driveA / "mntdata" / "FUEL.DAT"), slurp(data / "FUEL.DAT"));
+  EXPECT_FALSE(fs::exists(driveA / "mntdata" / "NOTES.TXT"));
+}
+
+TEST_F(Mlogarch, RestoresWithUpperCaseAnswers) {
+  fs::create_directories(driveA / "mntdata");
+  std::ofstream(driveA / "mntdata" / "OLD.DAT", std::ios::binary) << "kept on the diskette\r\n";
+  start();
+  ASSERT_TRUE(atMenu());
+  app->send("R" + enter);
+  ASSERT_TRUE(atFileName());
+  app->send("OLD.DAT" + enter);
+  ASSERT_TRUE(atRestoreDrive());
+  ASSERT_TRUE(shows(5, 25, "Enter letter of drive to "));
+  expectColours(6, 38, 15, 3);
+  expectColours(6, 43, 15, 3);
+  app->send("A" + enter);
+  finishScript("Restore Complete ......");
+  EXPECT_EQ(slurp(data / "OLD.DAT"), "kept on the diskette\r\n");
+}
+
+TEST_F(Mlogarch, EscGoesBackOneStepAtATime) {
+  start();
+  ASSERT_TRUE(atMenu());
+  app->send("b" + enter);
+  ASSERT_TRUE(atFileName());
+  app->send("LOG.DAT" + enter);
+  ASSERT_TRUE(atBackupDrive());
+  app->send(esc);
+  ASSERT_TRUE(atFileName());
+  app->send(esc);
+  ASSERT_TRUE(atMenu());
+  app->send(esc);
+  EXPECT_EQ(app->exitCode(patience), 0);
+  EXPECT_FALSE(fs::exists(driveA / "mntdata"));
+}
+
+TEST_F(Mlogarch, InvalidEntryStaysUntilAKeyThenTheMenuIsRedrawn) {
+  start();
+  ASSERT_TRUE(atMenu());
+  app->send("x" + enter);
+  ASSERT_TRUE(shows(8, 32, "Invalid Entry"));
+  expectColours(8, 32, 0, 3);
+  app->send("r");  // only clears the message
+  ASSERT_TRUE(shows(8, 32, std::string(17, ' ')));
+  ASSERT_TRUE(atMenu());
+  expectColours(8, 32, 0, 3);
+  app->send(enter);  // an empty answer is refused too
+  ASSERT_TRUE(shows(8, 32, "Invalid Entry"));
+  app->send(" ");
+  ASSERT_TRUE(shows(8, 32, std::string(17, ' ')));
+  app->send(esc);
+  EXPECT_EQ(app->exitCode(patience), 0);
+}
+
+TEST_F(Mlogarch, F10ListsTheDataFolderThenThePromptReturns) {
+  start();
+  ASSERT_TRUE(atMenu());
+  app->send("b" + enter);
+  ASSERT_TRUE(atFileName());
+  app->send("FUEL.DAT" + f10);
+  ASSERT_TRUE(anywhere("LOG     .DAT"));
+  ASSERT_TRUE(anywhere("NOTES   .TXT"));
+  expectColours(24, 80, 7, 1);
+  app->send(" ");
+  ASSERT_TRUE(atFileName());
+  EXPECT_EQ(app->cell(1, 1).codepoint, U'#');
+  ASSERT_TRUE(shows(8, 23, std::string(12, ' ')));
+  // What was typed before F10 is still there: Enter at once takes it.
+  app->send(enter);
+  ASSERT_TRUE(atBackupDrive());
+  app->send("a" + enter);
+  finishScript("Backup Complete ......");
+  EXPECT_EQ(slurp(driveA / "mntdata" / "FUEL.DAT"), slurp(data / "FUEL.DAT"));
+  EXPECT_FALSE(fs::exists(driveA / "mntdata" / "LOG.DAT"));
+}
+
+TEST_F(Mlogarch, DriveNotReadyRetriesAfterEachKeyUntilTheFolderIsThere) {
+  const fs::path later = dir / "inserted-later";
+  start(later);
+  ASSERT_TRUE(atMenu());
+  app->send("b" + enter);
+  ASSERT_TRUE(atFileName());
+  app->send("LOG.DAT" + enter);
+  ASSERT_TRUE(atBackupDrive());
+  app->send("a" + enter);
+  ASSERT_TRUE(shows(9, 23, "Disk Drive not ready !"));
+  expectColours(9, 23, 11, 4);
+  ASSERT_TRUE(shows(7, 15, "\xC9\xCD\xCD"));
+  fs::create_directories(later);
+  app->send("x");
+  ASSERT_TRUE(anywhere("Backup Complete ......"));
+  expectColours(20, 70, 11, 4);  // the script runs in the colours of the message window
+  finishScript("Backup Complete ......");
+  EXPECT_EQ(slurp(later / "mntdata" / "LOG.DAT"), slurp(data / "LOG.DAT"));
+}
+
+TEST_F(Mlogarch, UnreadableDisketteEndsAfterAKeyWithoutCopying) {
+  const fs::path notAFolder = dir / "unformatted";
+  std::ofstream(notAFolder) << "no file system";
+  start(notAFolder);
+  ASSERT_TRUE(atMenu());
+  app->send("b" + enter);
+  ASSERT_TRUE(atFileName());
+  app->send("LOG.DAT" + enter);
+  ASSERT_TRUE(atBackupDrive());
+  app->send("a" + enter);
+  ASSERT_TRUE(shows(9, 23, "Diskette not formatted !"));
+  expectColours(9, 23, 11, 4);
+  app->send("x");
+  EXPECT_EQ(app->exitCode(patience), 0);
+  EXPECT_EQ(slurp(notAFolder), "no file system");
+}
+
+TEST_F(Mlogarch, MissingMainScreenLeavesThePromptBehind) {
+  fs::remove(dir / "mlogmain.scc");
+  start();
+  ASSERT_TRUE(atMenu());
+  app->send("b" + enter);
+  ASSERT_TRUE(atFileName());
+  app->send("LOG.DAT" + enter);
+  ASSERT_TRUE(atBackupDrive());
+  // The file-name prompt's F10 legend, which no reload covered.
+  ASSERT_TRUE(shows(22, 21, " \xB3" "F10 \xBA"));
+  app->send(esc);
+  ASSERT_TRUE(atFileName());
+  app->send(esc);
+  ASSERT_TRUE(atMenu());
+  app->send(esc);
+  EXPECT_EQ(app->exitCode(patience), 0);
+}
+
+TEST_F(Mlogarch, LetterTypedBeforeEscAnswersTheMenu) {
+  start();
+  ASSERT_TRUE(atMenu());
+  app->send("b" + enter);
+  ASSERT_TRUE(atFileName());
+  app->send("r");
+  ASSERT_TRUE(shows(8, 23, "r"));
+  app->send(esc);
+  ASSERT_TRUE(atMenu());
+  app->send(enter);  // the field shows blank, but its entry 1 still holds "r"
+  ASSERT_TRUE(atFileName());
+  app->send("LOG.DAT" + enter);
+  ASSERT_TRUE(atRestoreDrive());
+  app->send(esc);
+  ASSERT_TRUE(atFileName());
+  app->send(esc);
+  ASSERT_TRUE(atMenu());
+  app->send(esc);
+  EXPECT_EQ(app->exitCode(patience), 0);
+}
+
+}  // namespace
+}  // namespace archive

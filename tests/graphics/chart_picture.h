@@ -1,0 +1,50 @@
+// Reading charts back from pictures (a PNG file or the screen itself):
+// where the columns are, and where a text appears, drawn in the library's
+// own font.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bitmap_font.h"
+#include "framebuffer.h"
+
+namespace chart_testing {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;  // 0xRRGGBB, row-major
+  std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
+  std::size_t colour_count() const;
+};
+
+Picture picture_of(const graphics::Framebuffer& fb);
+// nullopt when the file is missing or no PNG.
+std::optional<Picture> read_png(const std::string& path);
+
+// A run of neighbouring pixel columns holding series colours.
+struct Column {
+  int x1, x2, top, bottom;
+  int height() const { return bottom - top + 1; }
+  int centre() const { return (x1 + x2) / 2; }
+};
+std::vector<Column> find_columns(const Picture& pic, std::uint32_t fill, std::uint32_t edge);
+
+struct Place {
+  int x, y;  // top-left of the text's box
+};
+// Every place where `text` stands in colour `rgb`, exactly as the font draws
+// it (the pixels between the strokes are not that colour).
+std::vector<Place> find_text(const Picture& pic, std::string_view text, int font_height, std::uint32_t rgb,
+                             graphics::TextDirection direction = graphics::TextDirection::across);
+
+inline constexpr std::uint32_t cyan = 0x00AAAA;
+inline constexpr std::uint32_t bright_cyan = 0x55FFFF;
+inline constexpr std::uint32_t white = 0xFFFFFF;
+inline constexpr std::uint32_t yellow = 0xFFFF55;
+
+}  // namespace chart_testing

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "value_axis.h"
+
+using namespace graphics;
+
+namespace {
+
+TEST(ValueAxisTest, RangesRoundToNiceSteps) {
+  struct Case {
+    double lo, hi;
+    int length;
+    double low, high, step;
+  };
+  // An axis of 400 pixels aiming at ticks 40 apart, never closer than 20.
+  const Case cases[] = {
+      {0, 1200, 400, 0, 1200, 200},
+      {-20, 1200, 400, -200, 1200, 200},
+      {0, 7, 400, 0, 7, 1},
+      {0, 0.37, 400, 0, 0.4, 0.05},
+      {-300, -5, 400, -300, 0, 50},
+      {0, 0, 400, 0, 10, 1},       // all zero: an empty axis of 0 to 10
+      {0, 3e38, 400, 0, 3e38, 5e37},
+      {0, 1200, 60, 0, 2000, 1000},  // a short axis takes a coarser step
+  };
+  for (const Case& c : cases) {
+    const ValueScale s = choose_value_scale(c.lo, c.hi, c.length, 40, 20);
+    EXPECT_DOUBLE_EQ(s.low, c.low) << c.lo << ".." << c.hi;
+    EXPECT_DOUBLE_EQ(s.high, c.high) << c.lo << ".." << c.hi;
+    EXPECT_DOUBLE_EQ(s.step, c.step) << c.lo << ".." << c.hi;
+  }
+}
+
+TEST(ValueAxisTest, TicksNeverCloserThanTheMinimum) {
+  for (double hi : {1.0, 9.99, 123.0, 1e5, 3.3e38})
+    for (double lo : {0.0, -0.5, -hi, -hi / 3})
+      for (int length : {50, 137, 290, 400}) {
+        const ValueScale s = choose_value_scale(lo, hi, length, 40, 20);
+        EXPECT_LE(s.low, lo + s.step * 1e-6);
+        EXPECT_GE(s.high, hi - s.step * 1e-6);
+        EXPECT_LE(s.intervals() * 20, length) << lo << ".." << hi << " in " << length;
+      }
+}
+
+TEST(ValueAxisTest, LabelsReadAsRoundNumbers) {
+  const ValueScale money = choose_value_scale(-20, 12000, 400, 40, 20);
+  EXPECT_EQ(format_tick(12000, money), "12,000");
+  EXPECT_EQ(format_tick(-2000, money), "-2,000");
+  EXPECT_EQ(format_tick(0, money), "0");
+  EXPECT_EQ(scale_note(money), "");
+
+  const ValueScale small = choose_value_scale(0, 0.37, 400, 40, 20);
+  EXPECT_EQ(format_tick(0.05, small), "0.05");
+  EXPECT_EQ(format_tick(0.4, small), "0.40");
+
+  const ValueScale huge = choose_value_scale(0, 3e38, 400, 40, 20);
+  EXPECT_EQ(scale_note(huge), "x 1E36");
+  EXPECT_EQ(format_tick(2.5e38, huge), "250");
+
+  const ValueScale tiny = choose_value_scale(0, 4e-40, 400, 40, 20);
+  EXPECT_EQ(scale_note(tiny), "x 1E-42");
+  EXPECT_EQ(format_tick(4e-40, tiny), "400");
+}
+
+}  // namespace

@@ -93,6 +93,23 @@ class Mlogarch : public ::testing::Test {
   bool atBackupDrive() { return shows(6, 25, "backup to A or B ==> "); }
   bool atRestoreDrive() { return shows(6, 25, "restore from A or B ==> "); }
 
+  // From the menu's answer through the file name to the drive prompt.
+  void reachDrivePrompt(const std::string& choice, const std::string& fileSpec) {
+    ASSERT_TRUE(atMenu());
+    app->send(choice + enter);
+    ASSERT_TRUE(atFileName());
+    app->send(fileSpec + enter);
+    ASSERT_TRUE(choice == "b" || choice == "B" ? atBackupDrive() : atRestoreDrive());
+  }
+  // Esc at the file-name prompt and at the menu: out, with exit code 0.
+  void leaveFromFileName() {
+    ASSERT_TRUE(atFileName());
+    app->send(esc);
+    ASSERT_TRUE(atMenu());
+    app->send(esc);
+    EXPECT_EQ(app->exitCode(patience), 0);
+  }
+
   // Runs a backup or restore to its end: the script's report, its pause, and out.
   void finishScript(const std::string& report) {
     ASSERT_TRUE(anywhere(report));
@@ -130,11 +147,7 @@ TEST_F(Mlogarch, BacksUpOneFileWithLowerCaseAnswers) {
 
 TEST_F(Mlogarch, BacksUpAWildcard) {
   start();
-  ASSERT_TRUE(atMenu());
-  app->send("B" + enter);
-  ASSERT_TRUE(atFileName());
-  app->send("*.DAT" + enter);
-  ASSERT_TRUE(atBackupDrive());
+  reachDrivePrompt("B", "*.DAT");
   app->send("A" + enter);
   finishScript("Backup Complete ......");
   EXPECT_EQ(slurp(driveA / "mntdata" / "LOG.DAT"), slurp(data / "LOG.DAT"));
@@ -146,11 +159,7 @@ TEST_F(Mlogarch, RestoresWithUpperCaseAnswers) {
   fs::create_directories(driveA / "mntdata");
   std::ofstream(driveA / "mntdata" / "OLD.DAT", std::ios::binary) << "kept on the diskette\r\n";
   start();
-  ASSERT_TRUE(atMenu());
-  app->send("R" + enter);
-  ASSERT_TRUE(atFileName());
-  app->send("OLD.DAT" + enter);
-  ASSERT_TRUE(atRestoreDrive());
+  reachDrivePrompt("R", "OLD.DAT");
   ASSERT_TRUE(shows(5, 25, "Enter letter of drive to "));
   expectColours(6, 38, 15, 3);
   expectColours(6, 43, 15, 3);
@@ -161,17 +170,9 @@ TEST_F(Mlogarch, RestoresWithUpperCaseAnswers) {
 
 TEST_F(Mlogarch, EscGoesBackOneStepAtATime) {
   start();
-  ASSERT_TRUE(atMenu());
-  app->send("b" + enter);
-  ASSERT_TRUE(atFileName());
-  app->send("LOG.DAT" + enter);
-  ASSERT_TRUE(atBackupDrive());
+  reachDrivePrompt("b", "LOG.DAT");
   app->send(esc);
-  ASSERT_TRUE(atFileName());
-  app->send(esc);
-  ASSERT_TRUE(atMenu());
-  app->send(esc);
-  EXPECT_EQ(app->exitCode(patience), 0);
+  leaveFromFileName();
   EXPECT_FALSE(fs::exists(driveA / "mntdata"));
 }
 
@@ -218,11 +219,7 @@ TEST_F(Mlogarch, F10ListsTheDataFolderThenThePromptReturns) {
 TEST_F(Mlogarch, DriveNotReadyRetriesAfterEachKeyUntilTheFolderIsThere) {
   const fs::path later = dir / "inserted-later";
   start(later);
-  ASSERT_TRUE(atMenu());
-  app->send("b" + enter);
-  ASSERT_TRUE(atFileName());
-  app->send("LOG.DAT" + enter);
-  ASSERT_TRUE(atBackupDrive());
+  reachDrivePrompt("b", "LOG.DAT");
   app->send("a" + enter);
   ASSERT_TRUE(shows(9, 23, "Disk Drive not ready !"));
   expectColours(9, 23, 11, 4);
@@ -239,11 +236,7 @@ TEST_F(Mlogarch, UnreadableDisketteEndsAfterAKeyWithoutCopying) {
   const fs::path notAFolder = dir / "unformatted";
   std::ofstream(notAFolder) << "no file system";
   start(notAFolder);
-  ASSERT_TRUE(atMenu());
-  app->send("b" + enter);
-  ASSERT_TRUE(atFileName());
-  app->send("LOG.DAT" + enter);
-  ASSERT_TRUE(atBackupDrive());
+  reachDrivePrompt("b", "LOG.DAT");
   app->send("a" + enter);
   ASSERT_TRUE(shows(9, 23, "Diskette not formatted !"));
   expectColours(9, 23, 11, 4);
@@ -255,19 +248,11 @@ TEST_F(Mlogarch, UnreadableDisketteEndsAfterAKeyWithoutCopying) {
 TEST_F(Mlogarch, MissingMainScreenLeavesThePromptBehind) {
   fs::remove(dir / "mlogmain.scc");
   start();
-  ASSERT_TRUE(atMenu());
-  app->send("b" + enter);
-  ASSERT_TRUE(atFileName());
-  app->send("LOG.DAT" + enter);
-  ASSERT_TRUE(atBackupDrive());
+  reachDrivePrompt("b", "LOG.DAT");
   // The file-name prompt's F10 legend, which no reload covered.
   ASSERT_TRUE(shows(22, 21, " \xB3" "F10 \xBA"));
   app->send(esc);
-  ASSERT_TRUE(atFileName());
-  app->send(esc);
-  ASSERT_TRUE(atMenu());
-  app->send(esc);
-  EXPECT_EQ(app->exitCode(patience), 0);
+  leaveFromFileName();
 }
 
 TEST_F(Mlogarch, LetterTypedBeforeEscAnswersTheMenu) {
@@ -284,11 +269,7 @@ TEST_F(Mlogarch, LetterTypedBeforeEscAnswersTheMenu) {
   app->send("LOG.DAT" + enter);
   ASSERT_TRUE(atRestoreDrive());
   app->send(esc);
-  ASSERT_TRUE(atFileName());
-  app->send(esc);
-  ASSERT_TRUE(atMenu());
-  app->send(esc);
-  EXPECT_EQ(app->exitCode(patience), 0);
+  leaveFromFileName();
 }
 
 }  // namespace

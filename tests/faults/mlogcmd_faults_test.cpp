@@ -1,0 +1,130 @@
+// mlogcmd running mlogarch's scripts when things go wrong underneath: a
+// full disk on restore, the diskette pulled in the middle of a copy,
+// standard input closed. It always ends, never reports a failed copy as
+// done, and never leaves a good file truncated.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "../file_helpers.h"
+#include "dos_drives.h"
+#include "run_program.h"
+#include "scripts.h"
+#include "test_backend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::namesIn;
+using testing_support::put;
+using testing_support::slurp;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct MlogcmdFaults : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("mlogcmd_faults_" + std::to_string(::getpid()));
+  fs::path data = dir / "data";
+  fs::path diskette = dir / "a";
+  std::vector<fs::path> mounts;
+
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(data / "mntdata");
+    fs::create_directories(diskette / "mntdata");
+    // The scripts exactly as mlogarch writes them.
+    console::ScriptedKeyboard keyboard;
+    console::RecordingSpeaker speaker;
+    console::NullDisplay display;
+    console::ErrorDispatch errors;
+    console::TextConsole con{keyboard, speaker, display, errors};
+    console::DosServices dos(con, console::DriveMap("", "", data));
+    archive::ArchiveState state(con, dos);
+    archive::writeBackupScript(state);
+    archive::writeRestoreScript(state);
+  }
+  void TearDown() override {
+    for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
+    fs::remove_all(dir);
+  }
+  bool mountTmpfs(const fs::path& folder, const std::string& options) {
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
+    mounts.push_back(folder);
+    return true;
+  }
+  std::map<std::string, std::string> driveA() const {
+    return {{"MLOG_DRIVE_A", diskette.string()}, {"MLOG_DRIVE_B", "<unset>"}};
+  }
+};
+
+TEST_F(MlogcmdFaults, RestoreToAFullDiskKeepsTheLocalFileAndNoTemporaryFile) {
+  if (!mountTmpfs(data / "mntdata", "size=256k")) GTEST_SKIP() << "cannot mount a tmpfs here";
+  put(data / "mntdata/LOG.DAT", "local log");
+  put(diskette / "mntdata/A.DAT", "small");
+  put(diskette / "mntdata/LOG.DAT", std::string(1 << 20, 'n'));
+
+  auto run = testing_support::runProgram(MLOGCMD_PATH, {"/C", "mlogrest.bat a *.DAT"}, data, driveA());
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_TRUE(contains(run.out, "Insufficient disk space")) << run.out;
+  EXPECT_TRUE(contains(run.out, "Restore terminated ....")) << run.out;
+  EXPECT_FALSE(contains(run.out, "Restore Complete")) << run.out;
+  EXPECT_EQ(namesIn(data / "mntdata"), (std::vector<std::string>{"A.DAT", "LOG.DAT"}));
+  EXPECT_EQ(slurp(data / "mntdata/LOG.DAT"), "local log");
+  EXPECT_EQ(slurp(data / "mntdata/A.DAT"), "small");
+}
+
+// The copy of B.DAT waits on a FIFO until the test feeds it, so the
+// diskette is pulled at a known point: after A.DAT, in the middle of B.DAT.
+TEST_F(MlogcmdFaults, DisketteRemovedInTheMiddleOfACopyIsNoBackup) {
+  put(data / "mntdata/A.DAT", "first");
+  ASSERT_EQ(::mkfifo((data / "mntdata/B.DAT").c_str(), 0644), 0);
+  put(data / "mntdata/C.DAT", "third");
+  put(diskette / "mntdata/B.DAT", "old b");
+
+  testing_support::Program backup(MLOGCMD_PATH, {"/C", "mlogback.bat a *.DAT"}, data, driveA());
+  int feed = -1;
+  for (int tries = 0; tries < 10000 && feed < 0; ++tries) {
+    feed = ::open((data / "mntdata/B.DAT").c_str(), O_WRONLY | O_NONBLOCK);  // fails until mlogcmd reads
+    if (feed < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_GE(feed, 0) << "the copy never reached B.DAT";
+  fs::remove_all(diskette);
+  ASSERT_EQ(::write(feed, "new b", 5), 5);
+  ::close(feed);
+
+  auto run = backup.finish(std::chrono::seconds(30));
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode;
+  EXPECT_FALSE(contains(run.out, "Backup Complete")) << run.out;
+  EXPECT_FALSE(contains(run.out, "3 file(s) copied")) << run.out;
+  EXPECT_FALSE(fs::exists(diskette)) << "a pulled diskette came back";
+  EXPECT_EQ(slurp(data / "mntdata/A.DAT"), "first");
+  EXPECT_EQ(slurp(data / "mntdata/C.DAT"), "third");
+}
+
+// Closed, not merely empty: a read fails at once. The prompts take that as
+// Abort and PAUSE goes on, so nothing waits.
+TEST_F(MlogcmdFaults, ClosedStandardInputNeverHangs) {
+  struct Case {
+    std::string line;
+    bool driveSet;
+    std::string ends;  // the output's last line
+  };
+  put(data / "mntdata/LOG.DAT", "log");
+  for (const Case& c : {Case{"mlogback.bat a LOG.DAT", false, "Abort, Retry, Fail?"},
+                        Case{"mlogback.bat a LOG.DAT", true, "Press any key to continue . . .\r\n"},
+                        Case{"mlogrest.bat a NONE.DAT", true, "Press any key to continue . . .\r\n"}}) {
+    SCOPED_TRACE(c.line);
+    auto env = driveA();
+    if (!c.driveSet) env["MLOG_DRIVE_A"] = "<unset>";
+    auto run = testing_support::runProgram("/bin/sh", {"-c", "exec \"$0\" /C \"$1\" 0<&-", MLOGCMD_PATH, c.line},
+                                           data, env);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_TRUE(contains(run.out, c.ends)) << run.out;
+  }
+}
+
+}  // namespace

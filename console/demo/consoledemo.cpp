@@ -1,0 +1,92 @@
+// A small program on the real terminal: a framed box with a one-line field
+// that echoes what is typed, until Esc. The end-to-end tests and the echo
+// benchmark drive it through a pseudo-terminal.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "error_dispatch.h"
+#include "terminal.h"
+#include "text_console.h"
+
+namespace {
+
+using console::Cell;
+using console::TextConsole;
+
+constexpr int boxTop = 5, boxLeft = 15, boxBottom = 11, boxRight = 66;
+constexpr int fieldRow = 8, fieldCol = 23, fieldLength = 40;
+constexpr std::uint8_t boxAttr = 0x1E;    // yellow on blue
+constexpr std::uint8_t fieldAttr = 0x70;  // black on white
+constexpr std::uint8_t statusAttr = 0x30; // black on cyan
+constexpr std::uint8_t blinkAttr = 0x9F;  // blinking bright white on blue
+
+void put(TextConsole& con, int row, int col, std::string_view text, std::uint8_t attr) {
+  for (char ch : text) con.video().setCell(row, col++, Cell{static_cast<std::uint8_t>(ch), attr});
+}
+
+void drawBox(TextConsole& con) {
+  for (int row = boxTop; row <= boxBottom; ++row) {
+    std::string line(boxRight - boxLeft + 1, ' ');
+    bool edge = row == boxTop || row == boxBottom;
+    std::fill(line.begin() + 1, line.end() - 1, edge ? '\xCD' : ' ');
+    line.front() = row == boxTop ? '\xC9' : row == boxBottom ? '\xC8' : '\xBA';
+    line.back() = row == boxTop ? '\xBB' : row == boxBottom ? '\xBC' : '\xBA';
+    put(con, row, boxLeft, line, boxAttr);
+  }
+  put(con, boxTop, 34, " Console demo ", boxAttr);
+  put(con, fieldRow, 17, "Type:", boxAttr);
+  put(con, fieldRow, fieldCol, std::string(fieldLength, ' '), fieldAttr);
+  put(con, 10, 17, "Esc ends", blinkAttr);
+}
+
+void showKey(TextConsole& con, const console::Key& key) {
+  std::string text = "Key:";
+  for (unsigned char c : key) text += ' ' + std::to_string(c);
+  text.resize(console::screenCols, ' ');
+  put(con, console::screenRows, 1, text, statusAttr);
+}
+
+void run(TextConsole& con) {
+  con.color(7, 1);
+  con.cls();
+  drawBox(con);
+  showKey(con, "");
+  int col = fieldCol;
+  con.locate(fieldRow, col);
+  con.showCursor(6, 7);
+  for (;;) {
+    console::Key key = con.pollKey();
+    if (key.empty()) continue;
+    if (key == "\x1B") return;
+    auto ch = static_cast<std::uint8_t>(key[0]);
+    if (key.size() == 1 && ch == '\b') {
+      if (col > fieldCol) put(con, fieldRow, --col, " ", fieldAttr);
+    } else if (key.size() == 1 && ch >= ' ') {
+      if (col == fieldCol + fieldLength) {  // full: start again
+        put(con, fieldRow, fieldCol, std::string(fieldLength, ' '), fieldAttr);
+        col = fieldCol;
+      }
+      put(con, fieldRow, col++, key, fieldAttr);
+    } else {
+      showKey(con, key);
+    }
+    con.locate(fieldRow, col);
+  }
+}
+
+}  // namespace
+
+int main() {
+  try {
+    console::Terminal terminal;
+    console::ErrorDispatch errors;
+    console::TextConsole con(terminal.keyboard(), terminal.speaker(), terminal.display(), errors);
+    run(con);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "consoledemo: %s\n", e.what());
+    return 1;
+  }
+}

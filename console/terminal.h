@@ -1,0 +1,62 @@
+#pragma once
+// The session on the real terminal: opens it (stdin and stdout when they are
+// one, else /dev/tty), switches it to raw mode and the alternate screen, and
+// provides the keyboard, speaker and display that the text console runs on.
+// The terminal is put back as it was on every way out (see terminal_signals.h).
+//
+//     console::Terminal terminal;
+//     console::ErrorDispatch errors;
+//     console::TextConsole con(terminal.keyboard(), terminal.speaker(), terminal.display(), errors);
+#include <memory>
+#include <termios.h>
+
+#include "devices.h"
+#include "terminal_keyboard.h"
+#include "terminal_renderer.h"
+#include "terminal_speaker.h"
+
+namespace console {
+
+class Terminal {
+ public:
+  // Throws std::runtime_error when the program has no terminal.
+  Terminal();
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  Keyboard& keyboard() { return keyboard_; }
+  Speaker& speaker() { return speaker_; }
+  Display& display() { return display_; }
+
+ private:
+  // Shows through the renderer; around a child program it also switches
+  // the terminal's modes.
+  class SessionDisplay : public Display {
+   public:
+    explicit SessionDisplay(Terminal& terminal) : terminal_(terminal) {}
+    void show(const VideoMemory& video, const CursorState& cursor, int border) override;
+    void handOver(std::uint8_t currentAttribute) override;
+    void takeBack() override;
+
+   private:
+    Terminal& terminal_;
+  };
+
+  void write(std::string_view bytes) const;
+  void enterRawMode() const;
+  void followResize();
+  TerminalSize querySize() const;
+
+  int inFd_ = -1, outFd_ = -1;
+  bool ownsFd_ = false;
+  bool virtualConsole_ = false;
+  bool kittyKeys_ = false;
+  termios original_{};
+  TerminalRenderer renderer_;
+  TerminalKeyboard keyboard_;
+  TerminalSpeaker speaker_;
+  SessionDisplay display_{*this};
+};
+
+}  // namespace console

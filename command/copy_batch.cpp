@@ -11,9 +11,8 @@ namespace command {
 
 namespace {
 
-// The kernel's copy where it can (no trip through user space), then read
-// and write for whatever is left: all of it where the kernel cannot copy,
-// or what the source grew by meanwhile.
+// The kernel's copy where it can (no trip through user space), else read
+// and write.
 void copyContent(int from, console::ReplacementFile& to, off_t size) {
   for (off_t left = size; left > 0;) {
     ssize_t n = ::copy_file_range(from, nullptr, to.fd(), nullptr, static_cast<std::size_t>(left), 0);
@@ -22,38 +21,65 @@ void copyContent(int from, console::ReplacementFile& to, off_t size) {
     if (n < 0) console::throwErrno("copy");
     if (n == 0) return;  // the source shrank meanwhile
     left -= n;
+    if (left == 0) return;
   }
-  static char buffer[1 << 17];
+  std::vector<char> buffer(1 << 17);
   for (;;) {
-    ssize_t n = ::read(from, buffer, sizeof buffer);
+    ssize_t n = ::read(from, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) console::throwErrno("read");
     if (n == 0) return;
-    to.writeAll(buffer, static_cast<std::size_t>(n));
+    to.writeAll(buffer.data(), static_cast<std::size_t>(n));
   }
 }
 
-struct Folder {
+struct Descriptor {
   int fd;
-  explicit Folder(const std::filesystem::path& path) : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd < 0) console::throwErrno("open folder");
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
   }
-  ~Folder() { ::close(fd); }
 };
 
 }  // namespace
 
-void CopyBatch::add(int sourceFd, const std::filesystem::path& target) {
-  struct stat source {};
-  if (::fstat(sourceFd, &source) != 0) console::throwErrno("stat");
-  auto file = std::make_unique<console::ReplacementFile>(target);
-  copyContent(sourceFd, *file, source.st_size);
-  const timespec times[2] = {source.st_atim, source.st_mtim};
-  if (::futimens(file->fd(), times) != 0) console::throwErrno("set time");
-  // Start writing it out now, so that the one flush at the end finds little to do.
-  ::sync_file_range(file->fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
-  file->closeData();
-  files_.push_back(std::move(file));
+CopyBatch::CopyBatch(const std::filesystem::path& folder)
+    : folderFd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (folderFd_ < 0) console::throwErrno("open folder");
+}
+
+CopyBatch::~CopyBatch() {
+  files_.clear();
+  ::close(folderFd_);
+}
+
+CopyResult CopyBatch::copy(const CopyJob& job) const {
+  CopyResult result;
+  Descriptor source{::open(job.from.c_str(), O_RDONLY | O_CLOEXEC)};
+  struct stat from {};
+  if (source.fd < 0 || ::fstat(source.fd, &from) != 0) {
+    result.error = errno;
+    result.reading = true;
+    return result;
+  }
+  struct stat to {};
+  if (job.targetExists && ::fstatat(folderFd_, job.name.c_str(), &to, 0) == 0 && to.st_dev == from.st_dev &&
+      to.st_ino == from.st_ino) {
+    result.ontoItself = true;
+    return result;
+  }
+  try {
+    auto file = std::make_unique<console::ReplacementFile>(folderFd_, job.name, job.targetExists);
+    copyContent(source.fd, *file, from.st_size);
+    const timespec times[2] = {from.st_atim, from.st_mtim};
+    if (::futimens(file->fd(), times) != 0) console::throwErrno("set time");
+    // Start writing it out now, so that the one flush at the end finds little left.
+    ::sync_file_range(file->fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    file->closeData();
+    result.file = std::move(file);
+  } catch (const std::system_error& failure) {
+    result.error = failure.code().value();
+  }
+  return result;
 }
 
 std::size_t CopyBatch::commit(int& error) {
@@ -61,14 +87,13 @@ std::size_t CopyBatch::commit(int& error) {
   std::size_t done = 0;
   try {
     if (!files_.empty()) {
-      Folder folder(folder_);
       // Reports the write-back errors of every file since they were opened.
-      if (::syncfs(folder.fd) != 0) console::throwErrno("syncfs");
+      if (::syncfs(folderFd_) != 0) console::throwErrno("syncfs");
       for (auto& file : files_) {
         file->commit();
         ++done;
       }
-      if (::fsync(folder.fd) != 0) console::throwErrno("fsync folder");
+      if (::fsync(folderFd_) != 0) console::throwErrno("fsync folder");
     }
   } catch (const std::system_error& failure) {
     error = failure.code().value();

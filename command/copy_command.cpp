@@ -1,15 +1,14 @@
 #include "copy_command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "copy_batch.h"
 #include "critical_error.h"
+#include "parallel_copies.h"
 
 namespace command {
 
@@ -21,8 +20,6 @@ using console::DosEntry;
 using console::DosError;
 namespace dos_error = console::dos_error;
 
-struct DiskFull {};
-struct OntoItself {};
 
 std::string countLine(std::size_t copied) {
   char line[40];
@@ -51,6 +48,7 @@ struct Target {
   char drive = 'C';
   fs::path folder;
   std::string name;  // "" when the files keep their names in the folder
+  bool nameExists = false;
 };
 
 class Copy {
@@ -149,6 +147,7 @@ class Copy {
           return true;
         }
         out.name = entry.hostName;
+        out.nameExists = true;
       }
     }
     if (out.name.empty()) out.name = at.last;
@@ -168,67 +167,70 @@ class Copy {
       if (!listed(target.drive, target.folder, entries)) return false;
       for (DosEntry& entry : entries) existing.emplace(keyOf(entry.name), std::move(entry));
     }
-    CopyBatch batch(target.folder);
     bool failed = false;
+    std::vector<CopyJob> jobs;
     for (const DosEntry& file : sources.files) {
-      fs::path to = target.folder / target.name;
+      CopyJob job{sources.folder / file.hostName, target.name, target.nameExists};
       if (target.name.empty()) {
         auto it = existing.find(keyOf(file.name));
         if (it != existing.end() && it->second.isFolder) {
-          failed = true;
+          failed = true;  // a folder of that name is in the way
           continue;
         }
-        to = target.folder / (it != existing.end() ? it->second.hostName : file.hostName);
+        job.targetExists = it != existing.end();
+        job.name = job.targetExists ? it->second.hostName : file.hostName;
       }
-      if (sources.several) s_.out.printLine(sources.shownFolder + file.hostName);
-      try {
-        if (!copyOne(sources, sources.folder / file.hostName, to, target.drive, batch)) failed = true;
-      } catch (const DiskFull&) {
-        s_.out.printLine("Insufficient disk space");
-        failed = true;
-        break;
-      } catch (const OntoItself&) {
-        s_.out.printLine("File cannot be copied onto itself");
-        failed = true;
-        break;
-      } catch (const DosError&) {
-        failed = true;
+      jobs.push_back(std::move(job));
+    }
+
+    std::optional<CopyBatch> batch;
+    try {
+      batch.emplace(target.folder);
+    } catch (const std::system_error&) {
+      s_.out.printLine("File creation error");
+      return false;
+    }
+    {
+      ParallelCopies copies(*batch, jobs);
+      for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (sources.several) s_.out.printLine(sources.shownFolder + jobs[i].from.filename().string());
+        s_.out.flush();
+        Outcome outcome = settle(copies.take(i), jobs[i], *batch, sources.drive, target.drive);
+        if (outcome != Outcome::copied) failed = true;
+        if (outcome == Outcome::stop) break;
       }
     }
     int error = 0;
-    copied = batch.commit(error);
+    copied = batch->commit(error);
     if (error == ENOSPC || error == EDQUOT) s_.out.printLine("Insufficient disk space");
     return !failed && error == 0;
   }
 
-  // False when the file failed; throws DiskFull, or OntoItself when the
-  // source and the target are one file.
-  bool copyOne(const Sources& sources, const fs::path& from, const fs::path& to, char targetDrive,
-               CopyBatch& batch) {
-    int fd = -1;
-    bool opened = withCriticalErrors(s_, sources.drive, Access::read, [&] {
-      fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) throw DosError(errno == ENOENT ? dos_error::fileNotFound : console::dosErrorFromErrno(errno, Access::read));
-    });
-    if (!opened) return false;
-    struct Closer {
-      int fd;
-      ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat a {}, b {};
-    if (::fstat(fd, &a) == 0 && ::stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
-      throw OntoItself{};
-    }
-    return withCriticalErrors(s_, targetDrive, Access::write, [&] {
-      try {
-        batch.add(fd, to);
-      } catch (const std::system_error& failure) {
-        int error = failure.code().value();
-        if (error == ENOSPC || error == EDQUOT) throw DiskFull{};
-        ::lseek(fd, 0, SEEK_SET);  // a retry copies from the start
-        throw DosError(console::dosErrorFromErrno(error, Access::write));
+  enum class Outcome { copied, failed, stop };
+
+  // One file's result: kept, or its failure told, asked about and retried
+  // here as the answer says.
+  Outcome settle(CopyResult result, const CopyJob& job, CopyBatch& batch, char sourceDrive, char targetDrive) {
+    for (;;) {
+      if (result.ontoItself) {
+        s_.out.printLine("File cannot be copied onto itself");
+        return Outcome::stop;
       }
-    });
+      if (result.error == 0) {
+        batch.keep(std::move(result.file));
+        return Outcome::copied;
+      }
+      if (result.error == ENOSPC || result.error == EDQUOT) {
+        s_.out.printLine("Insufficient disk space");
+        return Outcome::stop;
+      }
+      Access access = result.reading ? Access::read : Access::write;
+      int number = console::dosErrorFromErrno(result.error, access);
+      if (!isCriticalError(number) ||
+          askCriticalError(s_, number, result.reading ? sourceDrive : targetDrive, access) == CriticalAnswer::fail)
+        return Outcome::failed;
+      result = batch.copy(job);
+    }
   }
 
   Session& s_;

@@ -3,30 +3,38 @@
 // cannot see, then renamed over it: a crash, a full disk or a pulled drive
 // leaves either the old file or the whole new one, never a torn one.
 #include <filesystem>
+#include <string>
 
 namespace console {
 
 class ReplacementFile {
  public:
   // Creates the temporary file in the target's folder, with the mode of an
-  // existing target or else the default one. Throws std::system_error.
-  explicit ReplacementFile(std::filesystem::path target);
+  // existing target or else the default one; a caller that knows there is
+  // no target saves the look. Throws std::system_error.
+  explicit ReplacementFile(const std::filesystem::path& target, bool targetMayExist = true);
+  // The same for the file `name` in an open folder, which must stay open
+  // while this object lives.
+  ReplacementFile(int folderFd, std::string name, bool targetMayExist);
   ~ReplacementFile();  // removes the temporary file unless committed
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   int fd() const { return fd_; }
-  const std::filesystem::path& target() const { return target_; }
 
   void writeAll(const char* data, std::size_t size);
   void sync();       // fsync of the data
   void closeData();  // done writing; sync() is no longer possible
-  void commit();  // rename over the target and close; the folder is not synced
+  void commit();     // rename over the target; the folder is not synced
   void discard() noexcept;
 
  private:
-  std::filesystem::path target_;
-  std::filesystem::path temporary_;
+  void create(bool targetMayExist);
+
+  int folderFd_;
+  bool ownsFolder_ = false;
+  std::string name_;
+  std::string temporary_;
   int fd_ = -1;
 };
 

@@ -1,0 +1,40 @@
+#pragma once
+// The copies of a COPY command run on a few threads ahead of the command,
+// which takes their results in name order, so that it still names each file
+// as it goes and asks about each failure in turn. Files on a disk are
+// copied faster this way than one after the other.
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "copy_batch.h"
+
+namespace command {
+
+class ParallelCopies {
+ public:
+  ParallelCopies(const CopyBatch& batch, const std::vector<CopyJob>& jobs);
+  ~ParallelCopies();  // stops the work not begun and waits for the rest
+  ParallelCopies(const ParallelCopies&) = delete;
+  ParallelCopies& operator=(const ParallelCopies&) = delete;
+
+  // Waits for job `index` and hands over its result.
+  CopyResult take(std::size_t index);
+
+ private:
+  void work();
+
+  const CopyBatch& batch_;
+  const std::vector<CopyJob>& jobs_;
+  std::vector<std::optional<CopyResult>> results_;
+  std::size_t next_ = 0;
+  bool stop_ = false;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace command

@@ -11,10 +11,8 @@
 #include <thread>
 
 #include "../file_helpers.h"
-#include "dos_drives.h"
 #include "run_program.h"
-#include "scripts.h"
-#include "test_backend.h"
+#include "written_scripts.h"
 
 namespace {
 
@@ -35,16 +33,7 @@ struct MlogcmdFaults : ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(data / "mntdata");
     fs::create_directories(diskette / "mntdata");
-    // The scripts exactly as mlogarch writes them.
-    console::ScriptedKeyboard keyboard;
-    console::RecordingSpeaker speaker;
-    console::NullDisplay display;
-    console::ErrorDispatch errors;
-    console::TextConsole con{keyboard, speaker, display, errors};
-    console::DosServices dos(con, console::DriveMap("", "", data));
-    archive::ArchiveState state(con, dos);
-    archive::writeBackupScript(state);
-    archive::writeRestoreScript(state);
+    testing_support::writeScripts(data);
   }
   void TearDown() override {
     for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);

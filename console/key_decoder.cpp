@@ -9,7 +9,6 @@ namespace console {
 
 namespace {
 
-constexpr char esc = '\x1B';
 constexpr std::size_t longestSequence = 64;  // beyond this it is not a key
 constexpr std::uint8_t ctrlAtScanCode = 3;   // Ctrl-@ (NUL) on the PC keyboard
 constexpr std::uint8_t shiftTabScanCode = 15;
@@ -238,8 +237,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t& at, std::size_t start) {
   while (i < size && pending_[i] >= 0x20 && pending_[i] <= 0x2F && !(pending_[i] == '$' && leader == 0)) ++i;
   if (i == size) {
     if (i - at <= longestSequence) return Step::needMore;
-    emitChar(27);  // not a key: the bytes count as typed
-    ++at;
+    at = i;  // no key is this long: line noise, dropped
     return Step::done;
   }
   char final = pending_[i];
@@ -258,7 +256,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t& at, std::size_t start) {
     return Step::done;
   }
   unsigned bits = modifierBits(p, 1);
-  if (kittyLocks_ && param(p, 1) >= 0) kittyLocks_ = locksOf(bits);
+  if (kittyLocks_) kittyLocks_ = locksOf(bits);  // kitty leaves out a modifier field of 1
   std::optional<NamedKey> key;
   switch (final) {
     case '~':

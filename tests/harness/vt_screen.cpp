@@ -77,6 +77,15 @@ VtScreen::VtScreen(int rows, int cols) : vt_(vterm_new(rows, cols)), rows_(rows)
   vterm_screen_set_callbacks(screen_, &screenCallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  // The 16 ANSI colours as a PC shows them (as the Linux console does), so
+  // a program using them reads back as the VGA colour it meant.
+  VTermState* state = vterm_obtain_state(vt_);
+  for (int ansi = 0; ansi < 16; ++ansi) {
+    const Rgb& c = vga[static_cast<std::size_t>((ansi & 10) | (ansi & 1) << 2 | (ansi & 4) >> 2)];
+    VTermColor colour;
+    vterm_color_rgb(&colour, c.r, c.g, c.b);
+    vterm_state_set_palette_color(state, ansi, &colour);
+  }
 }
 
 VtScreen::~VtScreen() { vterm_free(vt_); }

@@ -1,6 +1,7 @@
 #pragma once
 // A terminal emulator in memory (libvterm): feed it what a program writes to
-// its terminal and read back the screen a user would see, cell by cell.
+// its terminal and read back the screen a user would see, cell by cell. Its
+// 16 ANSI colours are those of the VGA palette, as on the Linux console.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,6 +1,8 @@
 #include "png_writer.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,13 +21,18 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// Packs one row to the PNG bit depth (1, 4 or 8 bits per pixel).
+// Packs one row to the PNG bit depth (1, 4 or 8 bits per pixel), leftmost
+// pixel in the high bits.
 void pack_row(const Framebuffer& fb, int y, int depth, std::vector<png_byte>& row) {
+  const std::uint8_t* p = fb.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fb.width);
   std::fill(row.begin(), row.end(), png_byte{0});
-  const int per_byte = 8 / depth;
-  for (int x = 0; x < fb.width; ++x) {
-    const int shift = 8 - depth * (x % per_byte + 1);
-    row[static_cast<std::size_t>(x / per_byte)] |= static_cast<png_byte>(fb.at(x, y) << shift);
+  const std::size_t width = static_cast<std::size_t>(fb.width);
+  if (depth == 8) {
+    std::copy_n(p, width, row.begin());
+  } else if (depth == 4) {
+    for (std::size_t x = 0; x < width; ++x) row[x >> 1] |= static_cast<png_byte>((p[x] & 15U) << (x & 1 ? 0 : 4));
+  } else {
+    for (std::size_t x = 0; x < width; ++x) row[x >> 3] |= static_cast<png_byte>((p[x] & 1U) << (7 - (x & 7)));
   }
 }
 
@@ -40,8 +47,10 @@ bool write_rows(png_structp png, png_infop info, const Framebuffer& fb, std::vec
                bit_depth(fb), PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette.data(), std::min(fb.colours, 16));
-  // Charts are long runs of one colour: the fastest level packs them well.
+  // Charts are long runs of one colour: run-length deflate at the fastest
+  // level packs them well at a fraction of the time.
   png_set_compression_level(png, Z_BEST_SPEED);
+  png_set_compression_strategy(png, Z_RLE);
   png_set_filter(png, 0, PNG_FILTER_NONE);
   png_write_info(png, info);
   for (int y = 0; y < fb.height; ++y) {
@@ -55,6 +64,10 @@ bool write_rows(png_structp png, png_infop info, const Framebuffer& fb, std::vec
 }  // namespace
 
 bool write_png(const std::string& path, const Framebuffer& fb, std::string& error) {
+  // An older picture is replaced by a new file rather than truncated: ext4
+  // flushes a truncated file on close, which costs more than drawing it.
+  struct stat old{};
+  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::unlink(path.c_str());
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     error = path + ": " + std::strerror(errno);

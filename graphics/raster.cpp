@@ -9,10 +9,17 @@ void fill_rect(Framebuffer& fb, Rect r, int colour, const FillPattern& pattern) 
   const int x2 = std::min(std::max(r.x1, r.x2), fb.width - 1);
   const int y1 = std::max(std::min(r.y1, r.y2), 0);
   const int y2 = std::min(std::max(r.y1, r.y2), fb.height - 1);
+  if (x1 > x2 || y1 > y2) return;
+  const auto value = static_cast<std::uint8_t>(colour);
   for (int y = y1; y <= y2; ++y) {
+    std::uint8_t* line = fb.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fb.width);
     const unsigned row = pattern[static_cast<std::size_t>(y & 7)];
+    if (row == 0xFF) {
+      std::fill(line + x1, line + x2 + 1, value);  // the common case: whole windows and columns
+      continue;
+    }
     for (int x = x1; x <= x2; ++x)
-      if ((row >> (7 - (x & 7)) & 1U) != 0) fb.set(x, y, colour);
+      if ((row >> (7 - (x & 7)) & 1U) != 0) line[x] = value;
   }
 }
 

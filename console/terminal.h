@@ -48,8 +48,9 @@ class Terminal {
   void followResize();
   TerminalSize querySize() const;
 
-  int inFd_ = -1, outFd_ = -1;
+  // Before the descriptors: opening the terminal sets it.
   bool ownsFd_ = false;
+  int inFd_ = -1, outFd_ = -1;
   bool virtualConsole_ = false;
   bool kittyKeys_ = false;
   termios original_{};

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "dos_drives.h"
@@ -105,7 +104,11 @@ TEST_F(DosServicesFixture, ListingsByteForByteAndTheirErrors) {
     }
     EXPECT_TRUE(trapped.empty());
     ASSERT_EQ(lines.size(), k.lines.size() + 1);
-    EXPECT_TRUE(std::regex_match(lines.back(), std::regex(" [0-9]+ Bytes free"))) << lines.back();
+    const std::string& free = lines.back();
+    const std::string tail = " Bytes free";
+    bool wellFormed = free.size() > tail.size() + 1 && free[0] == ' ' && free.ends_with(tail) &&
+                      free.find_first_not_of("0123456789", 1) == free.size() - tail.size();
+    EXPECT_TRUE(wellFormed) << free;
     lines.pop_back();
     EXPECT_EQ(lines, k.lines);
   }

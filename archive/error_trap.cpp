@@ -96,6 +96,9 @@ Resume errorTrap(ArchiveState& s) {
     drawMessageWindow(s, known.window);
     printAt(s, known.message, known.text);
     keyWait(s);
+    // Esc gives up a retry: a drive letter with no folder behind it stays
+    // not ready for the whole run, and the user must have a way out.
+    if (known.then == Resume::retry && s.lastKey == escKey) return Resume::end;
     return known.then;
   }
   // A missing file, and a screen image too short for its header, let the

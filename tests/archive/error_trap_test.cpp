@@ -96,6 +96,8 @@ TEST(ErrorTrap, ActsOnEachNumberByItsTable) {
       {"drive not ready, an extended key", {71}, {f1}, Outcome::done, 2, notReady, f1},
       {"drive not ready until the third key", {71, 71, 71}, {"a", "b", "c"}, Outcome::done, 4,
        notReady, "c"},
+      {"Esc at drive not ready ends", {71, 71}, {"a", esc}, Outcome::ended, 2, notReady, esc},
+      {"Esc at printer off ends", {25}, {esc}, Outcome::ended, 1, printerOff, esc},
       {"unreadable diskette ends after its key", {57}, {"x"}, Outcome::ended, 1, unformatted, "x"},
       {"file not found goes on without a key", {53}, {}, Outcome::wentOn, 1, std::nullopt, ""},
       {"short screen image goes on without a key", {54}, {}, Outcome::wentOn, 1, std::nullopt, ""},

@@ -17,9 +17,12 @@ namespace {
 
 class TerminalDisplay final : public Display {
  public:
-  explicit TerminalDisplay(RenderTerminalImage render) : render_(render) {
+  // With a key to wait for, the chart takes the alternate screen, which gives
+  // the user's screen back afterwards. Without one it would vanish at once
+  // there, so it is drawn where the cursor is and stays.
+  explicit TerminalDisplay(RenderTerminalImage render) : render_(render), full_screen_(stdin_is_terminal()) {
     // Alternate screen, cursor hidden; undone in the same order on leaving.
-    enter_terminal_screen("\x1b[?1049h\x1b[?25l\x1b[2J", "\x1b[?25h\x1b[?1049l");
+    if (full_screen_) enter_terminal_screen("\x1b[?1049h\x1b[?25l\x1b[2J", "\x1b[?25h\x1b[?1049l");
   }
   ~TerminalDisplay() override { leave_terminal_screen(); }
 
@@ -41,8 +44,9 @@ class TerminalDisplay final : public Display {
     // The last row stays free: printing into it would scroll the picture.
     char* text = render_(rgb.data(), width, height, columns, rows - 1, cell_width, cell_height, environ);
     if (text == nullptr) return;
-    std::fputs("\x1b[H", stdout);
+    std::fputs(full_screen_ ? "\x1b[H" : "", stdout);
     std::fputs(text, stdout);
+    std::fputs(full_screen_ ? "" : "\r\n", stdout);
     std::fflush(stdout);
     std::free(text);
   }
@@ -51,6 +55,7 @@ class TerminalDisplay final : public Display {
 
  private:
   RenderTerminalImage render_;
+  bool full_screen_;
 };
 
 }  // namespace

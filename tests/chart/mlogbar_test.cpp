@@ -195,3 +195,18 @@ TEST_F(MlogbarTest, WithoutAnyDisplayItSaysHowToChooseOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nothing to wait for a key on: the chart is drawn where the cursor stands
+// and stays, instead of on an alternate screen that would vanish at once.
+TEST_F(MlogbarTest, TheTerminalWithoutAKeyToWaitForKeepsTheChartOnItsScreen) {
+  write_data("100 200 300");
+  const MlogbarRun r = run_mlogbar(folder_, {{"MLOG_DISPLAY", "terminal"}, {"TERM", "xterm-256color"}});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_GT(r.out.size(), 2000U);
+  EXPECT_NE(r.out.find("\xE2\x96"), std::string::npos) << "Unicode block symbols";
+}
+
+}  // namespace

@@ -126,7 +126,10 @@ void KeyDecoder::feed(std::string_view bytes) {
   decode(false);
 }
 
-void KeyDecoder::timeout() { decode(true); }
+void KeyDecoder::timeout() {
+  decode(true);
+  inNoise_ = false;  // the terminal went quiet: whatever comes next is new
+}
 
 std::optional<Key> KeyDecoder::next() {
   if (keys_.empty()) return std::nullopt;
@@ -149,6 +152,17 @@ void KeyDecoder::decode(bool flushing) {
 
 KeyDecoder::Step KeyDecoder::decodeAt(std::size_t& at, bool flushing) {
   auto byte = static_cast<std::uint8_t>(pending_[at]);
+  if (inNoise_) {
+    if (byte >= 0x20 && byte <= 0x3F) {  // more parameters and intermediates
+      ++at;
+      return Step::done;
+    }
+    inNoise_ = false;
+    if (byte >= 0x40 && byte <= 0x7E) {  // its final byte
+      ++at;
+      return Step::done;
+    }
+  }
   if (byte == 0x1B) return decodeEscape(at, flushing);
   if (byte >= 0x80) return decodeUtf8(at, flushing);
   ++at;
@@ -235,11 +249,14 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t& at, std::size_t start) {
   std::string_view params(pending_.data() + paramsStart, i - paramsStart);
   // rxvt ends its shifted keys with '$', which is otherwise an intermediate.
   while (i < size && pending_[i] >= 0x20 && pending_[i] <= 0x2F && !(pending_[i] == '$' && leader == 0)) ++i;
-  if (i == size) {
-    if (i - at <= longestSequence) return Step::needMore;
-    at = i;  // no key is this long: line noise, dropped
+  // No key is this long: line noise, dropped to its final byte even when
+  // the rest comes in later reads, so that input split anywhere decodes alike.
+  if (i - at > longestSequence) {
+    at = i;
+    inNoise_ = true;
     return Step::done;
   }
+  if (i == size) return Step::needMore;
   char final = pending_[i];
   if (final < 0x40 || final > 0x7E) {
     if (final != '$') {
@@ -317,6 +334,10 @@ KeyDecoder::Step KeyDecoder::decodeUtf8(std::size_t& at, bool flushing) {
     }
     ch = (ch << 6) | (byte & 0x3Fu);
   }
+  // An overlong form (E0 80 80 for NUL, E0 80 9B for Esc), a surrogate or a
+  // code past U+10FFFF is no character either.
+  constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (length != 0 && (ch < smallest[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))) length = 0;
   if (length == 0) {  // not UTF-8: the stray byte is dropped
     ++at;
     return Step::done;

@@ -48,6 +48,7 @@ class KeyDecoder {
   void keyEvent(long code, long shifted, unsigned bits, const std::vector<char32_t>& text);
 
   std::string pending_;
+  bool inNoise_ = false;  // inside an over-long sequence, dropped up to its final byte
   std::deque<Key> keys_;
   std::optional<std::uint8_t> kittyLocks_;
 };

@@ -17,8 +17,8 @@ namespace graphics {
 namespace {
 
 // The window shows every mode at a PC monitor's 4:3 shape.
-constexpr int window_width = 960;
-constexpr int window_height = 720;
+constexpr int window_width = 640;
+constexpr int window_height = 480;
 
 constexpr std::array<std::uint32_t, 16> ega_colours{
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,

@@ -1,7 +1,8 @@
 // The window display: an SDL2 window that shows the screen at the 4:3 shape
-// of a PC monitor, whatever the mode's pixel count.
+// of a PC monitor (width x height), whatever the mode's pixel count.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -69,8 +70,14 @@ extern "C" graphics::Display* mlog_open_window_display(int width, int height, co
   // The program's own signal handling stays in charge of Ctrl-C.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no display server");
-  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                        height, SDL_WINDOW_RESIZABLE);
+  // The largest whole multiple of the picture that fits the desktop keeps
+  // the glyphs' pixels even.
+  int scale = 2;
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+    scale = std::max(1, std::min(desktop.w * 9 / 10 / width, desktop.h * 9 / 10 / height));
+  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                                        height * scale, SDL_WINDOW_RESIZABLE);
   if (window == nullptr) return fail("no window");
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) {

@@ -15,7 +15,7 @@ namespace console {
 class TerminalKeyboard : public Keyboard {
  public:
   // A lone Esc is known as such when nothing follows it within escTimeout.
-  static constexpr std::chrono::milliseconds idleWait{25}, escTimeout{25};
+  static constexpr std::chrono::milliseconds idleWait{30}, escTimeout{25};
 
   // `virtualConsole`: the lock keys are read from the Linux console's
   // keyboard. `beforeWait` runs before each sleep (a resize is handled there).

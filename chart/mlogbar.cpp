@@ -5,8 +5,8 @@
 
 #include "dos_text_output.h"
 #include "expense_file.h"
-#include "graphics.h"
-#include "pgchart.h"
+#include "graphics_library.h"
+#include "chart_library.h"
 
 using namespace graphics;
 

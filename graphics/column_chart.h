@@ -5,7 +5,7 @@
 
 #include "chart_palette.h"
 #include "framebuffer.h"
-#include "pgchart.h"
+#include "chart_library.h"
 
 namespace graphics {
 

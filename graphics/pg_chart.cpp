@@ -5,8 +5,8 @@
 
 #include "chart_palette.h"
 #include "column_chart.h"
-#include "graphics.h"
-#include "pgchart.h"
+#include "graphics_library.h"
+#include "chart_library.h"
 
 namespace graphics {
 namespace {

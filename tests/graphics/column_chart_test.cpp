@@ -6,7 +6,7 @@
 
 #include "chart_picture.h"
 #include "graphics_fixture.h"
-#include "pgchart.h"
+#include "chart_library.h"
 
 using namespace graphics;
 using namespace chart_testing;

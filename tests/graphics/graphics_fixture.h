@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "graphics.h"
+#include "graphics_library.h"
 
 class GraphicsTest : public ::testing::Test {
  protected:

@@ -1,4 +1,4 @@
-#include "graphics.h"
+#include "graphics_library.h"
 
 #include <cerrno>
 #include <cstdio>

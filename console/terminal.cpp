@@ -20,9 +20,9 @@ namespace {
 constexpr std::string_view enterAltScreen = "\x1B[?1049h", leaveAltScreen = "\x1B[?1049l";
 constexpr std::string_view wrapOff = "\x1B[?7l", wrapOn = "\x1B[?7h";
 // Kitty keyboard flags: disambiguate (1), every key as an escape code (8) so
-// that the lock state comes with each, and the text it produced (16) so
-// that typing keeps the user's layout.
-constexpr std::string_view pushKittyFlags = "\x1B[>25u", popKittyFlags = "\x1B[<u";
+// that the lock state comes with each, and with it the text the key produced
+// (16) or at least its shifted form (4), so that typing keeps the user's layout.
+constexpr std::string_view pushKittyFlags = "\x1B[>29u", popKittyFlags = "\x1B[<u";
 constexpr std::string_view resetLook = "\x1B[0m\x1B[?25h\x1B[0 q";
 
 // What puts the terminal back: while we have it, and while a child has it.

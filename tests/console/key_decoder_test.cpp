@@ -90,6 +90,7 @@ TEST(KeyDecoder, KittyKeyboardProtocol) {
       {"Shift-Tab", "\x1B[9;2u", {ext(15)}},
       {"text keys carry their text", "\x1B[97;2;65u\x1B[233;;233u", {ch('A'), ch(0x82)}},
       {"text key without text: shift applied", "\x1B[97;2u\x1B[97u", {ch('A'), ch('a')}},
+      {"text key without text: its shifted key", "\x1B[49:33;2u", {ch('!')}},
       {"Ctrl with a letter", "\x1B[99;5u", {ch(3)}},
       {"Alt with a letter", "\x1B[120;3u", {ext(45)}},
       {"a release is not a key press", "\x1B[97;1:3u", {}},

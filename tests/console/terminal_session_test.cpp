@@ -105,6 +105,16 @@ TEST(DemoSignals, EveryWayOutRestoresTheTerminal) {
   }
 }
 
+TEST(DemoRedirected, RunsOnItsTerminalWhenOutputGoesToAFile) {
+  PtyScreen app({.argv = {"sh", "-c", "exec \"$0\" >/dev/null", harness::builtProgram("consoledemo")}});
+  ASSERT_TRUE(app.waitForText(8, "Type:", patience)) << app.rowText(8);
+  app.send("ok");
+  EXPECT_TRUE(app.waitForText(8, "ok", patience));
+  app.send("\x1B");
+  EXPECT_EQ(app.exitCode(patience), 0);
+  EXPECT_FALSE(app.altScreen());
+}
+
 struct SmallDemo : Demo {
   SmallDemo() : Demo(12, 40) {}
 };

@@ -1,7 +1,9 @@
 // A small program on the real terminal: a framed box with a one-line field
-// that echoes what is typed, until Esc. The end-to-end tests and the echo
-// benchmark drive it through a pseudo-terminal.
+// that echoes what is typed, until Esc; F5 lends the terminal to `stty` for a
+// moment, as a program runs its command interpreter. The end-to-end tests and
+// the echo benchmark drive it through a pseudo-terminal.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -60,6 +62,12 @@ void run(TextConsole& con) {
     console::Key key = con.pollKey();
     if (key.empty()) continue;
     if (key == "\x1B") return;
+    if (key == console::extendedKey(63)) {  // F5
+      con.handOverTerminal();
+      if (std::system("stty") != 0) std::fputs("stty failed\r\n", stderr);
+      con.takeBackTerminal();
+      continue;
+    }
     auto ch = static_cast<std::uint8_t>(key[0]);
     if (key.size() == 1 && ch == '\b') {
       if (col > fieldCol) put(con, fieldRow, --col, " ", fieldAttr);

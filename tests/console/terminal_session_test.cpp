@@ -85,6 +85,23 @@ TEST_F(Demo, EchoesTypedKeysAndReportsTheOthers) {
   EXPECT_TRUE(app.running()) << "Ctrl-C must not end it";
 }
 
+TEST_F(Demo, AChildProgramGetsAnOrdinaryTerminalAndTheScreenComesBack) {
+  started();
+  app.send("ab");
+  ASSERT_TRUE(app.waitForText(8, "ab", patience));
+  const std::size_t before = app.transcript().size();
+  app.send("\x1B[15~");  // F5 runs stty, which prints the modes that differ from cooked ones
+  ASSERT_TRUE(app.waitUntil([&] { return app.transcript().find("speed", before) != std::string::npos; }, patience));
+  ASSERT_TRUE(app.waitUntil([&] { return app.rowText(8).find("ab") != std::string::npos &&
+                                         app.cell(11, 66).codepoint == U'\u255D'; }, patience))
+      << "redrawn after the child";
+  const std::string child = app.transcript().substr(before);
+  for (const char* rawMode : {"-icanon", "-echo ", "-isig", "-opost"})
+    EXPECT_EQ(child.find(rawMode), std::string::npos) << rawMode << " in:\n" << child;
+  app.send("c");
+  EXPECT_TRUE(app.waitForText(8, "abc", patience)) << "raw mode again";
+}
+
 TEST_F(Demo, EscEndsItAndTheTerminalIsAsBefore) {
   started();
   app.send("\x1B");

@@ -5,12 +5,14 @@
 // bytes written per echoed key.
 //
 //   echo_bench [--samples N] [--idle SECONDS]
-//              [--name NAME] [--keys KEYS] [--field ROW:COL] [--length N] [-- COMMAND ARGS...]
+//              [--name NAME] [--dir DIR] [--keys KEYS] [--field ROW:COL] [--length N]
+//              [-- COMMAND ARGS...]
 //
 // Without a command it measures the console demo. --keys are typed first to
 // reach the field (C escapes allowed: \e \r \t \xHH), --field is where the
 // cursor then stands (e.g. mlogarch's file-name prompt, 8:23), --length how
-// many characters the field takes before it is emptied again with Backspace.
+// many characters the field takes before it is emptied again with Backspace,
+// --dir the folder it runs in (vim and nano run in an empty one).
 #include <sys/types.h>
 
 #include <algorithm>
@@ -40,6 +42,7 @@ struct Target {
   std::string name{};
   std::vector<std::string> argv{};
   std::string keys{};                                // to reach the field
+  std::string dir{};                                 // empty: a fresh one
   std::function<bool(PtyScreen&)> atField{};         // the field is ready for typing
   int length = 20;
   std::unique_ptr<PtyScreen> app{};
@@ -88,7 +91,8 @@ long long cpuNanoseconds(pid_t pid) {
 
 void startAll(std::vector<Target>& targets, const std::filesystem::path& dir) {
   for (Target& t : targets) {
-    t.app = std::make_unique<PtyScreen>(harness::PtyOptions{.argv = t.argv, .workingDir = dir.string()});
+    t.app = std::make_unique<PtyScreen>(
+        harness::PtyOptions{.argv = t.argv, .workingDir = t.dir.empty() ? dir.string() : t.dir});
     t.app->waitForQuiet(200ms, patience);
     t.app->send(t.keys);
     if (!t.app->waitUntil([&] { return t.atField(*t.app); }, patience))
@@ -159,6 +163,7 @@ int main(int argc, char** argv) {
     if (arg == "--samples") samples = parseInt(value());
     else if (arg == "--idle") idle = std::chrono::seconds(parseInt(value()));
     else if (arg == "--name") subject.name = value();
+    else if (arg == "--dir") subject.dir = value();
     else if (arg == "--keys") subject.keys = unescape(value());
     else if (arg == "--length") subject.length = parseInt(value());
     else if (arg == "--field") {

@@ -28,7 +28,9 @@ int runInTerminal(console::Terminal& terminal) {
 int main() {
   std::unique_ptr<console::Terminal> terminal;
   try {
-    terminal = std::make_unique<console::Terminal>();
+    // The main screen: what mlogarch shows last stays there, as under DOS
+    // (the menu after Esc, "Diskette not formatted !" after its key).
+    terminal = std::make_unique<console::Terminal>(console::ScreenBuffer::main);
   } catch (const std::exception& e) {
     // Nothing has run: a failure status, so that a calling script sees it.
     std::cerr << "mlogarch: cannot use the terminal: " << e.what() << '\n';

@@ -25,11 +25,16 @@ constexpr std::string_view wrapOff = "\x1B[?7l", wrapOn = "\x1B[?7h";
 constexpr std::string_view pushKittyFlags = "\x1B[>29u", popKittyFlags = "\x1B[<u";
 constexpr std::string_view resetLook = "\x1B[0m\x1B[?25h\x1B[0 q";
 
+// The shell's prompt goes on the picture's last row, which no dialog uses, so
+// that the picture does not scroll on a terminal of exactly 25 rows.
+constexpr std::string_view belowPicture = "\x1B[25;1H\x1B[K";
+constexpr std::string_view clearMainScreen = "\x1B[0m\x1B[H\x1B[2J";
+
 // What puts the terminal back: while we have it, and while a child has it.
-std::string leaveSequence(bool kittyPushed) {
+std::string leaveSequence(bool kittyPushed, ScreenBuffer buffer) {
   std::string leave = std::string(resetLook) + std::string(wrapOn);
   if (kittyPushed) leave += popKittyFlags;
-  return leave + std::string(leaveAltScreen);
+  return leave + std::string(buffer == ScreenBuffer::alternate ? leaveAltScreen : belowPicture);
 }
 
 bool isVirtualConsole(int fd) {
@@ -57,11 +62,12 @@ int openTerminal(bool& owned) {
 
 }  // namespace
 
-Terminal::Terminal()
+Terminal::Terminal(ScreenBuffer buffer)
     : inFd_(openTerminal(ownsFd_)),
       outFd_(ownsFd_ ? inFd_ : STDOUT_FILENO),
       virtualConsole_(isVirtualConsole(inFd_)),
       kittyKeys_(offersKittyKeys(virtualConsole_)),
+      buffer_(buffer),
       renderer_([this](std::string_view bytes) { write(bytes); },
                 virtualConsole_ ? ColourDepth::basic16
                                 : colourDepthFromEnvironment(std::getenv("TERM"), std::getenv("COLORTERM")),
@@ -72,9 +78,10 @@ Terminal::Terminal()
     if (ownsFd_) ::close(inFd_);
     throw std::runtime_error("the terminal cannot be set up");
   }
-  terminal_signals::arm(inFd_, outFd_, original_, leaveSequence(kittyKeys_));
+  terminal_signals::arm(inFd_, outFd_, original_, leaveSequence(kittyKeys_, buffer_));
   enterRawMode();
-  write(std::string(enterAltScreen) + std::string(wrapOff) + std::string(kittyKeys_ ? pushKittyFlags : ""));
+  write(std::string(buffer_ == ScreenBuffer::alternate ? enterAltScreen : clearMainScreen) +
+        std::string(wrapOff) + std::string(kittyKeys_ ? pushKittyFlags : ""));
   renderer_.resize(querySize());
 }
 
@@ -127,7 +134,7 @@ void Terminal::SessionDisplay::handOver(std::uint8_t currentAttribute) {
   Terminal& t = terminal_;
   t.renderer_.handOver(currentAttribute);
   if (t.kittyKeys_) t.write(popKittyFlags);
-  terminal_signals::setLeaveSequence(leaveSequence(false));
+  terminal_signals::setLeaveSequence(leaveSequence(false, t.buffer_));
   ::tcsetattr(t.inFd_, TCSANOW, &t.original_);
 }
 
@@ -135,7 +142,7 @@ void Terminal::SessionDisplay::takeBack() {
   Terminal& t = terminal_;
   t.enterRawMode();
   t.write(std::string(wrapOff) + std::string(t.kittyKeys_ ? pushKittyFlags : ""));
-  terminal_signals::setLeaveSequence(leaveSequence(t.kittyKeys_));
+  terminal_signals::setLeaveSequence(leaveSequence(t.kittyKeys_, t.buffer_));
   t.renderer_.takeBack();
   if (terminal_signals::takeResize()) t.renderer_.resize(t.querySize());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The session on the real terminal: opens it (stdin and stdout when they are
-// one, else /dev/tty), switches it to raw mode and the alternate screen, and
-// provides the keyboard, speaker and display that the text console runs on.
+// one, else /dev/tty), switches it to raw mode, on the alternate screen or on
+// the main one, and provides the keyboard, speaker and display that the text
+// console runs on.
 // The terminal is put back as it was on every way out (see terminal_signals.h).
 //
 //     console::Terminal terminal;
@@ -17,10 +18,15 @@
 
 namespace console {
 
+// Where the session draws. On the alternate screen the user's own screen
+// comes back at the end; on the main screen the last picture stays, as a
+// DOS program leaves it, with the cursor on its last row, cleared.
+enum class ScreenBuffer { alternate, main };
+
 class Terminal {
  public:
   // Throws std::runtime_error when the program has no terminal.
-  Terminal();
+  explicit Terminal(ScreenBuffer buffer = ScreenBuffer::alternate);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -53,6 +59,7 @@ class Terminal {
   int inFd_ = -1, outFd_ = -1;
   bool virtualConsole_ = false;
   bool kittyKeys_ = false;
+  ScreenBuffer buffer_;
   termios original_{};
   TerminalRenderer renderer_;
   TerminalKeyboard keyboard_;

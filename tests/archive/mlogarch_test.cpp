@@ -174,6 +174,11 @@ TEST_F(Mlogarch, EscGoesBackOneStepAtATime) {
   app->send(esc);
   leaveFromFileName();
   EXPECT_FALSE(fs::exists(driveA / "mntdata"));
+  // The menu window stays on the screen after the program has ended.
+  EXPECT_TRUE(atMenu());
+  expectColours(5, 23, 0, 3);
+  EXPECT_FALSE(app->altScreen());
+  EXPECT_EQ(app->cursor().row, 25);
 }
 
 TEST_F(Mlogarch, InvalidEntryStaysUntilAKeyThenTheMenuIsRedrawn) {
@@ -243,6 +248,7 @@ TEST_F(Mlogarch, UnreadableDisketteEndsAfterAKeyWithoutCopying) {
   app->send("x");
   EXPECT_EQ(app->exitCode(patience), 0);
   EXPECT_EQ(slurp(notAFolder), "no file system");
+  EXPECT_TRUE(shows(9, 23, "Diskette not formatted !")) << "the screen is not cleared at the end";
 }
 
 TEST_F(Mlogarch, MissingMainScreenLeavesThePromptBehind) {

@@ -16,8 +16,9 @@ for target in "${targets[@]}"; do
   work=$(mktemp -d)
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
   echo "fuzzing $name for ${seconds}s"
+  # A finding is written into the scratch corpus folder, named in the log.
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    "$work" 2>"$work.log" || { tail -n 60 "$work.log"; echo "fuzz target $name FAILED"; exit 1; }
+    -artifact_prefix="$work/" "$work" 2>"$work.log" || { tail -n 60 "$work.log"; echo "fuzz target $name FAILED"; exit 1; }
   grep -E 'stat::number_of_executed_units' "$work.log" || true
   rm -rf "$work" "$work.log"
 done

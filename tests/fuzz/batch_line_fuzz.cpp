@@ -60,10 +60,12 @@ void wildcardLaws(std::string_view text) {
   if (!name || !pattern) return;
   bool matches = console::matchesPattern(*name, *pattern);
   if (!console::hasWildcards(text.substr(split + 1))) check(matches == (*name == *pattern));
-  // Widening one position of the pattern to `?` never loses a match.
-  if (matches && !pattern->base.empty()) {
+  // Widening one position of the pattern to `?` never loses a match. Only a
+  // position before any `*` widens: a `*` made `?` would narrow the field.
+  const std::size_t middle = pattern->base.size() / 2;
+  if (matches && !pattern->base.empty() && middle < pattern->base.find('*')) {
     console::DosName wider = *pattern;
-    wider.base[wider.base.size() / 2] = '?';
+    wider.base[middle] = '?';
     check(console::matchesPattern(*name, wider));
   }
 }

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time on
 # its corpus in tests/fuzz/corpus/<target>. A crash, leak or timeout fails.
-# FUZZ_SECONDS sets the time per target (default 20).
+# FUZZ_SECONDS sets the time per target (default 20). The seed is fixed, so
+# every run walks the same search (as far as its time allows); FUZZ_SEED=0
+# searches anew.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
+seed=${FUZZ_SEED:-1}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DMLOG_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j "$(nproc)"
 shopt -s nullglob
@@ -17,7 +20,7 @@ for target in "${targets[@]}"; do
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
   echo "fuzzing $name for ${seconds}s"
   # A finding is written into the scratch corpus folder, named in the log.
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$target" -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$work/" "$work" 2>"$work.log" || { tail -n 60 "$work.log"; echo "fuzz target $name FAILED"; exit 1; }
   grep -E 'stat::number_of_executed_units' "$work.log" || true
   rm -rf "$work" "$work.log"

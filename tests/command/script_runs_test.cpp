@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../file_helpers.h"
+#include "../written_scripts.h"
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -53,15 +54,7 @@ struct ScriptRuns : ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(data / "mntdata");
     fs::create_directories(diskette);
-    console::ScriptedKeyboard keyboard;
-    console::RecordingSpeaker speaker;
-    console::NullDisplay display;
-    console::ErrorDispatch errors;
-    console::TextConsole con{keyboard, speaker, display, errors};
-    console::DosServices dos(con, console::DriveMap("", "", data));
-    archive::ArchiveState state(con, dos);
-    archive::writeBackupScript(state);
-    archive::writeRestoreScript(state);
+    testing_support::writeScripts(data);
   }
   void TearDown() override {
     for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);

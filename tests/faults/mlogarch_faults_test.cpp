@@ -13,7 +13,7 @@
 #include "../file_helpers.h"
 #include "pty_screen.h"
 #include "run_program.h"
-#include "written_scripts.h"
+#include "../written_scripts.h"
 
 namespace {
 

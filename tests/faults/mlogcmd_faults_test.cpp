@@ -12,7 +12,7 @@
 
 #include "../file_helpers.h"
 #include "run_program.h"
-#include "written_scripts.h"
+#include "../written_scripts.h"
 
 namespace {
 

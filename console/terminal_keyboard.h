@@ -15,7 +15,10 @@ namespace console {
 class TerminalKeyboard : public Keyboard {
  public:
   // A lone Esc is known as such when nothing follows it within escTimeout.
-  static constexpr std::chrono::milliseconds idleWait{30}, escTimeout{25};
+  // A poll without input sleeps idleWait: long enough that a program polling
+  // in a loop costs next to nothing, short enough that a lock key changed on
+  // the Linux console (which sends no byte) shows within 50 ms.
+  static constexpr std::chrono::milliseconds idleWait{45}, escTimeout{25};
 
   // `virtualConsole`: the lock keys are read from the Linux console's
   // keyboard. `beforeWait` runs before each sleep (a resize is handled there).

@@ -21,7 +21,7 @@ class DosServices {
   DosServices(const DosServices&) = delete;
   DosServices& operator=(const DosServices&) = delete;
 
-  // Lists the matches of a file specification on the console.
+  // Lists the names that match a DOS path with wildcards, on the console.
   void listDirectory(std::string_view fileSpec);
 
   // File numbers 1-15. Open creates or empties the file.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -118,6 +119,49 @@ class Mlogarch : public ::testing::Test {
     EXPECT_EQ(app->exitCode(patience), 0);
   }
 };
+
+// The menu's framed window and its Esc legend as the terminal shows them,
+// cell for cell: frame, blank interior, black shadow of character 255 offset
+// by one row and column, the cells beside it untouched (the blank screen the
+// program started on).
+TEST_F(Mlogarch, MenuWindowAndLegendStandCellForCell) {
+  start();
+  ASSERT_TRUE(atMenu());
+  struct Want { char32_t glyph; int fore, back; };
+  auto wantAt = [](int row, int col) -> std::optional<Want> {
+    const Want untouched{U' ', 7, 0};
+    if ((row == 3 && col == 61) || (row == 11 && col == 18)) return untouched;
+    if (row >= 4 && row <= 10 && col == 61) return Want{U'\u00A0', 0, 0};
+    if (row == 11 && col >= 19 && col <= 61) return Want{U'\u00A0', 0, 0};
+    if (row < 3 || row > 10 || col < 18 || col > 60) return std::nullopt;
+    // 0 on 11, whose background shows dark (3)
+    if (row == 3) return Want{col == 18 ? U'\u2554' : col == 60 ? U'\u2557' : U'\u2550', 0, 3};
+    if (row == 10) return Want{col == 18 ? U'\u255A' : col == 60 ? U'\u255D' : U'\u2550', 0, 3};
+    if (col == 18 || col == 60) return Want{U'\u2551', 0, 3};
+    if (row == 5 || row == 6) return std::nullopt;  // the question, checked elsewhere
+    return Want{U' ', 0, 3};
+  };
+  for (int row = 1; row <= 12; ++row)
+    for (int col = 1; col <= 80; ++col)
+      if (auto want = wantAt(row, col)) {
+        const harness::ScreenCell cell = app->cell(row, col);
+        EXPECT_EQ(cell.codepoint, want->glyph) << "at row " << row << ", column " << col;
+        EXPECT_EQ(cell.fgIndex(), want->fore) << "at row " << row << ", column " << col;
+        EXPECT_EQ(cell.bgIndex(), want->back) << "at row " << row << ", column " << col;
+      }
+  const std::u32string legend[] = {U" \u250C\u2500\u2500\u2500\u2500\u2556 ", U" \u2502Esc \u2551",
+                                   U" \u2558\u2550\u2550\u2550\u2550\u255D"};
+  for (int line = 0; line < 3; ++line)
+    for (std::size_t i = 0; i < legend[line].size(); ++i) {
+      const int row = 21 + line, col = 4 + static_cast<int>(i);
+      const harness::ScreenCell cell = app->cell(row, col);
+      EXPECT_EQ(cell.codepoint, legend[line][i]) << "at row " << row << ", column " << col;
+      EXPECT_EQ(cell.fgIndex(), 10) << "at row " << row << ", column " << col;
+      EXPECT_EQ(cell.bgIndex(), line == 0 ? 0 : 2) << "at row " << row << ", column " << col;
+    }
+  app->send(esc);
+  EXPECT_EQ(app->exitCode(patience), 0);
+}
 
 TEST_F(Mlogarch, BacksUpOneFileWithLowerCaseAnswers) {
   start();

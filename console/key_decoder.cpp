@@ -174,8 +174,8 @@ KeyDecoder::Step KeyDecoder::decodeAt(std::size_t& at, bool flushing) {
 }
 
 void KeyDecoder::emitControl(std::uint8_t byte) {
+  // Enter sends CR in raw mode; LF is Ctrl-J (or Ctrl-Enter), code 10 on the PC.
   switch (byte) {
-    case '\r': case '\n': emitChar('\r'); break;
     case 0x7F: case '\b': emitChar('\b'); break;
     case 0: emit(extendedKey(ctrlAtScanCode)); break;
     default: emitChar(byte);

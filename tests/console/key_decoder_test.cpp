@@ -36,7 +36,7 @@ void expectAll(const std::vector<Case>& cases) {
 TEST(KeyDecoder, PlainCharactersAndControls) {
   expectAll({
       {"letters and digits", "aZ5 ~", {ch('a'), ch('Z'), ch('5'), ch(' '), ch('~')}},
-      {"Enter as CR and as LF", "\r\n", {ch(13), ch(13)}},
+      {"Enter is CR; LF is Ctrl-J", "\r\n", {ch(13), ch(10)}},
       {"Backspace as DEL and as ^H", "\x7F\b", {ch(8), ch(8)}},
       {"Tab", "\t", {ch(9)}},
       {"Ctrl-C is a key, not a signal", "\x03", {ch(3)}},

@@ -101,7 +101,9 @@ std::string TerminalRenderer::frame(const VideoMemory& video, const CursorState&
     cursorVisible_.reset();
     underline_.reset();
   }
-  if (!cursor.visible && cursorVisible_ != false) {
+  // A cursor outside a small terminal is hidden, not left where drawing ended.
+  const bool cursorShown = cursor.visible && cursor.row <= size_.rows && cursor.col <= size_.cols;
+  if (!cursorShown && cursorVisible_ != false) {
     out += std::string(csi) + "?25l";
     cursorVisible_ = false;
   }
@@ -125,9 +127,9 @@ std::string TerminalRenderer::frame(const VideoMemory& video, const CursorState&
   }
   valid_ = true;
   lastCursor_ = cursor;
-  if (cursor.visible) {
+  if (cursorShown) {
     setCursorLook(out, cursor);
-    if (cursor.row <= size_.rows && cursor.col <= size_.cols) moveTo(out, video, cursor.row, cursor.col);
+    moveTo(out, video, cursor.row, cursor.col);
     if (cursorVisible_ != true) {
       out += std::string(csi) + "?25h";
       cursorVisible_ = true;

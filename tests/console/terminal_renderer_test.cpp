@@ -32,11 +32,12 @@ struct Rig {
         ASSERT_EQ(got.bgIndex(), (want.attr >> 4) & 7) << when << " at " << row << "," << col;
         ASSERT_EQ(got.blink, (want.attr & 0x80) != 0) << when << " at " << row << "," << col;
       }
-    if (cursor.visible && cursor.row <= vt.rows() && cursor.col <= vt.cols()) {
+    const bool inside = cursor.row <= vt.rows() && cursor.col <= vt.cols();
+    if (cursor.visible && inside) {
       EXPECT_EQ(vt.cursor().row, cursor.row) << when;
       EXPECT_EQ(vt.cursor().col, cursor.col) << when;
     }
-    EXPECT_EQ(vt.cursor().visible, cursor.visible) << when;
+    EXPECT_EQ(vt.cursor().visible, cursor.visible && inside) << when;
   }
 
   static char32_t cp437(std::uint8_t code);

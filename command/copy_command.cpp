@@ -29,6 +29,11 @@ std::string countLine(std::size_t copied) {
 
 std::string keyOf(const console::DosName& name) { return name.base + "." + name.ext; }
 
+// A name as a DOS directory holds it: upper case, whatever the host's case.
+std::string shownName(const console::DosName& name) {
+  return name.ext.empty() ? name.base : name.base + "." + name.ext;
+}
+
 // The folder part of a path as typed, shown before each file name.
 std::string typedFolderPart(const std::string& text) {
   std::size_t slash = text.rfind('\\');
@@ -169,6 +174,7 @@ class Copy {
     }
     bool failed = false;
     std::vector<CopyJob> jobs;
+    std::vector<std::string> shown;
     for (const DosEntry& file : sources.files) {
       CopyJob job{sources.folder / file.hostName, target.name, target.nameExists};
       if (target.name.empty()) {
@@ -181,6 +187,7 @@ class Copy {
         job.name = job.targetExists ? it->second.hostName : file.hostName;
       }
       jobs.push_back(std::move(job));
+      shown.push_back(sources.shownFolder + shownName(file.name));
     }
 
     std::optional<CopyBatch> batch;
@@ -193,7 +200,7 @@ class Copy {
     {
       ParallelCopies copies(*batch, jobs);
       for (std::size_t i = 0; i < jobs.size(); ++i) {
-        if (sources.several) s_.out.printLine(sources.shownFolder + jobs[i].from.filename().string());
+        if (sources.several) s_.out.printLine(shown[i]);
         s_.out.flush();
         Outcome outcome = settle(copies.take(i), jobs[i], *batch, sources.drive, target.drive);
         if (outcome != Outcome::copied) failed = true;

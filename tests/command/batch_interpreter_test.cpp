@@ -46,12 +46,12 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
        0, [](const fs::path& cwd) { EXPECT_EQ(slurp(cwd / "empty/f.txt"), "file"); }},
       {"a file is never copied onto itself",
        "@echo off\r\ncopy full\\*.* full\r\ncopy full\\f.txt full\\F.TXT\r\n",
-       "full\\f.txt\r\nFile cannot be copied onto itself\r\n        0 file(s) copied\r\n"
+       "full\\F.TXT\r\nFile cannot be copied onto itself\r\n        0 file(s) copied\r\n"
        "File cannot be copied onto itself\r\n        0 file(s) copied\r\n",
        1, [](const fs::path& cwd) { EXPECT_EQ(slurp(cwd / "full/f.txt"), "file"); }},
       {"copies to a new name, a folder name and several onto one name",
        "@echo off\r\ncopy full\\f.txt g.txt\r\ncopy full empty\r\ncopy full\\*.txt one.txt\r\ncopy\r\n",
-       "        1 file(s) copied\r\nfull\\f.txt\r\n        1 file(s) copied\r\nInvalid directory\r\n"
+       "        1 file(s) copied\r\nfull\\F.TXT\r\n        1 file(s) copied\r\nInvalid directory\r\n"
        "        0 file(s) copied\r\nRequired parameter missing\r\n",
        1, [](const fs::path& cwd) {
          EXPECT_EQ(slurp(cwd / "g.txt"), "file");

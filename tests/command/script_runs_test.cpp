@@ -109,7 +109,7 @@ TEST_F(ScriptRuns, BackupsAndRestoresOfEveryKind) {
          put(a / "mntdata/LOG.DAT", "old log");
        },
        "mlogback.bat A *.DAT", 'A', "",
-       cls + crlf({"mntdata\\CAR.DAT", "mntdata\\log.dat", "        2 file(s) copied"}) + backupGood,
+       cls + crlf({"mntdata\\CAR.DAT", "mntdata\\LOG.DAT", "        2 file(s) copied"}) + backupGood,
        [](const fs::path&, const fs::path& a) {
          // The old LOG.DAT is replaced under its own name; folders and
          // names DOS cannot see are not copied.

@@ -96,8 +96,7 @@ int BatchInterpreter::runLine(std::string_view line) {
 }
 
 std::string BatchInterpreter::prompt() const {
-  std::string current = s_.drives.currentDirectory('C');
-  return "C:\\" + console::upperAscii(current) + ">";
+  return "C:\\" + s_.drives.currentDirectory('C') + ">";
 }
 
 void BatchInterpreter::runBatch() {

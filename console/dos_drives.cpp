@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "dos_names.h"
+
 namespace console {
 
 namespace {
@@ -48,7 +50,7 @@ std::string DriveMap::currentDirectory(char letter) const {
   if (below == "." || below.empty()) return "";
   for (char& c : below)
     if (c == '/') c = '\\';
-  return below;
+  return upperAscii(below);  // DOS keeps directory names in upper case
 }
 
 }  // namespace console

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "dos_drives.h"
+#include "dos_names.h"
 #include "test_backend.h"
 
 namespace console {
@@ -71,7 +72,7 @@ TEST_F(DosServicesFixture, ListingsByteForByteAndTheirErrors) {
   std::string c = "C:\\" + [&] {
     std::string below = data.relative_path().string();
     for (char& ch : below) if (ch == '/') ch = '\\';
-    return below;
+    return upperAscii(below);  // as DOS shows it, whatever the host's case
   }();
   const std::string dots = ".           <DIR> ..          <DIR> ";
   const std::vector<Case> cases = {

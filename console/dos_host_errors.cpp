@@ -19,6 +19,7 @@ int dosErrorFromErrno(int error, Access access) {
       return access == Access::write ? dos_error::permissionDenied : dos_error::deviceIoError;
     case ENOENT:
     case ENOTDIR: return dos_error::pathNotFound;
+    case ENOMEDIUM: return dos_error::diskNotReady;  // a drive with no diskette in it
     default: return dos_error::deviceIoError;
   }
 }

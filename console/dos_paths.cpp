@@ -64,7 +64,7 @@ std::filesystem::path DosPaths::driveRoot(char drive) const {
   struct stat st {};
   if (::stat(root.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) throw DosError(dos_error::diskNotReady);
-    throw DosError(dos_error::deviceIoError);
+    throw DosError(dosErrorFromErrno(errno, Access::read));
   }
   if (!S_ISDIR(st.st_mode)) throw DosError(dos_error::deviceIoError);
   return root;

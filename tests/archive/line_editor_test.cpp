@@ -123,6 +123,8 @@ TEST(EditField, KeySequencesAgainstFieldScreenCursorAndSounds) {
       {"insert into a full field loses the last character", 3, {},
        Steps{ins} + typed("abc") + Steps{home, Key("X"), enter}, {"X", "a", "b"}, "Xab.", 31,
        {fieldFull, fieldFull}},
+      {"a blank pushed into the last cell is no full field", 3, {"a", " ", ""},
+       Steps{ins, Key("X"), enter}, {"X", "a", " "}, "Xa .", 31},
       {"insert on the last cell replaces it and stays there", 3, {},
        typed("ab") + Steps{ins} + typed("xy") + Steps{enter}, {"a", "b", "y"}, "aby.", 32,
        {fieldFull, fieldFull}},

@@ -45,6 +45,14 @@ TEST_F(ConsoleFixture, TooLongTextStartsOnANewLineUnlessInColumnOne) {
   EXPECT_EQ(rowText(4, 1, 8), "abcdefgh");
   EXPECT_EQ(con.video().cell(3, 75).ch, 0);
   EXPECT_EQ(con.row(), 5);
+
+  // From column 1 no blank line comes first; the text wraps onto the next row.
+  con.locate(10, 1);
+  con.printLine(std::string(81, 'y'));
+  EXPECT_EQ(rowText(10), std::string(80, 'y'));
+  EXPECT_EQ(rowText(11, 1, 2), std::string("y") + '\0');
+  EXPECT_EQ(con.row(), 12);
+  EXPECT_EQ(con.col(), 1);
 }
 
 TEST_F(ConsoleFixture, FullWidthLineAdvancesOnce) {

@@ -69,8 +69,10 @@ struct ArchiveState {
   Number specEscaped = 0;
 
   // The error trap's memory of one unknown error number coming back in a
-  // row, so that a lasting fault is shown instead of a silent wait forever.
+  // row from one operation, so that a lasting fault is shown instead of a
+  // silent wait forever.
   int repeatedErrorNumber = 0;
+  std::uint64_t repeatedErrorOperation = 0;
   int repeatedErrorCount = 0;
 };
 

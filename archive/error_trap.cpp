@@ -1,6 +1,7 @@
 #include "error_trap.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "framed_window.h"
@@ -71,10 +72,12 @@ void keyWait(ArchiveState& s) {
 // A number outside the table: a silent wait and a retry, as long as the
 // cause may go away; Esc gives up, and a cause that stays gets shown.
 Resume unknownError(ArchiveState& s, int number) {
-  if (number == s.repeatedErrorNumber) {
+  const std::uint64_t operation = s.console.errors().currentOperation();
+  if (number == s.repeatedErrorNumber && operation == s.repeatedErrorOperation) {
     ++s.repeatedErrorCount;
   } else {
     s.repeatedErrorNumber = number;
+    s.repeatedErrorOperation = operation;
     s.repeatedErrorCount = 1;
   }
   if (s.repeatedErrorCount >= shownAfterRepeats) {

@@ -2,6 +2,7 @@
 // Routes every failing console or file operation to one installed error trap
 // and carries out its decision: run that same operation again, go on after
 // it, or end the program.
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -21,6 +22,9 @@ class ErrorDispatch {
 
   // The error being handled; 0 outside the trap.
   int currentError() const { return currentError_; }
+  // Which run() the error being handled came from: the same on every retry
+  // of one operation, new for the next operation; 0 outside the trap.
+  std::uint64_t currentOperation() const { return currentOperation_; }
 
   // Runs one operation. A DosError it raises enters the trap: `retry` runs
   // the operation again from its beginning, `next` returns as if it had been
@@ -28,13 +32,14 @@ class ErrorDispatch {
   // while the trap itself runs, the DosError propagates unchanged.
   template <class Operation>
   void run(Operation&& operation) {
+    const std::uint64_t serial = ++operationsRun_;
     for (;;) {
       try {
         operation();
         return;
       } catch (const DosError& error) {
         if (!trap_ || inTrap_) throw;
-        switch (enter(error.number())) {
+        switch (enter(error.number(), serial)) {
           case Resume::retry: continue;
           case Resume::next: return;
           case Resume::end: throw ProgramEnd{};
@@ -44,18 +49,25 @@ class ErrorDispatch {
   }
 
  private:
-  Resume enter(int number) {
+  Resume enter(int number, std::uint64_t serial) {
     inTrap_ = true;
     currentError_ = number;
+    currentOperation_ = serial;
     struct Leave {
       ErrorDispatch& d;
-      ~Leave() { d.inTrap_ = false; d.currentError_ = 0; }
+      ~Leave() {
+        d.inTrap_ = false;
+        d.currentError_ = 0;
+        d.currentOperation_ = 0;
+      }
     } leave{*this};
     return trap_();
   }
 
   Trap trap_;
   int currentError_ = 0;
+  std::uint64_t currentOperation_ = 0;
+  std::uint64_t operationsRun_ = 0;
   bool inTrap_ = false;
 };
 

@@ -118,6 +118,10 @@ TEST_F(FlowFixture, KeysLeadToOneScriptRunOrNone) {
                                                typed("b") + enter,
        "/C|mlogrest.bat b N.DAT\n"},
       {"Enter on an empty file name", b + enter + typed("a") + enter, "/C|mlogback.bat a \n"},
+      // F10 ends the menu's edit, which takes "b"; the file name's next edit then lists first.
+      {"F10 at the menu lists at the file name", typed("b") + f10 + typed("X") + enter +
+                                                     typed(" ") + enter + typed("a") + enter,
+       "/C|mlogback.bat a X\n"},
   };
   for (const Case& c : cases) {
     fs::remove(record);

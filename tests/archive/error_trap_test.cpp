@@ -154,5 +154,18 @@ TEST(ErrorTrap, LastingFaultWindowTellsHowToGetOut) {
   EXPECT_EQ(f.cell(10, 23).attr, messageAttr);
 }
 
+// A row of one number counts the retries of one operation only: once that
+// operation has worked, the next one's first fault waits silently again.
+TEST(ErrorTrap, RowEndsWhenTheFailingOperationWorks) {
+  ArchiveFixture f;
+  f.errors.install([&f] { return errorTrap(f.state); });
+  f.fillScreen('.', untouchedAttr);
+  f.keyboard.keys({"a", "b", "c"});
+  EXPECT_EQ(runFailing(f, {61, 61}).attempts, 3);
+  EXPECT_EQ(runFailing(f, {61}).attempts, 2);
+  EXPECT_TRUE(f.keyboard.exhausted());
+  expectUntouched(f, "a fault of the next operation");
+}
+
 }  // namespace
 }  // namespace archive

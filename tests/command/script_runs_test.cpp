@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../file_helpers.h"
-#include "../written_scripts.h"
+#include "../script_workspace.h"
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -44,29 +44,11 @@ std::string prompt(const std::string& message, char key) {
   return crlf({"", message}) + "Abort, Retry, Fail?" + key + "\r\n";
 }
 
-struct ScriptRuns : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("script_runs_" + std::to_string(::getpid()));
-  fs::path data = dir / "data";
-  fs::path diskette = dir / "a";
-  std::vector<fs::path> mounts;
-
-  void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(data / "mntdata");
-    fs::create_directories(diskette);
-    testing_support::writeScripts(data);
-  }
-  void TearDown() override {
-    for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
-    fs::remove_all(dir);
-  }
+struct ScriptRuns : testing_support::ScriptWorkspace {
+  ScriptRuns() : ScriptWorkspace("script_runs") {}
 
   // A small tmpfs as the diskette; false when this system cannot mount one.
-  bool mountDiskette(const std::string& options) {
-    if (::mount("tmpfs", diskette.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
-    mounts.push_back(diskette);
-    return true;
-  }
+  bool mountDiskette(const std::string& options) { return mountTmpfs(diskette, options); }
 
   // The diskette folder is drive `drive` (A or B); any other: no drive set.
   testing_support::ProgramRun run(const std::string& line, char drive, const std::string& keys = {}) {

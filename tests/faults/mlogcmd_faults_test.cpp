@@ -12,7 +12,7 @@
 
 #include "../file_helpers.h"
 #include "run_program.h"
-#include "../written_scripts.h"
+#include "../script_workspace.h"
 
 namespace {
 
@@ -23,26 +23,12 @@ using testing_support::slurp;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-struct MlogcmdFaults : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("mlogcmd_faults_" + std::to_string(::getpid()));
-  fs::path data = dir / "data";
-  fs::path diskette = dir / "a";
-  std::vector<fs::path> mounts;
+struct MlogcmdFaults : testing_support::ScriptWorkspace {
+  MlogcmdFaults() : ScriptWorkspace("mlogcmd_faults") {}
 
   void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(data / "mntdata");
+    ScriptWorkspace::SetUp();
     fs::create_directories(diskette / "mntdata");
-    testing_support::writeScripts(data);
-  }
-  void TearDown() override {
-    for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
-    fs::remove_all(dir);
-  }
-  bool mountTmpfs(const fs::path& folder, const std::string& options) {
-    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
-    mounts.push_back(folder);
-    return true;
   }
   std::map<std::string, std::string> driveA() const {
     return {{"MLOG_DRIVE_A", diskette.string()}, {"MLOG_DRIVE_B", "<unset>"}};

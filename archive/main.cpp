@@ -13,7 +13,7 @@
 
 namespace {
 
-int runInTerminal(console::Terminal& terminal) {
+int runInTerminal(terminal::Terminal& terminal) {
   console::ErrorDispatch errors;
   console::TextConsole con(terminal.keyboard(), terminal.speaker(), terminal.display(), errors);
   console::DosServices dos(con);
@@ -26,11 +26,11 @@ int runInTerminal(console::Terminal& terminal) {
 }  // namespace
 
 int main() {
-  std::unique_ptr<console::Terminal> terminal;
+  std::unique_ptr<terminal::Terminal> terminal;
   try {
     // The main screen: what mlogarch shows last stays there, as under DOS
     // (the menu after Esc, "Diskette not formatted !" after its key).
-    terminal = std::make_unique<console::Terminal>(console::ScreenBuffer::main);
+    terminal = std::make_unique<terminal::Terminal>(terminal::ScreenBuffer::main);
   } catch (const std::exception& e) {
     // Nothing has run: a failure status, so that a calling script sees it.
     std::cerr << "mlogarch: cannot use the terminal: " << e.what() << '\n';

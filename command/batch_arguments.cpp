@@ -41,7 +41,7 @@ std::string expandParameters(std::string_view line, const std::vector<std::strin
       if (n < parameters.size()) out += parameters[n];
       ++i;
     } else if (std::size_t close = line.find('%', i + 1); close != std::string_view::npos) {
-      std::string name = console::upperAscii(line.substr(i + 1, close - i - 1));
+      std::string name = dos::upperAscii(line.substr(i + 1, close - i - 1));
       if (const char* value = std::getenv(name.c_str())) out += value;
       i = close;
     }

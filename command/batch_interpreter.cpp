@@ -17,9 +17,9 @@ namespace command {
 
 namespace {
 
-using console::Access;
-using console::DosError;
-namespace dos_error = console::dos_error;
+using dos::Access;
+using dos::DosError;
+namespace dos_error = dos::dos_error;
 
 constexpr std::array<std::string_view, 9> internalCommands = {"MKDIR", "PAUSE", "COPY", "ECHO", "GOTO",
                                                               "CLS",   "REM",   "MD",   "IF"};
@@ -54,7 +54,7 @@ std::string_view takeWord(std::string_view& text) {
 // An internal command's name ends at a delimiter, the line's end, or one of
 // the characters DOS lets follow it directly ("echo." prints an empty line).
 std::optional<std::string_view> internalName(std::string_view word) {
-  std::string upper = console::upperAscii(word);
+  std::string upper = dos::upperAscii(word);
   for (std::string_view name : internalCommands) {
     if (upper.compare(0, name.size(), name) != 0) continue;
     if (upper.size() == name.size() || std::string_view("./\\+").find(upper[name.size()]) != std::string_view::npos)
@@ -65,7 +65,7 @@ std::optional<std::string_view> internalName(std::string_view word) {
 
 std::string labelKey(std::string_view label) {
   while (!label.empty() && label.front() == ':') label.remove_prefix(1);
-  return console::upperAscii(firstWord(label).substr(0, 8));
+  return dos::upperAscii(firstWord(label).substr(0, 8));
 }
 
 std::vector<std::string> readLines(const std::string& path) {
@@ -168,7 +168,7 @@ BatchInterpreter::Flow BatchInterpreter::echo(std::string_view rest) {
     return Flow::next;
   }
   std::string_view body = trimLeadingBlanks(rest.substr(1));
-  std::string word = console::upperAscii(trimBlanks(body));
+  std::string word = dos::upperAscii(trimBlanks(body));
   if (word == "ON" || word == "OFF")
     s_.echo = word == "ON";
   else
@@ -185,17 +185,17 @@ BatchInterpreter::Flow BatchInterpreter::pause() {
 }
 
 bool BatchInterpreter::fileExists(const std::string& name) {
-  console::DosPath path = console::parseDosPath(name);
+  dos::DosPath path = dos::parseDosPath(name);
   char drive = s_.paths.driveOf(path);
   bool found = false;
   try {
     withCriticalErrors(s_, drive, Access::read, [&] {
-      console::Located at = s_.paths.locate(path, dos_error::pathNotFound);
-      auto pattern = console::parseDosName(at.last, true);
+      dos::Located at = s_.paths.locate(path, dos_error::pathNotFound);
+      auto pattern = dos::parseDosName(at.last, true);
       if (!pattern) return;
       // Files only: an empty folder holds nothing, and a folder is no file.
-      for (const console::DosEntry& entry : console::DosPaths::entries(at.folder, false))
-        if (!entry.isFolder && console::matchesPattern(entry.name, *pattern)) found = true;
+      for (const dos::DosEntry& entry : dos::DosPaths::entries(at.folder, false))
+        if (!entry.isFolder && dos::matchesPattern(entry.name, *pattern)) found = true;
     });
   } catch (const DosError&) {
     return false;
@@ -206,9 +206,9 @@ bool BatchInterpreter::fileExists(const std::string& name) {
 BatchInterpreter::Flow BatchInterpreter::ifCommand(std::string_view rest) {
   std::string_view text = rest;
   std::string_view word = takeWord(text);
-  bool negate = console::upperAscii(word) == "NOT";
+  bool negate = dos::upperAscii(word) == "NOT";
   if (negate) word = takeWord(text);
-  std::string keyword = console::upperAscii(word);
+  std::string keyword = dos::upperAscii(word);
   bool condition = false;
   if (keyword == "EXIST") {
     std::string_view name = takeWord(text);
@@ -249,14 +249,14 @@ BatchInterpreter::Flow BatchInterpreter::makeDirectory(std::string_view rest) {
     s_.out.printLine("Required parameter missing");
     return Flow::next;
   }
-  console::DosPath path = console::parseDosPath(name);
+  dos::DosPath path = dos::parseDosPath(name);
   char drive = s_.paths.driveOf(path);
   bool made = false;
   try {
     withCriticalErrors(s_, drive, Access::write, [&] {
-      console::Located at = s_.paths.locate(path, dos_error::pathNotFound);
-      auto dosName = console::parseDosName(at.last);
-      if (!dosName || !console::DosPaths::find(at.folder, *dosName).empty()) return;
+      dos::Located at = s_.paths.locate(path, dos_error::pathNotFound);
+      auto dosName = dos::parseDosName(at.last);
+      if (!dosName || !dos::DosPaths::find(at.folder, *dosName).empty()) return;
       std::filesystem::path folder = at.folder / at.last;
       if (::mkdir(folder.c_str(), 0777) != 0) {
         if (errno == EACCES || errno == EROFS || errno == EPERM) throw DosError(dos_error::permissionDenied);
@@ -276,15 +276,15 @@ BatchInterpreter::Flow BatchInterpreter::makeDirectory(std::string_view rest) {
 }
 
 BatchInterpreter::Flow BatchInterpreter::callBatch(std::string_view word, std::string_view rest) {
-  console::DosPath path = console::parseDosPath(word);
-  auto name = console::parseDosName(path.last);
+  dos::DosPath path = dos::parseDosPath(word);
+  auto name = dos::parseDosName(path.last);
   std::string file;
   if (name && (name->ext.empty() || name->ext == "BAT")) {
     if (name->ext.empty()) name->ext = "BAT";
     try {
       withCriticalErrors(s_, s_.paths.driveOf(path), Access::read, [&] {
-        console::Located at = s_.paths.locate(path, dos_error::pathNotFound);
-        std::string host = console::DosPaths::find(at.folder, *name);
+        dos::Located at = s_.paths.locate(path, dos_error::pathNotFound);
+        std::string host = dos::DosPaths::find(at.folder, *name);
         struct stat st {};
         if (!host.empty() && ::stat((at.folder / host).c_str(), &st) == 0 && S_ISREG(st.st_mode))
           file = (at.folder / host).string();

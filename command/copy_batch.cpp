@@ -13,12 +13,12 @@ namespace {
 
 // The kernel's copy where it can (no trip through user space), else read
 // and write.
-void copyContent(int from, console::ReplacementFile& to, off_t size) {
+void copyContent(int from, dos::ReplacementFile& to, off_t size) {
   for (off_t left = size; left > 0;) {
     ssize_t n = ::copy_file_range(from, nullptr, to.fd(), nullptr, static_cast<std::size_t>(left), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) break;
-    if (n < 0) console::throwErrno("copy");
+    if (n < 0) dos::throwErrno("copy");
     if (n == 0) return;  // the source shrank meanwhile
     left -= n;
     if (left == 0) return;
@@ -27,7 +27,7 @@ void copyContent(int from, console::ReplacementFile& to, off_t size) {
   for (;;) {
     ssize_t n = ::read(from, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) console::throwErrno("read");
+    if (n < 0) dos::throwErrno("read");
     if (n == 0) return;
     to.writeAll(buffer.data(), static_cast<std::size_t>(n));
   }
@@ -44,7 +44,7 @@ struct Descriptor {
 
 CopyBatch::CopyBatch(const std::filesystem::path& folder)
     : folderFd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-  if (folderFd_ < 0) console::throwErrno("open folder");
+  if (folderFd_ < 0) dos::throwErrno("open folder");
 }
 
 CopyBatch::~CopyBatch() {
@@ -68,10 +68,10 @@ CopyResult CopyBatch::copy(const CopyJob& job) const {
     return result;
   }
   try {
-    auto file = std::make_unique<console::ReplacementFile>(folderFd_, job.name, job.targetExists);
+    auto file = std::make_unique<dos::ReplacementFile>(folderFd_, job.name, job.targetExists);
     copyContent(source.fd, *file, from.st_size);
     const timespec times[2] = {from.st_atim, from.st_mtim};
-    if (::futimens(file->fd(), times) != 0) console::throwErrno("set time");
+    if (::futimens(file->fd(), times) != 0) dos::throwErrno("set time");
     // Start writing it out now, so that the one flush at the end finds little left.
     ::sync_file_range(file->fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     file->closeData();
@@ -88,12 +88,12 @@ std::size_t CopyBatch::commit(int& error) {
   try {
     if (!files_.empty()) {
       // Reports the write-back errors of every file since they were opened.
-      if (::syncfs(folderFd_) != 0) console::throwErrno("syncfs");
+      if (::syncfs(folderFd_) != 0) dos::throwErrno("syncfs");
       for (auto& file : files_) {
         file->commit();
         ++done;
       }
-      if (::fsync(folderFd_) != 0) console::throwErrno("fsync folder");
+      if (::fsync(folderFd_) != 0) dos::throwErrno("fsync folder");
     }
   } catch (const std::system_error& failure) {
     error = failure.code().value();

@@ -22,7 +22,7 @@ struct CopyResult {
   int error = 0;         // errno of the failure, 0 when copied
   bool reading = false;  // the failure was in opening the source
   bool ontoItself = false;
-  std::unique_ptr<console::ReplacementFile> file;
+  std::unique_ptr<dos::ReplacementFile> file;
 };
 
 class CopyBatch {
@@ -38,7 +38,7 @@ class CopyBatch {
   // A failure leaves nothing behind.
   CopyResult copy(const CopyJob& job) const;
   // A copied file, to be put in place by the commit.
-  void keep(std::unique_ptr<console::ReplacementFile> file) { files_.push_back(std::move(file)); }
+  void keep(std::unique_ptr<dos::ReplacementFile> file) { files_.push_back(std::move(file)); }
   // Flushes, renames and flushes the folder. Returns how many files were
   // put in place; on a failure nothing more is renamed, the rest is
   // discarded and its errno is left in `error`.
@@ -46,7 +46,7 @@ class CopyBatch {
 
  private:
   int folderFd_;
-  std::vector<std::unique_ptr<console::ReplacementFile>> files_;
+  std::vector<std::unique_ptr<dos::ReplacementFile>> files_;
 };
 
 }  // namespace command

@@ -15,10 +15,10 @@ namespace command {
 namespace {
 
 namespace fs = std::filesystem;
-using console::Access;
-using console::DosEntry;
-using console::DosError;
-namespace dos_error = console::dos_error;
+using dos::Access;
+using dos::DosEntry;
+using dos::DosError;
+namespace dos_error = dos::dos_error;
 
 
 std::string countLine(std::size_t copied) {
@@ -27,10 +27,10 @@ std::string countLine(std::size_t copied) {
   return line;
 }
 
-std::string keyOf(const console::DosName& name) { return name.base + "." + name.ext; }
+std::string keyOf(const dos::DosName& name) { return name.base + "." + name.ext; }
 
 // A name as a DOS directory holds it: upper case, whatever the host's case.
-std::string shownName(const console::DosName& name) {
+std::string shownName(const dos::DosName& name) {
   return name.ext.empty() ? name.base : name.base + "." + name.ext;
 }
 
@@ -77,7 +77,7 @@ class Copy {
 
  private:
   // A DOS error in locating a path: the message, and false.
-  bool located(char drive, Access access, console::Located& at, const console::DosPath& path,
+  bool located(char drive, Access access, dos::Located& at, const dos::DosPath& path,
                const std::string& missing) {
     try {
       return withCriticalErrors(s_, drive, access, [&] { at = s_.paths.locate(path, dos_error::pathNotFound); });
@@ -90,7 +90,7 @@ class Copy {
   bool listed(char drive, const fs::path& folder, std::vector<DosEntry>& entries) {
     try {
       return withCriticalErrors(s_, drive, Access::read,
-                                [&] { entries = console::DosPaths::entries(folder, false); });
+                                [&] { entries = dos::DosPaths::entries(folder, false); });
     } catch (const DosError&) {
       return false;
     }
@@ -99,25 +99,25 @@ class Copy {
   bool findSources(Sources& out) {
     const std::string& text = names_[0];
     const std::string notFound = "File not found - " + text;
-    console::DosPath path = console::parseDosPath(text);
+    dos::DosPath path = dos::parseDosPath(text);
     out.drive = s_.paths.driveOf(path);
-    console::Located at;
+    dos::Located at;
     if (!located(out.drive, Access::read, at, path, notFound)) return false;
     out.folder = at.folder;
     out.shownFolder = typedFolderPart(text);
     std::string pattern = at.last.empty() ? "*.*" : at.last;
-    out.several = at.last.empty() || console::hasWildcards(pattern);
+    out.several = at.last.empty() || dos::hasWildcards(pattern);
 
     std::vector<DosEntry> entries;
     if (!listed(out.drive, out.folder, entries)) return false;
-    auto name = console::parseDosName(pattern, true);
+    auto name = dos::parseDosName(pattern, true);
     if (name && !out.several) {
       for (const DosEntry& entry : entries) {
         if (entry.isFolder && entry.name == *name) {  // a folder stands for all its files
           out.folder /= entry.hostName;
           out.shownFolder = text + "\\";
           out.several = true;
-          name = console::DosName{"*", "*"};
+          name = dos::DosName{"*", "*"};
           if (!listed(out.drive, out.folder, entries)) return false;
           break;
         }
@@ -125,20 +125,20 @@ class Copy {
     }
     if (name)
       for (DosEntry& entry : entries)
-        if (!entry.isFolder && console::matchesPattern(entry.name, *name)) out.files.push_back(std::move(entry));
+        if (!entry.isFolder && dos::matchesPattern(entry.name, *name)) out.files.push_back(std::move(entry));
     if (out.files.empty()) s_.out.printLine(notFound);
     return !out.files.empty();
   }
 
   bool findTarget(Target& out, const Sources& sources) {
     const std::string text = names_.size() > 1 ? names_[1] : ".";
-    console::DosPath path = console::parseDosPath(text);
+    dos::DosPath path = dos::parseDosPath(text);
     out.drive = s_.paths.driveOf(path);
-    console::Located at;
+    dos::Located at;
     if (!located(out.drive, Access::write, at, path, "Invalid directory")) return false;
     out.folder = at.folder;
     if (at.last.empty() || at.last == "*.*" || at.last == "*") return true;
-    auto name = console::parseDosName(at.last);
+    auto name = dos::parseDosName(at.last);
     if (!name) {
       s_.out.printLine("File creation error");
       return false;
@@ -232,7 +232,7 @@ class Copy {
         return Outcome::stop;
       }
       Access access = result.reading ? Access::read : Access::write;
-      int number = console::dosErrorFromErrno(result.error, access);
+      int number = dos::dosErrorFromErrno(result.error, access);
       if (!isCriticalError(number) ||
           askCriticalError(s_, number, result.reading ? sourceDrive : targetDrive, access) == CriticalAnswer::fail)
         return Outcome::failed;

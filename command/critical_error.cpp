@@ -5,21 +5,21 @@
 namespace command {
 
 bool isCriticalError(int dosError) {
-  return dosError == console::dos_error::diskNotReady || dosError == console::dos_error::deviceIoError ||
-         dosError == console::dos_error::permissionDenied;
+  return dosError == dos::dos_error::diskNotReady || dosError == dos::dos_error::deviceIoError ||
+         dosError == dos::dos_error::permissionDenied;
 }
 
 namespace {
-std::string message(int dosError, char drive, console::Access access) {
-  std::string direction = access == console::Access::write ? " writing drive " : " reading drive ";
-  std::string what = dosError == console::dos_error::diskNotReady       ? "Not ready"
-                     : dosError == console::dos_error::permissionDenied ? "Write protect error"
+std::string message(int dosError, char drive, dos::Access access) {
+  std::string direction = access == dos::Access::write ? " writing drive " : " reading drive ";
+  std::string what = dosError == dos::dos_error::diskNotReady       ? "Not ready"
+                     : dosError == dos::dos_error::permissionDenied ? "Write protect error"
                                                                         : "General failure";
   return what + direction + drive;
 }
 }  // namespace
 
-CriticalAnswer askCriticalError(Session& session, int dosError, char drive, console::Access access) {
+CriticalAnswer askCriticalError(Session& session, int dosError, char drive, dos::Access access) {
   session.out.printLine();
   session.out.printLine(message(dosError, drive, access));
   session.out.print("Abort, Retry, Fail?");

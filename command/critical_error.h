@@ -16,18 +16,18 @@ bool isCriticalError(int dosError);
 // Shows the prompt for the error on the drive and reads keys until one of
 // A, R or F (either case). The end of input answers Abort.
 enum class CriticalAnswer { retry, fail };
-CriticalAnswer askCriticalError(Session& session, int dosError, char drive, console::Access access);
+CriticalAnswer askCriticalError(Session& session, int dosError, char drive, dos::Access access);
 
 // Runs the operation; a critical DosError gets the prompt, so the
 // operation is retried or, on Fail, false is returned. Other DosErrors
 // pass through.
 template <class Operation>
-bool withCriticalErrors(Session& session, char drive, console::Access access, Operation&& operation) {
+bool withCriticalErrors(Session& session, char drive, dos::Access access, Operation&& operation) {
   for (;;) {
     try {
       operation();
       return true;
-    } catch (const console::DosError& error) {
+    } catch (const dos::DosError& error) {
       if (!isCriticalError(error.number())) throw;
       if (askCriticalError(session, error.number(), drive, access) == CriticalAnswer::fail) return false;
     }

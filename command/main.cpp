@@ -21,6 +21,6 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   command::Teletype out(STDOUT_FILENO);
   command::StandardInputKeys keys;
-  command::Session session(console::DriveMap::fromEnvironment(), out, keys);
+  command::Session session(dos::DriveMap::fromEnvironment(), out, keys);
   return command::BatchInterpreter(session).runLine(line);
 }

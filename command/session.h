@@ -9,11 +9,11 @@
 namespace command {
 
 struct Session {
-  Session(const console::DriveMap& driveMap, Teletype& teletype, KeySource& keySource)
+  Session(const dos::DriveMap& driveMap, Teletype& teletype, KeySource& keySource)
       : drives(driveMap), paths(drives), out(teletype), keys(keySource) {}
 
-  console::DriveMap drives;
-  console::DosPaths paths;
+  dos::DriveMap drives;
+  dos::DosPaths paths;
   Teletype& out;
   KeySource& keys;
   int errorLevel = 0;

@@ -11,9 +11,9 @@ constexpr std::uint32_t videoStart = static_cast<std::uint32_t>(colourTextSegmen
 
 void loadScreenImageBytes(std::string_view file, std::uint16_t segment, std::uint16_t offset,
                           VideoMemory& video) {
-  if (file.size() < headerSize) throw DosError(dos_error::badFileMode);
+  if (file.size() < headerSize) throw dos::DosError(dos::dos_error::badFileMode);
   std::size_t length = static_cast<unsigned char>(file[5]) | (static_cast<unsigned char>(file[6]) << 8);
-  if (file.size() < headerSize + length) throw DosError(dos_error::badFileMode);
+  if (file.size() < headerSize + length) throw dos::DosError(dos::dos_error::badFileMode);
   std::uint32_t address = static_cast<std::uint32_t>(segment) * 16 + offset;
   auto& bytes = video.bytes();
   for (std::size_t i = 0; i < length; ++i, ++address) {

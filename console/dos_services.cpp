@@ -18,20 +18,20 @@
 namespace console {
 
 struct DosServices::Impl {
-  explicit Impl(const DriveMap& driveMap) : drives(driveMap), paths(drives) {}
-  DriveMap drives;
-  DosPaths paths;
-  OutputFiles files;
+  explicit Impl(const dos::DriveMap& driveMap) : drives(driveMap), paths(drives) {}
+  dos::DriveMap drives;
+  dos::DosPaths paths;
+  dos::OutputFiles files;
   std::uint16_t loadSegment = 0;
 
   // The host path of a file named in DOS form: its folders must exist (76),
   // its name must be a DOS name (64); an existing host name of any case is
   // used, else the name as typed.
   std::filesystem::path filePath(std::string_view name, bool mustExist) const {
-    Located at = paths.locate(name, dos_error::pathNotFound);
-    auto dosName = parseDosName(at.last);
+    dos::Located at = paths.locate(name, dos_error::pathNotFound);
+    auto dosName = dos::parseDosName(at.last);
     if (!dosName) throw DosError(mustExist ? dos_error::fileNotFound : dos_error::badFileName);
-    std::string host = DosPaths::find(at.folder, *dosName);
+    std::string host = dos::DosPaths::find(at.folder, *dosName);
     if (host.empty() && mustExist) throw DosError(dos_error::fileNotFound);
     return at.folder / (host.empty() ? at.last : host);
   }
@@ -42,7 +42,7 @@ constexpr std::size_t maxImageFile = 7 + 0xFFFF;
 
 std::string readPrefix(const std::filesystem::path& path, std::size_t limit) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw DosError(errno == ENOENT ? dos_error::fileNotFound : dosErrorFromErrno(errno, Access::read));
+  if (fd < 0) throw DosError(errno == ENOENT ? dos_error::fileNotFound : dos::dosErrorFromErrno(errno, dos::Access::read));
   std::string data(limit, '\0');
   std::size_t got = 0;
   while (got < limit) {
@@ -51,7 +51,7 @@ std::string readPrefix(const std::filesystem::path& path, std::size_t limit) {
     if (n < 0) {
       int error = errno;
       ::close(fd);
-      throw DosError(dosErrorFromErrno(error, Access::read));
+      throw DosError(dos::dosErrorFromErrno(error, dos::Access::read));
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -67,32 +67,32 @@ bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b) 
 }
 }  // namespace
 
-DosServices::DosServices(TextConsole& console) : DosServices(console, DriveMap::fromEnvironment()) {}
+DosServices::DosServices(TextConsole& console) : DosServices(console, dos::DriveMap::fromEnvironment()) {}
 
-DosServices::DosServices(TextConsole& console, const DriveMap& drives)
+DosServices::DosServices(TextConsole& console, const dos::DriveMap& drives)
     : console_(console), impl_(new Impl(drives)) {}
 
 DosServices::~DosServices() { delete impl_; }
 
 void DosServices::listDirectory(std::string_view fileSpec) {
   console_.errors().run([&] {
-    DosPath path = parseDosPath(fileSpec);
+    dos::DosPath path = dos::parseDosPath(fileSpec);
     char drive = impl_->paths.driveOf(path);
     impl_->paths.driveRoot(drive);  // no drive, no diskette: before any output
     console_.printLine(std::string(1, drive) + ":\\" + impl_->drives.currentDirectory(drive));
 
-    Located at = impl_->paths.locate(path, dos_error::fileNotFound);
-    auto pattern = parseDosName(at.last.empty() ? "*.*" : at.last, true);
+    dos::Located at = impl_->paths.locate(path, dos_error::fileNotFound);
+    auto pattern = dos::parseDosName(at.last.empty() ? "*.*" : at.last, true);
     if (!pattern) throw DosError(dos_error::fileNotFound);
-    std::vector<DosEntry> matches;
-    for (DosEntry& entry : DosPaths::entries(at.folder, !sameFolder(at.folder, at.root)))
-      if (matchesPattern(entry.name, *pattern)) matches.push_back(std::move(entry));
+    std::vector<dos::DosEntry> matches;
+    for (dos::DosEntry& entry : dos::DosPaths::entries(at.folder, !sameFolder(at.folder, at.root)))
+      if (dos::matchesPattern(entry.name, *pattern)) matches.push_back(std::move(entry));
     if (matches.empty()) throw DosError(dos_error::fileNotFound);
 
-    for (const std::string& line : listingLines(matches)) console_.printLine(line);
+    for (const std::string& line : dos::listingLines(matches)) console_.printLine(line);
     struct statvfs fs {};
-    if (::statvfs(at.folder.c_str(), &fs) != 0) throw DosError(dosErrorFromErrno(errno, Access::read));
-    console_.printLine(freeBytesLine(static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize));
+    if (::statvfs(at.folder.c_str(), &fs) != 0) throw DosError(dos::dosErrorFromErrno(errno, dos::Access::read));
+    console_.printLine(dos::freeBytesLine(static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize));
   });
 }
 
@@ -109,7 +109,7 @@ void DosServices::close(int fileNumber) {
 }
 
 void DosServices::closeAll() {
-  for (int number = 1; number <= OutputFiles::maxFiles; ++number)
+  for (int number = 1; number <= dos::OutputFiles::maxFiles; ++number)
     if (impl_->files.isOpen(number)) close(number);
 }
 
@@ -124,13 +124,13 @@ void DosServices::loadScreenImage(std::string_view name, std::uint16_t offset) {
 
 void DosServices::runCommand(std::string_view commandLine) {
   console_.errors().run([&] {
-    if (commandLine.size() > maxCommandLine) throw DosError(dos_error::illegalFunctionCall);
+    if (commandLine.size() > dos::maxCommandLine) throw DosError(dos_error::illegalFunctionCall);
     console_.handOverTerminal();
     struct TakeBack {
       TextConsole& console;
       ~TakeBack() { console.takeBackTerminal(); }
     } takeBack{console_};
-    runCommandInterpreter(commandInterpreterPath(), commandLine);
+    dos::runCommandInterpreter(dos::commandInterpreterPath(), commandLine);
   });
 }
 

@@ -7,16 +7,18 @@
 
 #include "text_console.h"
 
-namespace console {
-
+namespace dos {
 class DriveMap;  // dos_drives.h: which host folder each drive letter is
+}
+
+namespace console {
 
 class DosServices {
  public:
   // Drives from the environment (MLOG_DRIVE_A, MLOG_DRIVE_B; C: is the host
   // file system with the current directory the program started in).
   explicit DosServices(TextConsole& console);
-  DosServices(TextConsole& console, const DriveMap& drives);
+  DosServices(TextConsole& console, const dos::DriveMap& drives);
   ~DosServices();
   DosServices(const DosServices&) = delete;
   DosServices& operator=(const DosServices&) = delete;

@@ -10,6 +10,13 @@
 
 namespace console {
 
+using dos::DosError;
+namespace dos_error = dos::dos_error;
+
+// Thrown when the trap decides to end the program; main catches it, closes
+// the files, restores the terminal and exits with code 0.
+struct ProgramEnd {};
+
 enum class Resume { retry, next, end };
 
 class ErrorDispatch {

@@ -123,7 +123,8 @@ void bench(const fs::path& dir, const Case& c, int rounds, const std::vector<std
   for (const Rival& r : rivals) std::printf("  %-8s median %8.3f s\n", r.name.c_str(), median(r.seconds));
   double ours = median(rivals[0].seconds);
   for (const auto& [rival, target] : targets) {
-    double theirs = median(std::find_if(rivals.begin(), rivals.end(), [&](auto& r) { return r.name == rival; })->seconds);
+    const std::string& name = rival;  // a structured binding cannot be captured before C++20's P1091 lands in clang
+    double theirs = median(std::find_if(rivals.begin(), rivals.end(), [&](auto& r) { return r.name == name; })->seconds);
     double ratio = ours / theirs;
     std::printf("  mlogcmd / %-8s %5.2fx  (target <= %.2fx) %s\n", rival.c_str(), ratio, target,
                 ratio <= target ? "met" : "NOT MET");

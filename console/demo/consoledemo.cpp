@@ -88,7 +88,7 @@ void run(TextConsole& con) {
 
 int main() {
   try {
-    console::Terminal terminal;
+    terminal::Terminal terminal;
     console::ErrorDispatch errors;
     console::TextConsole con(terminal.keyboard(), terminal.speaker(), terminal.display(), errors);
     run(con);

@@ -72,7 +72,7 @@ struct FlowFixture : ::testing::Test {
 
   int run(const std::vector<Key>& keys) {
     keyboard.keys(keys);
-    console::DosServices dos(con, console::DriveMap(driveA, "", cwd));
+    console::DosServices dos(con, dos::DriveMap(driveA, "", cwd));
     ArchiveState state(con, dos);
     const int code = runArchive(state);
     dos.closeAll();

@@ -28,7 +28,7 @@ void waitForKey(console::TextConsole& con) {
   }
 }
 
-int run(console::Terminal& terminal) {
+int run(terminal::Terminal& terminal) {
   console::ErrorDispatch errors;
   console::TextConsole con(terminal.keyboard(), terminal.speaker(), terminal.display(), errors);
   console::DosServices dos(con);
@@ -53,7 +53,7 @@ int run(console::Terminal& terminal) {
 
 int main() {
   try {
-    console::Terminal terminal;
+    terminal::Terminal terminal;
     return run(terminal);
   } catch (const std::exception& e) {
     std::cerr << "edit_field_program: " << e.what() << '\n';

@@ -50,7 +50,7 @@ TrapRun runFailing(ArchiveFixture& f, const std::vector<int>& failures) {
     f.errors.run([&] {
       ++run.attempts;
       if (run.attempts <= static_cast<int>(failures.size()))
-        throw console::DosError(failures[static_cast<std::size_t>(run.attempts - 1)]);
+        throw dos::DosError(failures[static_cast<std::size_t>(run.attempts - 1)]);
       finished = true;
     });
     run.outcome = finished ? Outcome::done : Outcome::wentOn;

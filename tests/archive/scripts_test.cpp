@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../file_helpers.h"
+#include "file_helpers.h"
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -36,7 +36,7 @@ struct ScriptsFixture : ::testing::Test {
   void SetUp() override {
     fs::remove_all(dir);
     fs::create_directories(dir / "cwd");
-    dos = std::make_unique<console::DosServices>(con, console::DriveMap(diskette, "", dir / "cwd"));
+    dos = std::make_unique<console::DosServices>(con, dos::DriveMap(diskette, "", dir / "cwd"));
     state = std::make_unique<ArchiveState>(con, *dos);
     // A stand-in interpreter that records the arguments it was given.
     fs::path fake = dir / "comspec.sh";

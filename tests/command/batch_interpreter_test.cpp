@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../file_helpers.h"
+#include "file_helpers.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -77,7 +77,7 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
     put(cwd / "NEXT.BAT", "@echo off\r\necho in next with %1\r\n\x1a" "echo after the end mark\r\n");
     Teletype out;
     ScriptedKeys keys("");
-    Session session(console::DriveMap("", "", cwd, dir), out, keys);
+    Session session(dos::DriveMap("", "", cwd, dir), out, keys);
     EXPECT_EQ(BatchInterpreter(session).runLine("run x y"), c.errorLevel);
     EXPECT_EQ(out.text(), c.output);
     if (c.check) c.check(cwd);

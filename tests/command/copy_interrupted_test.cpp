@@ -2,7 +2,7 @@
 // either its old or its new content, whole.
 #include <gtest/gtest.h>
 
-#include "../file_helpers.h"
+#include "file_helpers.h"
 
 #include <fstream>
 #include <sstream>

@@ -2,8 +2,8 @@
 // real folders: what is printed and what the files hold afterwards.
 #include <gtest/gtest.h>
 
-#include "../file_helpers.h"
-#include "../script_workspace.h"
+#include "file_helpers.h"
+#include "script_workspace.h"
 #include <sys/mount.h>
 #include <sys/stat.h>
 

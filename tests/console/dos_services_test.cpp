@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../file_helpers.h"
+#include "file_helpers.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,7 +72,7 @@ TEST_F(DosServicesFixture, ListingsByteForByteAndTheirErrors) {
   std::string c = "C:\\" + [&] {
     std::string below = data.relative_path().string();
     for (char& ch : below) if (ch == '/') ch = '\\';
-    return upperAscii(below);  // as DOS shows it, whatever the host's case
+    return dos::upperAscii(below);  // as DOS shows it, whatever the host's case
   }();
   const std::string dots = ".           <DIR> ..          <DIR> ";
   const std::vector<Case> cases = {
@@ -93,7 +93,7 @@ TEST_F(DosServicesFixture, ListingsByteForByteAndTheirErrors) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.spec + " on " + k.driveA.string());
-    DosServices dos(con, DriveMap(k.driveA, "", data));
+    DosServices dos(con, dos::DriveMap(k.driveA, "", data));
     con.cls();
     trapped.clear();
     dos.listDirectory(k.spec);
@@ -116,7 +116,7 @@ TEST_F(DosServicesFixture, ListingsByteForByteAndTheirErrors) {
 }
 
 TEST_F(DosServicesFixture, OutputFilesByNumber) {
-  DosServices dos(con, DriveMap("", "", data));
+  DosServices dos(con, dos::DriveMap("", "", data));
   put(data / "OUT.TXT", "an older and longer content");
   dos.openForOutput("out.txt", 3);
   EXPECT_EQ(slurp(data / "OUT.TXT"), "");  // emptied at open
@@ -154,7 +154,7 @@ TEST_F(DosServicesFixture, ScreenImagesLoadIntoVideoMemoryOnly) {
       {image(10, "short"), 0, 54, 0, {}},
       {std::string("\xFD\0\0", 3), 0, 54, 0, {}},
   };
-  DosServices dos(con, DriveMap("", "", data));
+  DosServices dos(con, dos::DriveMap("", "", data));
   dos.setLoadSegment(colourTextSegment);
   for (const Case& c : cases) {
     put(data / "MLOGMAIN.SCC", c.content);
@@ -170,7 +170,7 @@ TEST_F(DosServicesFixture, ScreenImagesLoadIntoVideoMemoryOnly) {
 }
 
 TEST_F(DosServicesFixture, CommandsRunTheInterpreterBesideTheProgramOrComspec) {
-  DosServices dos(con, DriveMap("", "", data));
+  DosServices dos(con, dos::DriveMap("", "", data));
   ::unsetenv("COMSPEC");
   ::setenv("MLOG_DRIVE_A", (dir / "a").c_str(), 1);
   dos.runCommand("md a:\\MADE");  // mlogcmd of this build, beside the test programs

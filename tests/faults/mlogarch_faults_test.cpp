@@ -10,10 +10,10 @@
 #include <functional>
 #include <memory>
 
-#include "../file_helpers.h"
+#include "file_helpers.h"
 #include "pty_screen.h"
 #include "run_program.h"
-#include "../written_scripts.h"
+#include "written_scripts.h"
 
 namespace {
 

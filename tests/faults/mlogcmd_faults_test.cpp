@@ -10,9 +10,9 @@
 
 #include <thread>
 
-#include "../file_helpers.h"
+#include "file_helpers.h"
 #include "run_program.h"
-#include "../script_workspace.h"
+#include "script_workspace.h"
 
 namespace {
 

@@ -51,27 +51,27 @@ void parametersExpand(std::string_view text) {
 void wildcardLaws(std::string_view text) {
   std::size_t split = text.find('|');
   if (split == std::string_view::npos) return;
-  auto name = console::parseDosName(text.substr(0, split));
-  auto pattern = console::parseDosName(text.substr(split + 1), true);
+  auto name = dos::parseDosName(text.substr(0, split));
+  auto pattern = dos::parseDosName(text.substr(split + 1), true);
   if (name) {
-    check(console::matchesPattern(*name, *console::parseDosName("*.*", true)));
-    check(console::matchesPattern(*name, *name));
+    check(dos::matchesPattern(*name, *dos::parseDosName("*.*", true)));
+    check(dos::matchesPattern(*name, *name));
   }
   if (!name || !pattern) return;
-  bool matches = console::matchesPattern(*name, *pattern);
-  if (!console::hasWildcards(text.substr(split + 1))) check(matches == (*name == *pattern));
+  bool matches = dos::matchesPattern(*name, *pattern);
+  if (!dos::hasWildcards(text.substr(split + 1))) check(matches == (*name == *pattern));
   // Widening one position of the pattern to `?` never loses a match. Only a
   // position before any `*` widens: a `*` made `?` would narrow the field.
   const std::size_t middle = pattern->base.size() / 2;
   if (matches && !pattern->base.empty() && middle < pattern->base.find('*')) {
-    console::DosName wider = *pattern;
+    dos::DosName wider = *pattern;
     wider.base[middle] = '?';
-    check(console::matchesPattern(*name, wider));
+    check(dos::matchesPattern(*name, wider));
   }
 }
 
 void pathParses(std::string_view text) {
-  console::DosPath path = console::parseDosPath(text);
+  dos::DosPath path = dos::parseDosPath(text);
   for (const std::string& folder : path.folders) check(folder.find('\\') == std::string::npos);
   check(path.last.find('\\') == std::string::npos);
 }
@@ -118,7 +118,7 @@ struct Sandbox {
 void lineRunsContained(std::string_view line, std::string_view keys) {
   static Sandbox sandbox;
   sandbox.reset();
-  console::DriveMap drives(sandbox.top.string() + "/a/", "", sandbox.top / "c/data", sandbox.top / "c");
+  dos::DriveMap drives(sandbox.top.string() + "/a/", "", sandbox.top / "c/data", sandbox.top / "c");
   command::Teletype out;
   command::ScriptedKeys answers{std::string(keys)};
   command::Session session(drives, out, answers);

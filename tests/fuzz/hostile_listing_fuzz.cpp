@@ -98,19 +98,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console::NullDisplay display;
   console::ErrorDispatch errors;
   console::TextConsole con(keyboard, speaker, display, errors);
-  console::DosServices dos(con, console::DriveMap(folder.path, "", folder.path));
+  console::DosServices dos(con, dos::DriveMap(folder.path, "", folder.path));
   for (const char* spec : {"A:*.*", "A:", "A: test.txt", "A:*"}) {
     try {
       dos.listDirectory(spec);
-    } catch (const console::DosError& error) {
-      check(error.number() == console::dos_error::fileNotFound);
+    } catch (const dos::DosError& error) {
+      check(error.number() == dos::dos_error::fileNotFound);
     }
   }
   for (const std::string& name : names) con.printLine(name);
 
   std::string out;
-  console::TerminalRenderer renderer([&](std::string_view bytes) { out += bytes; },
-                                     console::ColourDepth::trueColour, {});
+  terminal::TerminalRenderer renderer([&](std::string_view bytes) { out += bytes; },
+                                     terminal::ColourDepth::trueColour, {});
   renderer.show(con.video(), con.cursor(), 0);
   checkTerminalBytes(out);
   return 0;

@@ -16,7 +16,7 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-std::vector<console::Key> drain(console::KeyDecoder& decoder) {
+std::vector<console::Key> drain(terminal::KeyDecoder& decoder) {
   std::vector<console::Key> keys;
   while (auto key = decoder.next()) {
     const console::Key& k = *key;
@@ -27,7 +27,7 @@ std::vector<console::Key> drain(console::KeyDecoder& decoder) {
 }
 
 std::vector<console::Key> decodeAll(std::string_view bytes, const std::vector<std::size_t>& reads) {
-  console::KeyDecoder decoder;
+  terminal::KeyDecoder decoder;
   std::vector<console::Key> keys;
   std::size_t at = 0;
   for (std::size_t length : reads) {

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool refused = false;
   try {
     console::loadScreenImageBytes(file, segment, offset, *video);
-  } catch (const console::DosError& error) {
-    if (error.number() != console::dos_error::badFileMode) std::abort();
+  } catch (const dos::DosError& error) {
+    if (error.number() != dos::dos_error::badFileMode) std::abort();
     refused = true;
   }
 

@@ -1,0 +1,56 @@
+#include "dos_drives.h"
+
+#include <cstdlib>
+
+#include "dos_names.h"
+
+namespace dos {
+
+namespace {
+std::filesystem::path fromVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::filesystem::path(value) : std::filesystem::path();
+}
+
+char upper(char letter) { return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter; }
+}  // namespace
+
+DriveMap DriveMap::fromEnvironment() {
+  std::error_code error;
+  std::filesystem::path current = std::filesystem::current_path(error);
+  return DriveMap(fromVariable("MLOG_DRIVE_A"), fromVariable("MLOG_DRIVE_B"),
+                  error ? std::filesystem::path("/") : current);
+}
+
+DriveMap::DriveMap(std::filesystem::path driveA, std::filesystem::path driveB,
+                   std::filesystem::path cCurrent, std::filesystem::path cRoot)
+    : a_(std::move(driveA)), b_(std::move(driveB)), cRoot_(std::move(cRoot)),
+      cCurrent_(std::move(cCurrent)) {}
+
+bool DriveMap::isDrive(char letter) {
+  char u = upper(letter);
+  return u == 'A' || u == 'B' || u == 'C';
+}
+
+const std::filesystem::path& DriveMap::root(char letter) const {
+  switch (upper(letter)) {
+    case 'A': return a_;
+    case 'B': return b_;
+    default: return cRoot_;
+  }
+}
+
+std::filesystem::path DriveMap::currentFolder(char letter) const {
+  return upper(letter) == 'C' ? cCurrent_ : root(letter);
+}
+
+std::string DriveMap::currentDirectory(char letter) const {
+  if (upper(letter) != 'C') return "";
+  std::string below = cCurrent_.lexically_relative(cRoot_).generic_string();
+  if (below == "." || below.empty()) return "";
+  for (char& c : below)
+    if (c == '/') c = '\\';
+  return upperAscii(below);  // DOS keeps directory names in upper case
+}
+
+}  // namespace dos

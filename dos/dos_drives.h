@@ -1,0 +1,35 @@
+#pragma once
+// Which host folder each DOS drive letter is. C: is the host file system,
+// its current directory the one the program started in; A: and B: are the
+// diskette drives, each the host folder named by MLOG_DRIVE_A or
+// MLOG_DRIVE_B (no folder set: no diskette in the drive).
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace dos {
+
+class DriveMap {
+ public:
+  // From MLOG_DRIVE_A, MLOG_DRIVE_B and the current directory.
+  static DriveMap fromEnvironment();
+  // Empty paths for a diskette drive mean no folder set. C: is rooted at
+  // cRoot with its current directory cCurrent below it.
+  DriveMap(std::filesystem::path driveA, std::filesystem::path driveB,
+           std::filesystem::path cCurrent, std::filesystem::path cRoot = "/");
+
+  // A, B or C (either case); anything else is no drive.
+  static bool isDrive(char letter);
+  // The host folder that is the root of the drive; empty when none is set.
+  // Precondition: isDrive(letter).
+  const std::filesystem::path& root(char letter) const;
+  // The drive's current directory as DOS shows it after "X:\", and as a
+  // host folder.
+  std::string currentDirectory(char letter) const;
+  std::filesystem::path currentFolder(char letter) const;
+
+ private:
+  std::filesystem::path a_, b_, cRoot_, cCurrent_;
+};
+
+}  // namespace dos

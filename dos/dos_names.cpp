@@ -1,0 +1,84 @@
+#include "dos_names.h"
+
+#include <algorithm>
+#include <array>
+
+namespace dos {
+
+namespace {
+
+constexpr std::string_view dosSpecials = "!#$%&'()-@^_`{}~";
+
+bool isDosNameChar(unsigned char c, bool pattern) {
+  if (c >= 'A' && c <= 'Z') return true;
+  if (c >= 'a' && c <= 'z') return true;
+  if (c >= '0' && c <= '9') return true;
+  if (pattern && (c == '*' || c == '?')) return true;
+  return dosSpecials.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool validField(std::string_view field, std::size_t maxLength, bool pattern) {
+  if (field.size() > maxLength) return false;
+  return std::all_of(field.begin(), field.end(),
+                     [&](char c) { return isDosNameChar(static_cast<unsigned char>(c), pattern); });
+}
+
+std::optional<DosName> split(std::string_view text, bool pattern) {
+  if (text.empty() || text == "." || text == "..") return std::nullopt;
+  std::size_t dot = text.find('.');
+  std::string_view base = text.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+  if (base.empty() && !pattern) return std::nullopt;
+  if (!validField(base, 8, pattern) || !validField(ext, 3, pattern)) return std::nullopt;
+  return DosName{upperAscii(base), upperAscii(ext)};
+}
+
+template <std::size_t N>
+std::array<char, N> padded(std::string_view field, bool pattern) {
+  std::array<char, N> out;
+  out.fill(' ');
+  for (std::size_t i = 0; i < field.size() && i < N; ++i) {
+    if (pattern && field[i] == '*') {
+      std::fill(out.begin() + static_cast<std::ptrdiff_t>(i), out.end(), '?');
+      break;
+    }
+    out[i] = field[i];
+  }
+  return out;
+}
+
+template <std::size_t N>
+bool fieldMatches(std::string_view name, std::string_view pattern) {
+  auto n = padded<N>(name, false);
+  auto p = padded<N>(pattern, true);
+  for (std::size_t i = 0; i < N; ++i)
+    if (p[i] != '?' && p[i] != n[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string upperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::optional<DosName> dosNameOf(std::string_view hostName) {
+  // "LOG." would be a second host spelling of LOG.
+  if (!hostName.empty() && hostName.back() == '.') return std::nullopt;
+  return split(hostName, false);
+}
+
+std::optional<DosName> parseDosName(std::string_view typed, bool pattern) {
+  return split(typed, pattern);
+}
+
+bool hasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+bool matchesPattern(const DosName& name, const DosName& pattern) {
+  return fieldMatches<8>(name.base, pattern.base) && fieldMatches<3>(name.ext, pattern.ext);
+}
+
+}  // namespace dos

@@ -1,0 +1,38 @@
+#pragma once
+// DOS file names over host names: which host names DOS can see, the 8.3
+// form it sees them in, and the wildcard match of the DOS directory search.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// A DOS name split into its base (1-8 characters) and extension (0-3).
+struct DosName {
+  std::string base;
+  std::string ext;
+  bool operator==(const DosName&) const = default;
+};
+
+// The DOS form (upper case) of a host name, or nothing when DOS cannot see
+// it: only names that already are 8.3 names of printable ASCII characters
+// that DOS allows are visible. Long names, several dots, blanks, control
+// characters, escapes and non-ASCII bytes make a name invisible, so the
+// listing, IF EXIST and COPY all skip it alike.
+std::optional<DosName> dosNameOf(std::string_view hostName);
+
+// The same test for a name typed in a DOS path; wildcards allowed when
+// `pattern`. "." and ".." are not names.
+std::optional<DosName> parseDosName(std::string_view typed, bool pattern = false);
+
+bool hasWildcards(std::string_view text);
+
+// The directory search of DOS: both sides padded to 8 + 3 with blanks, `*`
+// fills the rest of its field with `?`, and `?` matches any character,
+// the padding blank included. A pattern without a dot has a blank
+// extension; "*.*" matches every name.
+bool matchesPattern(const DosName& name, const DosName& pattern);
+
+std::string upperAscii(std::string_view text);
+
+}  // namespace dos

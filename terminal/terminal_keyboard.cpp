@@ -1,0 +1,73 @@
+#include "terminal_keyboard.h"
+
+#include <linux/kd.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+
+namespace terminal {
+
+namespace {
+constexpr std::uint8_t insertScanCode = 82;
+}
+
+TerminalKeyboard::TerminalKeyboard(int fd, bool virtualConsole, std::function<void()> beforeWait)
+    : fd_(fd), virtualConsole_(virtualConsole), beforeWait_(std::move(beforeWait)) {}
+
+std::optional<console::Key> TerminalKeyboard::take() {
+  std::optional<console::Key> key = decoder_.next();
+  // The keyboard BIOS flips the Insert state on every press of the key.
+  if (key && *key == console::extendedKey(insertScanCode)) insert_ ^= console::shift_flag::insert;
+  return key;
+}
+
+bool TerminalKeyboard::waitForInput(std::chrono::milliseconds wait) {
+  if (hungUp_) {  // nothing will ever come: sleep instead of spinning on the closed terminal
+    std::this_thread::sleep_for(wait);
+    return false;
+  }
+  pollfd p{fd_, POLLIN, 0};
+  int ready = ::poll(&p, 1, static_cast<int>(wait.count()));
+  if (ready <= 0) return false;  // timeout, or a signal (a resize) woke us
+  char bytes[4096];
+  ssize_t got = ::read(fd_, bytes, sizeof bytes);
+  if (got <= 0) {
+    if (got == 0 || (errno != EINTR && errno != EAGAIN)) hungUp_ = true;
+    return false;
+  }
+  decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
+  lastByte_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+console::Key TerminalKeyboard::poll() {
+  if (auto key = take()) return *key;
+  if (beforeWait_) beforeWait_();
+  std::chrono::milliseconds wait = idleWait;
+  if (decoder_.waitingForMore()) {
+    auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastByte_);
+    wait = std::max(std::chrono::milliseconds(0), escTimeout - since);
+  }
+  if (!waitForInput(wait) && decoder_.waitingForMore() &&
+      std::chrono::steady_clock::now() - lastByte_ >= escTimeout)
+    decoder_.timeout();
+  return take().value_or(console::Key{});
+}
+
+std::uint8_t TerminalKeyboard::shiftFlags() {
+  std::uint8_t locks = 0;
+  if (char leds = 0; virtualConsole_ && ::ioctl(fd_, KDGKBLED, &leds) == 0) {
+    if (leds & K_CAPSLOCK) locks |= console::shift_flag::capsLock;
+    if (leds & K_NUMLOCK) locks |= console::shift_flag::numLock;
+  } else {
+    locks = decoder_.kittyLocks().value_or(0);
+  }
+  return static_cast<std::uint8_t>(insert_ | locks);
+}
+
+}  // namespace terminal

@@ -1,0 +1,43 @@
+#include "dos_names.h"
+
+#include <gtest/gtest.h>
+
+
+namespace dos {
+namespace {
+
+TEST(DosNames, OnlyHostNamesThatAre8Dot3NamesAreVisible) {
+  struct Case { std::string host; std::optional<dos::DosName> seen; };
+  const std::vector<Case> cases = {
+      {"LOG.DAT", dos::DosName{"LOG", "DAT"}},     {"log.dat", dos::DosName{"LOG", "DAT"}},
+      {"README", dos::DosName{"README", ""}},      {"ABCDEFGH.TXT", dos::DosName{"ABCDEFGH", "TXT"}},
+      {"A$_~!(1).{}", dos::DosName{"A$_~!(1)", "{}"}},
+      {"ABCDEFGHI", std::nullopt},            {"A.TEXT", std::nullopt},
+      {"verylongname.txt", std::nullopt},     {"a.b.c", std::nullopt},
+      {"LOG.", std::nullopt},                 {".hidden", std::nullopt},
+      {"na me", std::nullopt},                {"caf\xc3\xa9", std::nullopt},
+      {"x\x1b[2J", std::nullopt},             {"tab\t", std::nullopt},
+      {"a*b", std::nullopt},                  {".", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos::dosNameOf(c.host), c.seen) << c.host;
+}
+
+TEST(DosNames, WildcardsMatchByTheDirectorySearchRules) {
+  struct Case { std::string name, pattern; bool matches; };
+  const std::vector<Case> cases = {
+      {"LOG.DAT", "*.*", true},       {"README", "*.*", true},     {"LOG.DAT", "*", false},
+      {"README", "*", true},          {"README", "*.", true},      {"LOG.DAT", "L*.D*", true},
+      {"LOG.DAT", "*A.DAT", true},    {"LOGS.DAT", "LOG?.DAT", true}, {"LOG.DAT", "LOG?.DAT", true},
+      {"LOG.DAT", "L?.DAT", false},   {"LOG.DAT", "log.dat", true},   {"LOG.DAT", "LOG", false},
+      {"LOG.DAT", "LOG.D?", false},   {"LOG.DA", "LOG.D?", true},     {"LOG.DA", "LOG.DAT", false},   {"CAR.DAT", "*.TXT", false},
+  };
+  for (const Case& c : cases) {
+    auto name = dos::dosNameOf(c.name);
+    auto pattern = dos::parseDosName(c.pattern, true);
+    ASSERT_TRUE(name && pattern) << c.name << " " << c.pattern;
+    EXPECT_EQ(dos::matchesPattern(*name, *pattern), c.matches) << c.name << " against " << c.pattern;
+  }
+}
+
+}  // namespace
+}  // namespace dos

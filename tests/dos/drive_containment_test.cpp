@@ -1,0 +1,39 @@
+// ".." never leads out of a drive, however its folder is spelled: a drive
+// named with a trailing slash once let "mntdata\..\..\" reach the folder
+// above it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "dos_error.h"
+#include "dos_paths.h"
+
+namespace dos {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DriveContainment, DotDotStopsAtTheDriveRoot) {
+  fs::path top = fs::temp_directory_path() / ("drive_containment_" + std::to_string(::getpid()));
+  fs::create_directories(top / "a/mntdata/SUB");
+  fs::create_directories(top / "OUTSIDE");
+  for (std::string root : {(top / "a").string(), (top / "a").string() + "/", (top / "a").string() + "//"}) {
+    dos::DriveMap drives(root, "", top, "/");
+    dos::DosPaths paths(drives);
+    for (const char* text : {"A:..\\OUTSIDE\\X", "A:mntdata\\..\\..\\OUTSIDE\\X",
+                             "A:\\mntdata\\SUB\\..\\..\\..\\..\\OUTSIDE\\X", "A:mntdata\\..\\..\\.."}) {
+      SCOPED_TRACE(root + " " + text);
+      try {
+        dos::Located at = paths.locate(text, dos_error::pathNotFound);
+        EXPECT_TRUE(fs::equivalent(at.folder, top / "a"));
+      } catch (const DosError& error) {
+        EXPECT_EQ(error.number(), dos_error::pathNotFound);  // OUTSIDE is not inside A:
+      }
+    }
+  }
+  fs::remove_all(top);
+}
+
+}  // namespace
+}  // namespace dos

@@ -1,0 +1,183 @@
+#include "terminal_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "vt_screen.h"
+
+namespace terminal {
+namespace {
+
+// A renderer drawing into an emulated terminal of the given size.
+struct Rig {
+  explicit Rig(ColourDepth depth = ColourDepth::trueColour, int rows = console::screenRows, int cols = console::screenCols)
+      : vt(rows, cols), renderer([this](std::string_view bytes) { vt.write(bytes); }, depth, {rows, cols}) {}
+
+  std::string show() {
+    std::string out = renderer.frame(video, cursor);
+    vt.write(out);
+    return out;
+  }
+
+  // Every cell the terminal shows is the video memory's, in glyph and colours.
+  void expectShowsVideo(const char* when) {
+    for (int row = 1; row <= std::min(vt.rows(), console::screenRows); ++row)
+      for (int col = 1; col <= std::min(vt.cols(), console::screenCols); ++col) {
+        console::Cell want = video.cell(row, col);
+        harness::ScreenCell got = vt.cell(row, col);
+        ASSERT_EQ(got.codepoint, cp437(want.ch)) << when << " at " << row << "," << col;
+        ASSERT_EQ(got.fgIndex(), want.attr & 0x0F) << when << " at " << row << "," << col;
+        ASSERT_EQ(got.bgIndex(), (want.attr >> 4) & 7) << when << " at " << row << "," << col;
+        ASSERT_EQ(got.blink, (want.attr & 0x80) != 0) << when << " at " << row << "," << col;
+      }
+    const bool inside = cursor.row <= vt.rows() && cursor.col <= vt.cols();
+    if (cursor.visible && inside) {
+      EXPECT_EQ(vt.cursor().row, cursor.row) << when;
+      EXPECT_EQ(vt.cursor().col, cursor.col) << when;
+    }
+    EXPECT_EQ(vt.cursor().visible, cursor.visible && inside) << when;
+  }
+
+  static char32_t cp437(std::uint8_t code);
+
+  harness::VtScreen vt;
+  TerminalRenderer renderer;
+  console::VideoMemory video;
+  console::CursorState cursor;
+};
+
+// The glyphs read off the IBM PC character set, for the codes the tests use.
+char32_t Rig::cp437(std::uint8_t code) {
+  switch (code) {
+    case 0: return U' ';
+    case 1: return U'\u263A';
+    case 0x7F: return U'\u2302';
+    case 0xB0: return U'\u2591';
+    case 0xC9: return U'\u2554';
+    case 0xCD: return U'\u2550';
+    case 0xE1: return U'\u00DF';
+    case 0xFE: return U'\u25A0';
+    case 0xFF: return U'\u00A0';
+    default: return code < 0x80 ? code : U'?';
+  }
+}
+
+console::Cell cell(char ch, std::uint8_t attr) { return console::Cell{static_cast<std::uint8_t>(ch), attr}; }
+
+const std::uint8_t glyphs[] = {0, 1, 'A', 0x7F, 0xB0, 0xC9, 0xCD, 0xE1, 0xFE, 0xFF};
+
+TEST(TerminalRenderer, ShowsGlyphsAndEveryColourAtEachDepth) {
+  for (ColourDepth depth : {ColourDepth::trueColour, ColourDepth::indexed256, ColourDepth::basic16}) {
+    Rig rig(depth);
+    for (int attr = 0; attr < 256; ++attr)
+      rig.video.setCell(1 + attr / 80, 1 + attr % 80, console::Cell{glyphs[attr % 10], static_cast<std::uint8_t>(attr)});
+    rig.show();
+    rig.expectShowsVideo(depth == ColourDepth::trueColour ? "true colour" : depth == ColourDepth::indexed256 ? "256" : "16");
+  }
+}
+
+TEST(TerminalRenderer, ChangedCellsOnlyWithTheShortestSequences) {
+  Rig rig;
+  for (int col = 23; col < 63; ++col) rig.video.setCell(8, col, cell(' ', 0x70));
+  for (int col = 1; col <= 80; ++col) rig.video.setCell(25, col, cell('K', 0x30));
+  rig.cursor = {8, 23, true, 6, 7};
+  rig.show();
+  EXPECT_EQ(rig.show(), "") << "nothing changed";
+
+  struct Edit { const char* what; int row, col; console::Cell c; int cursorCol; std::string bytes; };
+  for (const Edit& e : std::vector<Edit>{
+           // The first echo changes colours; after that the terminal's cursor
+           // and colours are already right and the character alone is written.
+           {"first key", 8, 23, cell('a', 0x70), 24, "\x1B[48;2;170;170;170ma"},
+           {"steady typing", 8, 24, cell('b', 0x70), 25, "b"},
+           {"steady typing", 8, 25, cell('c', 0x70), 26, "c"},
+           {"only the text colour changes", 8, 26, cell('d', 0x74), 27, "\x1B[38;2;170;0;0md"},
+           {"blink on", 8, 27, cell('e', 0xF4), 28, "\x1B[5me"},
+           {"a cell further on the row", 8, 40, cell('f', 0xF4), 41, "\x1B[40Gf"},
+           {"back to column 1", 8, 1, cell('g', 0xF4), 2, "\rg"},
+           {"next row, same column", 9, 2, cell('h', 0xF4), 3, "\nh"},
+           // After the last column terminals differ (wrap pending or not):
+           // only an absolute move is safe.
+           {"the last column", 8, 80, cell('i', 0xF4), 78, "\x1B[8;80Hi\x1B[78G"},
+       }) {
+    rig.video.setCell(e.row, e.col, e.c);
+    rig.cursor.row = e.row;
+    rig.cursor.col = e.cursorCol;
+    EXPECT_EQ(rig.show(), e.bytes) << e.what;
+  }
+  rig.expectShowsVideo("after the edits");
+}
+
+TEST(TerminalRenderer, AnySequenceOfFramesEndsAsVideoMemory) {
+  Rig rig(ColourDepth::indexed256);
+  std::mt19937 random(1990);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int frame = 0; frame < 300; ++frame) {
+    for (int edits = pick(12); edits >= 0; --edits) {
+      // Runs along a row, with gaps, in few colours: the cases the shortcuts take.
+      int row = 1 + pick(25), col = 1 + pick(80);
+      for (int n = pick(6); n >= 0 && col <= 80; --n, col += 1 + pick(3))
+        rig.video.setCell(row, col, console::Cell{glyphs[pick(10)], static_cast<std::uint8_t>(pick(2) ? 0x1E : pick(256))});
+    }
+    rig.cursor = {1 + pick(25), 1 + pick(80), pick(4) != 0, pick(2) ? 6 : 0, 7};
+    rig.show();
+    rig.expectShowsVideo(("frame " + std::to_string(frame)).c_str());
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(TerminalRenderer, CursorShapeAndVisibility) {
+  Rig rig;
+  struct Look { console::CursorState cursor; harness::CursorShape shape; };
+  for (Look look : {Look{{3, 4, true, 6, 7}, harness::CursorShape::underline},
+                    Look{{3, 5, true, 0, 7}, harness::CursorShape::block},
+                    Look{{3, 5, false, 0, 7}, harness::CursorShape::block},
+                    Look{{4, 6, true, 6, 7}, harness::CursorShape::underline}}) {
+    rig.cursor = look.cursor;
+    rig.show();
+    EXPECT_EQ(rig.vt.cursor().visible, look.cursor.visible);
+    if (look.cursor.visible) {
+      EXPECT_EQ(rig.vt.cursor().shape, look.shape);
+      EXPECT_EQ(rig.vt.cursor().row, look.cursor.row);
+      EXPECT_EQ(rig.vt.cursor().col, look.cursor.col);
+    }
+  }
+}
+
+TEST(TerminalRenderer, SmallTerminalIsClippedAndRedrawnWhenItGrows) {
+  Rig rig(ColourDepth::trueColour, 10, 30);
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col)
+      rig.video.setCell(row, col, console::Cell{static_cast<std::uint8_t>('A' + (row + col) % 26), static_cast<std::uint8_t>(row * 3 + col)});
+  rig.cursor = {20, 70, true, 6, 7};  // outside the terminal
+  rig.show();
+  rig.expectShowsVideo("clipped to 10x30");
+
+  rig.vt.resize(25, 80);
+  rig.renderer.resize({25, 80});
+  rig.vt.write(rig.renderer.repaint());
+  rig.expectShowsVideo("grown to 80x25");
+}
+
+TEST(TerminalRenderer, HandOverLeavesColoursAndCursorForTheChild) {
+  Rig rig;
+  rig.cursor = {12, 5, false, 6, 7};
+  rig.show();
+  rig.renderer.handOver(0x2E);  // yellow on green
+  rig.vt.write("dir");
+  for (int col = 5; col <= 7; ++col) {
+    EXPECT_EQ(rig.vt.cell(12, col).fgIndex(), 14);
+    EXPECT_EQ(rig.vt.cell(12, col).bgIndex(), 2);
+  }
+  EXPECT_EQ(rig.vt.rowText(12).substr(4, 3), "dir");
+
+  rig.renderer.takeBack();  // the child drew over everything
+  std::string redraw = rig.renderer.frame(rig.video, rig.cursor);
+  rig.vt.write(redraw);
+  rig.expectShowsVideo("after takeBack");
+}
+
+}  // namespace
+}  // namespace terminal

@@ -13,14 +13,34 @@ std::string_view skipDelimiters(std::string_view text) {
   return text;
 }
 
+std::string_view firstWord(std::string_view text) {
+  text = skipDelimiters(text);
+  std::size_t end = 0;
+  while (end < text.size() && !isDelimiter(text[end])) ++end;
+  return text.substr(0, end);
+}
+
+std::string_view takeWord(std::string_view& text) {
+  text = skipDelimiters(text);
+  std::string_view word = firstWord(text);
+  text.remove_prefix(word.size());
+  return word;
+}
+
+std::string_view trimLeadingBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  return text;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+  text = trimLeadingBlanks(text);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
 std::vector<std::string> splitWords(std::string_view text) {
   std::vector<std::string> words;
-  for (text = skipDelimiters(text); !text.empty(); text = skipDelimiters(text)) {
-    std::size_t end = 0;
-    while (end < text.size() && !isDelimiter(text[end])) ++end;
-    words.emplace_back(text.substr(0, end));
-    text.remove_prefix(end);
-  }
+  for (std::string_view word; !(word = takeWord(text)).empty();) words.emplace_back(word);
   return words;
 }
 

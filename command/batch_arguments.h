@@ -11,6 +11,12 @@ namespace command {
 bool isDelimiter(char c);
 std::vector<std::string> splitWords(std::string_view text);
 std::string_view skipDelimiters(std::string_view text);
+// The first word, after any delimiters; takeWord() also splits it off.
+std::string_view firstWord(std::string_view text);
+std::string_view takeWord(std::string_view& text);
+// Blanks and tabs around the text; CR too at its end.
+std::string_view trimBlanks(std::string_view text);
+std::string_view trimLeadingBlanks(std::string_view text);
 
 // %0-%9 by the batch's parameters (missing ones empty), %% by %, %NAME% by
 // the environment variable NAME (empty when unset); a lone % is dropped.

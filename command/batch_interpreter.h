@@ -2,12 +2,15 @@
 // Runs a command line as the DOS command interpreter does: one internal
 // command, or a batch file with its parameters, line by line, until its end,
 // an Abort, or a GOTO to a missing label. A batch file named inside a batch
-// file takes its place, as in DOS.
+// file takes its place, as in DOS. The internal commands are a table of
+// names and handlers; any other word names a batch file, or is "Bad
+// command or file name".
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dos_paths.h"
 #include "session.h"
 
 namespace command {
@@ -22,19 +25,28 @@ class BatchInterpreter {
  private:
   enum class Flow { next, jump, chain };
   struct BatchCall {
-    std::string path;
+    dos::Located file;
     std::vector<std::string> parameters;
   };
+  struct InternalCommand {
+    std::string_view name;
+    Flow (BatchInterpreter::*run)(std::string_view rest);
+  };
+  static const InternalCommand internalCommands[];
 
   Flow execute(std::string_view text);
   void runBatch();
-  Flow echo(std::string_view rest);
-  Flow ifCommand(std::string_view rest);
-  Flow makeDirectory(std::string_view rest);
-  Flow pause();
-  Flow callBatch(std::string_view word, std::string_view rest);
-  bool fileExists(const std::string& name);
   std::string prompt() const;
+
+  Flow clearScreen(std::string_view rest);
+  Flow copy(std::string_view rest);
+  Flow echo(std::string_view rest);
+  Flow gotoLabel(std::string_view rest);
+  Flow ifThen(std::string_view rest);
+  Flow makeFolder(std::string_view rest);
+  Flow pause(std::string_view rest);
+  Flow remark(std::string_view rest);
+  Flow callBatch(std::string_view word, std::string_view rest);
 
   Session& s_;
   bool inBatch_ = false;

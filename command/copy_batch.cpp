@@ -1,105 +1,104 @@
 #include "copy_batch.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
+#include "copy_content.h"
+#include "dos_error.h"
+#include "file_content_copy.h"
 
 namespace command {
 
 namespace {
-
-// The kernel's copy where it can (no trip through user space), else read
-// and write.
-void copyContent(int from, dos::ReplacementFile& to, off_t size) {
-  for (off_t left = size; left > 0;) {
-    ssize_t n = ::copy_file_range(from, nullptr, to.fd(), nullptr, static_cast<std::size_t>(left), 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) break;
-    if (n < 0) dos::throwErrno("copy");
-    if (n == 0) return;  // the source shrank meanwhile
-    left -= n;
-    if (left == 0) return;
-  }
-  std::vector<char> buffer(1 << 17);
-  for (;;) {
-    ssize_t n = ::read(from, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) dos::throwErrno("read");
-    if (n == 0) return;
-    to.writeAll(buffer.data(), static_cast<std::size_t>(n));
-  }
+CopyResult failure(int dosError, bool reading, char drive) {
+  CopyResult result;
+  result.dosError = dosError;
+  result.reading = reading;
+  result.drive = drive;
+  return result;
 }
-
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 }  // namespace
 
-CopyBatch::CopyBatch(const std::filesystem::path& folder)
-    : folderFd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-  if (folderFd_ < 0) dos::throwErrno("open folder");
+void CopyBatch::stagePlain(const CopyJob& job, CopyResult& result) const {
+  const CopyPart& part = job.parts.front();
+  std::unique_ptr<dos::ReadFile> source;
+  try {
+    source = openPart(part);
+  } catch (const dos::DosError& error) {
+    result = failure(error.number(), true, part.drive);
+    return;
+  }
+  const dos::FileFacts& facts = source->facts();
+  result.source = facts;
+  std::optional<dos::FileFacts> target = writer_->facts(job.target);
+  if (target && target->identity == facts.identity) {
+    result.ontoItself = true;
+    return;
+  }
+  std::unique_ptr<dos::StagedFile> file = writer_->stage(job.target, facts.permissions);
+  try {
+    dos::copyFileContent(*source, *file);
+  } catch (const dos::SourceReadFailure& error) {
+    result.dosError = error.number();
+    result.reading = true;
+    result.drive = part.drive;
+    return;
+  }
+  file->finish(&facts);
+  result.file = std::move(file);
 }
 
-CopyBatch::~CopyBatch() {
-  files_.clear();
-  ::close(folderFd_);
+// Joined, or from a device: the new file takes the time of the copy, as DOS
+// gives it, and the first file's permissions.
+void CopyBatch::stageJoined(const CopyJob& job, CopyResult& result) const {
+  std::vector<std::unique_ptr<dos::ReadFile>> sources;
+  mode_t permissions = 0666;
+  for (const CopyPart& part : job.parts) {
+    try {
+      sources.push_back(openPart(part));
+    } catch (const dos::DosError& error) {
+      result = failure(error.number(), true, part.drive);
+      return;
+    }
+    if (sources.size() == 1 && sources.back()) permissions = sources.back()->facts().permissions;
+  }
+  std::unique_ptr<dos::StagedFile> file = writer_->stage(job.target, permissions);
+  struct WriteFailed {
+    int number;
+  };
+  for (std::size_t i = 0; i < job.parts.size(); ++i) {
+    try {
+      readPart(job.parts[i], sources[i].get(), [&](std::string_view piece) {
+        try {
+          file->write(piece.data(), piece.size());
+        } catch (const dos::DosError& error) {
+          throw WriteFailed{error.number()};  // the target's failure, not the source's
+        }
+      });
+    } catch (const WriteFailed& written) {
+      result = failure(written.number, false, drive_);
+      return;
+    } catch (const dos::DosError& error) {
+      result = failure(error.number(), true, job.parts[i].drive);
+      return;
+    }
+  }
+  if (job.endMark) file->write("\x1a", 1);
+  file->finish(nullptr);
+  result.file = std::move(file);
 }
 
 CopyResult CopyBatch::copy(const CopyJob& job) const {
   CopyResult result;
-  Descriptor source{::open(job.from.c_str(), O_RDONLY | O_CLOEXEC)};
-  struct stat from {};
-  if (source.fd < 0 || ::fstat(source.fd, &from) != 0) {
-    result.error = errno;
-    result.reading = true;
-    return result;
-  }
-  struct stat to {};
-  if (job.targetExists && ::fstatat(folderFd_, job.name.c_str(), &to, 0) == 0 && to.st_dev == from.st_dev &&
-      to.st_ino == from.st_ino) {
-    result.ontoItself = true;
-    return result;
-  }
+  if (job.blocked) return result;
   try {
-    auto file = std::make_unique<dos::ReplacementFile>(folderFd_, job.name, job.targetExists);
-    copyContent(source.fd, *file, from.st_size);
-    const timespec times[2] = {from.st_atim, from.st_mtim};
-    if (::futimens(file->fd(), times) != 0) dos::throwErrno("set time");
-    // Start writing it out now, so that the one flush at the end finds little left.
-    ::sync_file_range(file->fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    file->closeData();
-    result.file = std::move(file);
-  } catch (const std::system_error& failure) {
-    result.error = failure.code().value();
+    if (job.plain())
+      stagePlain(job, result);
+    else
+      stageJoined(job, result);
+  } catch (const dos::DosError& error) {  // the target's: the source facts stay
+    result.dosError = error.number();
+    result.reading = false;
+    result.drive = drive_;
   }
   return result;
-}
-
-std::size_t CopyBatch::commit(int& error) {
-  error = 0;
-  std::size_t done = 0;
-  try {
-    if (!files_.empty()) {
-      // Reports the write-back errors of every file since they were opened.
-      if (::syncfs(folderFd_) != 0) dos::throwErrno("syncfs");
-      for (auto& file : files_) {
-        file->commit();
-        ++done;
-      }
-      if (::fsync(folderFd_) != 0) dos::throwErrno("fsync folder");
-    }
-  } catch (const std::system_error& failure) {
-    error = failure.code().value();
-  }
-  files_.clear();  // removes the temporary files not renamed
-  return done;
 }
 
 }  // namespace command

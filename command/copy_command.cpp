@@ -1,25 +1,22 @@
 #include "copy_command.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <map>
-#include <optional>
-#include <system_error>
 
+#include "console_input.h"
+#include "copy_arguments.h"
 #include "copy_batch.h"
+#include "copy_run.h"
 #include "critical_error.h"
-#include "parallel_copies.h"
 
 namespace command {
 
 namespace {
 
-namespace fs = std::filesystem;
 using dos::Access;
 using dos::DosEntry;
 using dos::DosError;
 namespace dos_error = dos::dos_error;
-
 
 std::string countLine(std::size_t copied) {
   char line[40];
@@ -30,55 +27,62 @@ std::string countLine(std::size_t copied) {
 std::string keyOf(const dos::DosName& name) { return name.base + "." + name.ext; }
 
 // A name as a DOS directory holds it: upper case, whatever the host's case.
-std::string shownName(const dos::DosName& name) {
-  return name.ext.empty() ? name.base : name.base + "." + name.ext;
-}
+std::string shownName(const dos::DosName& name) { return name.ext.empty() ? name.base : name.base + "." + name.ext; }
 
-// The folder part of a path as typed, shown before each file name.
+// The folder part of a path as typed, shown before each file name, upper
+// case as COMMAND.COM shows what it was given.
 std::string typedFolderPart(const std::string& text) {
   std::size_t slash = text.rfind('\\');
-  if (slash != std::string::npos) return text.substr(0, slash + 1);
-  return text.size() >= 2 && text[1] == ':' ? text.substr(0, 2) : "";
+  if (slash != std::string::npos) return dos::upperAscii(text.substr(0, slash + 1));
+  return text.size() >= 2 && text[1] == ':' ? dos::upperAscii(text.substr(0, 2)) : "";
 }
 
+// The device a path names (any folder, any extension), if it names one.
+std::optional<std::string> deviceNamed(const std::string& text) {
+  auto name = dos::parseDosName(dos::parseDosPath(text).last);
+  if (name && dos::isDeviceName(*name)) return name->base;
+  return std::nullopt;
+}
+
+bool textModeOf(CopyMode mode, bool joining) { return mode == CopyMode::text || (mode == CopyMode::unset && joining); }
+
 struct Sources {
-  char drive = 'C';
-  fs::path folder;
-  std::string shownFolder;
-  std::vector<DosEntry> files;
+  std::vector<CopyPart> parts;
+  std::vector<std::string> shown;
   bool several = false;  // wildcards or a folder: each file is named
 };
 
 struct Target {
-  char drive = 'C';
-  fs::path folder;
-  std::string name;  // "" when the files keep their names in the folder
-  bool nameExists = false;
+  enum class Kind { folder, file, pattern, nul, con } kind = Kind::folder;
+  dos::Located at;   // the folder the target files go in
+  std::string name;  // file: its host name; pattern: the pattern as typed
+  bool endMark = false;
 };
 
 class Copy {
  public:
-  Copy(Session& session, std::vector<std::string> names) : s_(session), names_(std::move(names)) {}
+  Copy(Session& session, CopyArguments arguments) : s_(session), args_(std::move(arguments)) {}
 
   void run() {
-    if (names_.empty()) {
-      s_.out.printLine("Required parameter missing");
+    if (!args_.error.empty()) {
+      s_.out.printLine(args_.error);
       s_.errorLevel = 1;
       return;
     }
-    std::size_t copied = 0;
-    bool failed = true;
-    Sources sources;
+    joining_ = args_.sources.size() > 1;
+    CopyTally tally{0, true};
+    std::vector<Sources> sources(args_.sources.size());
+    bool found = true;
+    for (std::size_t i = 0; i < sources.size() && found; ++i) found = findSources(args_.sources[i], sources[i]);
     Target target;
-    if (findSources(sources) && findTarget(target, sources)) failed = !copyAll(sources, target, copied);
-    s_.out.printLine(countLine(copied));
-    s_.errorLevel = copied == 0 || failed ? 1 : 0;
+    if (found && findTarget(target, sources)) tally = copyAll(sources, target);
+    s_.out.printLine(countLine(tally.copied));
+    s_.errorLevel = tally.copied == 0 || tally.failed ? 1 : 0;
   }
 
  private:
   // A DOS error in locating a path: the message, and false.
-  bool located(char drive, Access access, dos::Located& at, const dos::DosPath& path,
-               const std::string& missing) {
+  bool located(char drive, Access access, dos::Located& at, const dos::DosPath& path, const std::string& missing) {
     try {
       return withCriticalErrors(s_, drive, access, [&] { at = s_.paths.locate(path, dos_error::pathNotFound); });
     } catch (const DosError& error) {
@@ -87,170 +91,196 @@ class Copy {
     }
   }
 
-  bool listed(char drive, const fs::path& folder, std::vector<DosEntry>& entries) {
+  bool listed(const dos::Located& at, std::vector<DosEntry>& entries) {
     try {
-      return withCriticalErrors(s_, drive, Access::read,
-                                [&] { entries = dos::DosPaths::entries(folder, false); });
+      return withCriticalErrors(s_, at.drive, Access::read, [&] { entries = dos::DosPaths::entries(at, false); });
     } catch (const DosError&) {
       return false;
     }
   }
 
-  bool findSources(Sources& out) {
-    const std::string& text = names_[0];
-    const std::string notFound = "File not found - " + text;
+  bool findSources(const CopyName& source, Sources& out) {
+    const std::string& text = source.text;
+    bool textMode = textModeOf(source.mode, joining_);
+    const std::string notFound = "File not found - " + dos::upperAscii(text);
+    if (std::optional<std::string> device = deviceNamed(text)) {
+      if (*device != "CON" && *device != "NUL") {  // nothing is attached to the others
+        s_.out.printLine(notFound);
+        return false;
+      }
+      CopyPart part;
+      part.textMode = textMode;
+      part.fromConsole = *device == "CON";
+      out.parts.push_back(std::move(part));
+      out.shown.push_back(*device);
+      return true;
+    }
     dos::DosPath path = dos::parseDosPath(text);
-    out.drive = s_.paths.driveOf(path);
     dos::Located at;
-    if (!located(out.drive, Access::read, at, path, notFound)) return false;
-    out.folder = at.folder;
-    out.shownFolder = typedFolderPart(text);
+    if (!located(s_.paths.driveOf(path), Access::read, at, path, notFound)) return false;
+    std::string shownFolder = typedFolderPart(text);
     std::string pattern = at.last.empty() ? "*.*" : at.last;
     out.several = at.last.empty() || dos::hasWildcards(pattern);
 
     std::vector<DosEntry> entries;
-    if (!listed(out.drive, out.folder, entries)) return false;
+    if (!listed(at, entries)) return false;
     auto name = dos::parseDosName(pattern, true);
     if (name && !out.several) {
       for (const DosEntry& entry : entries) {
         if (entry.isFolder && entry.name == *name) {  // a folder stands for all its files
-          out.folder /= entry.hostName;
-          out.shownFolder = text + "\\";
+          at.folder.push_back(entry.hostName);
+          shownFolder = dos::upperAscii(text) + "\\";
           out.several = true;
           name = dos::DosName{"*", "*"};
-          if (!listed(out.drive, out.folder, entries)) return false;
+          if (!listed(at, entries)) return false;
           break;
         }
       }
     }
     if (name)
       for (DosEntry& entry : entries)
-        if (!entry.isFolder && dos::matchesPattern(entry.name, *name)) out.files.push_back(std::move(entry));
-    if (out.files.empty()) s_.out.printLine(notFound);
-    return !out.files.empty();
+        if (!entry.isFolder && dos::matchesPattern(entry.name, *name)) {
+          out.parts.push_back({at.drive, at.volume, at.folder, entry.hostName, textMode, false, {}});
+          out.shown.push_back(shownFolder + shownName(entry.name));
+        }
+    if (out.parts.empty()) s_.out.printLine(notFound);
+    return !out.parts.empty();
   }
 
-  bool findTarget(Target& out, const Sources& sources) {
-    const std::string text = names_.size() > 1 ? names_[1] : ".";
+  bool findTarget(Target& out, const std::vector<Sources>& sources) {
+    const CopyPart& first = sources.front().parts.front();
+    std::optional<CopyName> given = args_.target;
+    out.endMark = textModeOf(given ? given->mode : CopyMode::unset, joining_);
+    if (!given && joining_) {  // "COPY A+B" adds B to A
+      if (!first.volume) {
+        s_.out.printLine("Required parameter missing");
+        return false;
+      }
+      out.kind = Target::Kind::file;
+      out.at = {first.drive, first.volume, first.folder, ""};
+      out.name = first.hostName;
+      return true;
+    }
+    const std::string text = given ? given->text : ".";
+    if (std::optional<std::string> device = deviceNamed(text)) {
+      if (*device != "CON" && *device != "NUL") {
+        s_.out.printLine("File creation error");
+        return false;
+      }
+      out.kind = *device == "NUL" ? Target::Kind::nul : Target::Kind::con;
+      return true;
+    }
     dos::DosPath path = dos::parseDosPath(text);
-    out.drive = s_.paths.driveOf(path);
-    dos::Located at;
-    if (!located(out.drive, Access::write, at, path, "Invalid directory")) return false;
-    out.folder = at.folder;
-    if (at.last.empty() || at.last == "*.*" || at.last == "*") return true;
-    auto name = dos::parseDosName(at.last);
+    if (!located(s_.paths.driveOf(path), Access::write, out.at, path, "Invalid directory")) return false;
+    if (out.at.last.empty() || out.at.last == "*.*" || out.at.last == "*") return true;
+    auto name = dos::parseDosName(out.at.last, true);
     if (!name) {
       s_.out.printLine("File creation error");
       return false;
     }
-    std::vector<DosEntry> entries;
-    if (!listed(out.drive, out.folder, entries)) return false;
-    for (const DosEntry& entry : entries) {
-      if (entry.name == *name) {
-        if (entry.isFolder) {
-          out.folder /= entry.hostName;
-          return true;
-        }
-        out.name = entry.hostName;
-        out.nameExists = true;
-      }
+    if (dos::hasWildcards(out.at.last)) {
+      out.kind = Target::Kind::pattern;
+      out.name = out.at.last;
+      return true;
     }
-    if (out.name.empty()) out.name = at.last;
-    // Several files onto one file name would leave only the last one, or
-    // joined ones: refused.
-    if (sources.several) {
+    std::vector<DosEntry> entries;
+    if (!listed(out.at, entries)) return false;
+    out.kind = Target::Kind::file;
+    out.name = out.at.last;
+    for (const DosEntry& entry : entries) {
+      if (entry.name != *name) continue;
+      if (entry.isFolder) {
+        out.kind = Target::Kind::folder;
+        out.at.folder.push_back(entry.hostName);
+        return true;
+      }
+      out.name = entry.hostName;
+    }
+    // Several files onto one file name would leave only the last one:
+    // refused, where DOS would join them.
+    if (!joining_ && sources.front().several) {
       s_.out.printLine("Invalid directory");
       return false;
     }
     return true;
   }
 
-  bool copyAll(const Sources& sources, const Target& target, std::size_t& copied) {
-    std::map<std::string, DosEntry> existing;
-    std::vector<DosEntry> entries;
-    if (target.name.empty()) {
-      if (!listed(target.drive, target.folder, entries)) return false;
-      for (DosEntry& entry : entries) existing.emplace(keyOf(entry.name), std::move(entry));
+  // The target of a file named `sourceName` ("" for a device's text): its
+  // host name in the target folder, or blocked.
+  void nameTarget(CopyJob& job, const std::string& sourceName, const Target& target,
+                  const std::map<std::string, DosEntry>& existing) {
+    std::string wanted = target.kind == Target::Kind::file      ? target.name
+                         : target.kind == Target::Kind::pattern ? dos::renamedByPattern(sourceName, target.name)
+                                                                : sourceName;
+    auto name = dos::parseDosName(wanted);
+    if (!name || dos::isDeviceName(*name)) {
+      job.blocked = true;
+      return;
     }
-    bool failed = false;
-    std::vector<CopyJob> jobs;
-    std::vector<std::string> shown;
-    for (const DosEntry& file : sources.files) {
-      CopyJob job{sources.folder / file.hostName, target.name, target.nameExists};
-      if (target.name.empty()) {
-        auto it = existing.find(keyOf(file.name));
-        if (it != existing.end() && it->second.isFolder) {
-          failed = true;  // a folder of that name is in the way
-          continue;
-        }
-        job.targetExists = it != existing.end();
-        job.name = job.targetExists ? it->second.hostName : file.hostName;
-      }
-      jobs.push_back(std::move(job));
-      shown.push_back(sources.shownFolder + shownName(file.name));
-    }
-
-    std::optional<CopyBatch> batch;
-    try {
-      batch.emplace(target.folder);
-    } catch (const std::system_error&) {
-      s_.out.printLine("File creation error");
-      return false;
-    }
-    {
-      ParallelCopies copies(*batch, jobs);
-      for (std::size_t i = 0; i < jobs.size(); ++i) {
-        if (sources.several) s_.out.printLine(shown[i]);
-        s_.out.flush();
-        Outcome outcome = settle(copies.take(i), jobs[i], *batch, sources.drive, target.drive);
-        if (outcome != Outcome::copied) failed = true;
-        if (outcome == Outcome::stop) break;
-      }
-    }
-    int error = 0;
-    copied = batch->commit(error);
-    if (error == ENOSPC || error == EDQUOT) s_.out.printLine("Insufficient disk space");
-    return !failed && error == 0;
+    auto it = existing.find(keyOf(*name));
+    job.blocked = it != existing.end() && it->second.isFolder;
+    job.target = it != existing.end() ? it->second.hostName : wanted;
   }
 
-  enum class Outcome { copied, failed, stop };
-
-  // One file's result: kept, or its failure told, asked about and retried
-  // here as the answer says.
-  Outcome settle(CopyResult result, const CopyJob& job, CopyBatch& batch, char sourceDrive, char targetDrive) {
-    for (;;) {
-      if (result.ontoItself) {
-        s_.out.printLine("File cannot be copied onto itself");
-        return Outcome::stop;
+  std::vector<CopyJob> makeJobs(const std::vector<Sources>& sources, const Target& target,
+                                const std::map<std::string, DosEntry>& existing) {
+    std::vector<CopyJob> jobs;
+    if (joining_) {
+      CopyJob job;
+      for (const Sources& source : sources) {
+        job.parts.insert(job.parts.end(), source.parts.begin(), source.parts.end());
+        job.shown.insert(job.shown.end(), source.shown.begin(), source.shown.end());
       }
-      if (result.error == 0) {
-        batch.keep(std::move(result.file));
-        return Outcome::copied;
-      }
-      if (result.error == ENOSPC || result.error == EDQUOT) {
-        s_.out.printLine("Insufficient disk space");
-        return Outcome::stop;
-      }
-      Access access = result.reading ? Access::read : Access::write;
-      int number = dos::dosErrorFromErrno(result.error, access);
-      if (!isCriticalError(number) ||
-          askCriticalError(s_, number, result.reading ? sourceDrive : targetDrive, access) == CriticalAnswer::fail)
-        return Outcome::failed;
-      result = batch.copy(job);
+      job.endMark = target.endMark;
+      nameTarget(job, job.parts.front().hostName, target, existing);
+      jobs.push_back(std::move(job));
+      return jobs;
     }
+    const Sources& source = sources.front();
+    for (std::size_t i = 0; i < source.parts.size(); ++i) {
+      CopyJob job{{source.parts[i]}, {}, target.endMark, {source.shown[i]}};
+      nameTarget(job, source.parts[i].hostName, target, existing);
+      jobs.push_back(std::move(job));
+    }
+    return jobs;
+  }
+
+  CopyTally copyAll(const std::vector<Sources>& sources, const Target& target) {
+    bool showNames = joining_ || sources.front().several;
+    std::map<std::string, DosEntry> existing;
+    bool onDevice = target.kind == Target::Kind::nul || target.kind == Target::Kind::con;
+    if (!onDevice) {
+      std::vector<DosEntry> entries;
+      if (!listed(target.at, entries)) return {0, true};
+      for (DosEntry& entry : entries) existing.emplace(keyOf(entry.name), std::move(entry));
+    }
+    std::vector<CopyJob> jobs = makeJobs(sources, target, existing);
+    for (CopyJob& job : jobs)
+      for (CopyPart& part : job.parts)
+        if (part.fromConsole) part.text = readConsoleText(s_.con);
+    if (onDevice) return runOntoDevice(s_, jobs, showNames, target.kind == Target::Kind::con);
+
+    std::unique_ptr<dos::FolderWriter> writer;
+    try {
+      withCriticalErrors(s_, target.at.drive, Access::write,
+                         [&] { writer = target.at.volume->openForWriting(target.at.folder); });
+    } catch (const DosError&) {
+    }
+    if (!writer) {
+      s_.out.printLine("File creation error");
+      return {0, true};
+    }
+    CopyBatch batch(std::move(writer), target.at.drive);
+    return runCopies(s_, batch, jobs, showNames);
   }
 
   Session& s_;
-  std::vector<std::string> names_;
+  CopyArguments args_;
+  bool joining_ = false;
 };
 
 }  // namespace
 
-void copyCommand(Session& session, const std::vector<std::string>& arguments) {
-  std::vector<std::string> names;
-  for (const std::string& argument : arguments)
-    if (!argument.empty() && argument[0] != '/') names.push_back(argument);  // /A /B /V change nothing here
-  Copy(session, std::move(names)).run();
-}
+void copyCommand(Session& session, std::string_view rest) { Copy(session, parseCopyArguments(rest)).run(); }
 
 }  // namespace command

@@ -16,8 +16,11 @@ namespace command {
 
 class ParallelCopies {
  public:
-  ParallelCopies(const CopyBatch& batch, const std::vector<CopyJob>& jobs);
-  ~ParallelCopies();  // stops the work not begun and waits for the rest
+  // The jobs from `first` on.
+  ParallelCopies(const CopyBatch& batch, const std::vector<CopyJob>& jobs, std::size_t first = 0);
+  // Stops the work not begun, waits for the rest and drops what it staged
+  // that was not taken.
+  ~ParallelCopies();
   ParallelCopies(const ParallelCopies&) = delete;
   ParallelCopies& operator=(const ParallelCopies&) = delete;
 

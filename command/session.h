@@ -1,6 +1,8 @@
 #pragma once
-// What one run of the interpreter shares: the drives, the screen, the keys,
-// ERRORLEVEL and the echo state.
+// What one run of the interpreter shares: the drives, the screen, the keys
+// that answer its prompts, the text of the device CON, ERRORLEVEL and the
+// echo state.
+#include "console_input.h"
 #include "dos_drives.h"
 #include "dos_paths.h"
 #include "key_source.h"
@@ -9,15 +11,22 @@
 namespace command {
 
 struct Session {
+  // CON gives nothing: for a run whose standard input is not the console.
   Session(const dos::DriveMap& driveMap, Teletype& teletype, KeySource& keySource)
-      : drives(driveMap), paths(drives), out(teletype), keys(keySource) {}
+      : Session(driveMap, teletype, keySource, noConsoleText_) {}
+  Session(const dos::DriveMap& driveMap, Teletype& teletype, KeySource& keySource, ConsoleInput& console)
+      : drives(driveMap), paths(drives), out(teletype), keys(keySource), con(console) {}
 
   dos::DriveMap drives;
   dos::DosPaths paths;
   Teletype& out;
   KeySource& keys;
+  ConsoleInput& con;
   int errorLevel = 0;
   bool echo = true;
+
+ private:
+  ScriptedConsoleInput noConsoleText_;
 };
 
 }  // namespace command

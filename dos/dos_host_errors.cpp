@@ -20,6 +20,7 @@ int dosErrorFromErrno(int error, Access access) {
     case ENOENT:
     case ENOTDIR: return dos_error::pathNotFound;
     case ENOMEDIUM: return dos_error::diskNotReady;  // a drive with no diskette in it
+    case EEXIST: return dos_error::pathFileAccessError;  // the name is taken
     default: return dos_error::deviceIoError;
   }
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dos_paths.h"
+#include "volume.h"
 
 namespace dos {
 

@@ -75,6 +75,38 @@ std::optional<DosName> parseDosName(std::string_view typed, bool pattern) {
   return split(typed, pattern);
 }
 
+bool isDeviceName(const DosName& name) {
+  const std::string& b = name.base;
+  if (b == "NUL" || b == "CON" || b == "AUX" || b == "PRN") return true;
+  bool numbered = b.size() == 4 && (b.starts_with("COM") || b.starts_with("LPT"));
+  return numbered && b[3] >= '1' && b[3] <= (b[0] == 'C' ? '4' : '3');
+}
+
+namespace {
+std::string renamedField(std::string_view field, std::string_view pattern) {
+  std::string out;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '*') return out + std::string(i < field.size() ? field.substr(i) : std::string_view{});
+    if (pattern[i] != '?') out += pattern[i];
+    else if (i < field.size()) out += field[i];
+  }
+  return out;
+}
+
+std::pair<std::string_view, std::string_view> fields(std::string_view name) {
+  std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+}  // namespace
+
+std::string renamedByPattern(std::string_view name, std::string_view pattern) {
+  auto [base, ext] = fields(name);
+  auto [basePattern, extPattern] = fields(pattern);
+  std::string newExt = renamedField(ext, extPattern);
+  return renamedField(base, basePattern) + (newExt.empty() ? "" : "." + newExt);
+}
+
 bool hasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 bool matchesPattern(const DosName& name, const DosName& pattern) {

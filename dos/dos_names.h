@@ -33,6 +33,17 @@ bool hasWildcards(std::string_view text);
 // extension; "*.*" matches every name.
 bool matchesPattern(const DosName& name, const DosName& pattern);
 
+// NUL, CON, AUX, PRN, COM1-COM4 and LPT1-LPT3, with any extension: DOS
+// finds these devices under their names in every folder, so no file can
+// have such a name.
+bool isDeviceName(const DosName& name);
+
+// A name made from `name` by a DOS target pattern, field by field: each
+// `?` takes the character in its place, a `*` the rest of the field, any
+// other character stands for itself ("LOG.DAT" by "*.BAK" is "LOG.BAK").
+// Case is kept as given on both sides.
+std::string renamedByPattern(std::string_view name, std::string_view pattern);
+
 std::string upperAscii(std::string_view text);
 
 }  // namespace dos

@@ -1,26 +1,17 @@
 #include "dos_output_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <system_error>
-
 #include "dos_error.h"
-#include "dos_host_errors.h"
-#include "durable_replace.h"
 
 namespace dos {
 
 namespace {
-int writeErrorNumber(int error) {
-  return error == ENOENT ? dos_error::pathNotFound : dosErrorFromErrno(error, Access::write);
-}
-
-void writeWhole(const std::filesystem::path& path, const std::string& text) {
-  ReplacementFile file(path);
-  file.writeAll(text.data(), text.size());
-  file.sync();
-  file.commit();
+void writeWhole(const auto& file) {
+  std::unique_ptr<FolderWriter> writer = file.volume->openForWriting(file.folder);
+  std::vector<std::unique_ptr<StagedFile>> staged;
+  staged.push_back(writer->stage(file.name, 0666));
+  staged.back()->write(file.text.data(), file.text.size());
+  staged.back()->finish(nullptr);
+  if (CommitResult result = writer->commit(staged); result.dosError != 0) throw DosError(result.dosError);
 }
 }  // namespace
 
@@ -28,8 +19,8 @@ OutputFiles::~OutputFiles() {
   for (auto& file : files_) {
     if (!file) continue;
     try {
-      writeWhole(file->path, file->text);
-    } catch (const std::system_error&) {
+      writeWhole(*file);
+    } catch (const DosError&) {
       // The program is ending; the file keeps what open left in it.
     }
   }
@@ -44,13 +35,11 @@ bool OutputFiles::isOpen(int number) const {
   return number >= 1 && number <= maxFiles && files_[static_cast<std::size_t>(number)].has_value();
 }
 
-void OutputFiles::open(int number, const std::filesystem::path& hostPath) {
+void OutputFiles::open(int number, Volume& volume, const FolderPath& folder, const std::string& name) {
   auto& file = slot(number);
   if (file) throw DosError(dos_error::fileAlreadyOpen);
-  int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw DosError(writeErrorNumber(errno));
-  ::close(fd);
-  file = File{hostPath, {}};
+  volume.openForWriting(folder)->empty(name);
+  file = File{&volume, folder, name, {}};
 }
 
 void OutputFiles::writeLine(int number, std::string_view text) {
@@ -63,11 +52,7 @@ void OutputFiles::writeLine(int number, std::string_view text) {
 void OutputFiles::close(int number) {
   auto& file = slot(number);
   if (!file) return;
-  try {
-    writeWhole(file->path, file->text);
-  } catch (const std::system_error& error) {
-    throw DosError(writeErrorNumber(error.code().value()));
-  }
+  writeWhole(*file);
   file.reset();
 }
 

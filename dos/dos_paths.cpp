@@ -1,15 +1,7 @@
 #include "dos_paths.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <map>
-#include <memory>
-
 #include "dos_error.h"
-#include "dos_host_errors.h"
+#include "folder_volume.h"
 
 namespace dos {
 
@@ -23,17 +15,24 @@ std::string_view trimBlanks(std::string_view text) {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
-// "/x/" and "/x" are one folder: a drive named with a trailing slash must
-// not let ".." climb out of it.
-std::filesystem::path sameFolderForm(const std::filesystem::path& path) {
-  std::filesystem::path normal = path.lexically_normal();
-  if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
-  return normal;
+std::size_t indexOf(char drive) { return static_cast<std::size_t>(upper(drive) - 'A'); }
+
+// The one place that decides what a drive letter's volume is.
+std::unique_ptr<Volume> volumeFor(const DriveMap& drives, char letter) {
+  auto links = letter == 'C' ? FolderVolume::Links::follow : FolderVolume::Links::stayInside;
+  return std::make_unique<FolderVolume>(drives.root(letter), links);
 }
 
-bool isFolderAt(const std::filesystem::path& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// The drive's current folder below its root; the root when it lies elsewhere.
+FolderPath currentFolderOf(const DriveMap& drives, char letter) {
+  FolderPath folder;
+  std::filesystem::path below = drives.currentFolder(letter).lexically_relative(drives.root(letter));
+  for (const auto& part : below) {
+    std::string name = part.string();
+    if (name == "..") return {};
+    if (!name.empty() && name != ".") folder.push_back(name);
+  }
+  return folder;
 }
 
 }  // namespace
@@ -57,17 +56,15 @@ DosPath parseDosPath(std::string_view text) {
   return path;
 }
 
-std::filesystem::path DosPaths::driveRoot(char drive) const {
+DosPaths::DosPaths(const DriveMap& drives, char defaultDrive) : drives_(drives), defaultDrive_(defaultDrive) {
+  for (char letter : {'A', 'B', 'C'}) volumes_[indexOf(letter)] = volumeFor(drives, letter);
+}
+
+Volume& DosPaths::readyVolume(char drive) const {
   if (!DriveMap::isDrive(drive)) throw DosError(dos_error::deviceUnavailable);
-  const std::filesystem::path& root = drives_.root(drive);
-  if (root.empty()) throw DosError(dos_error::diskNotReady);
-  struct stat st {};
-  if (::stat(root.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) throw DosError(dos_error::diskNotReady);
-    throw DosError(dosErrorFromErrno(errno, Access::read));
-  }
-  if (!S_ISDIR(st.st_mode)) throw DosError(dos_error::deviceIoError);
-  return root;
+  Volume& volume = *volumes_[indexOf(drive)];
+  volume.checkReady();
+  return volume;
 }
 
 Located DosPaths::locate(std::string_view text, int missingFolderError) const {
@@ -76,72 +73,45 @@ Located DosPaths::locate(std::string_view text, int missingFolderError) const {
 
 Located DosPaths::locate(const DosPath& path, int missingFolderError) const {
   Located at;
-  at.drive = driveOf(path);
-  at.root = driveRoot(at.drive);
-  at.folder = path.absolute ? at.root : drives_.currentFolder(at.drive);
-  if (!path.absolute && !isFolderAt(at.folder)) throw DosError(missingFolderError);
-
+  at.drive = upper(driveOf(path));
+  at.volume = &readyVolume(at.drive);
+  if (!path.absolute) {
+    at.folder = currentFolderOf(drives_, at.drive);
+    if (!at.volume->isFolder(at.folder)) throw DosError(missingFolderError);
+  }
   std::vector<std::string> parts = path.folders;
   bool lastIsFolder = path.last == "." || path.last == "..";
   if (lastIsFolder) parts.push_back(path.last);
   for (const std::string& part : parts) {
-    if (part == "." || part.empty()) {
-      if (part.empty()) throw DosError(missingFolderError);
-      continue;
-    }
-    if (part == "..") {
-      if (sameFolderForm(at.folder) != sameFolderForm(at.root)) at.folder = at.folder.parent_path();
+    if (part.empty()) throw DosError(missingFolderError);
+    if (part == ".") continue;
+    if (part == "..") {  // never above the drive's root
+      if (!at.folder.empty()) at.folder.pop_back();
       continue;
     }
     auto name = parseDosName(part);
-    if (!name) throw DosError(missingFolderError);
-    std::string host = find(at.folder, *name);
-    if (host.empty() || !isFolderAt(at.folder / host)) throw DosError(missingFolderError);
-    at.folder /= host;
+    std::optional<DosEntry> entry = name ? find(at, *name) : std::nullopt;
+    if (!entry || !entry->isFolder) throw DosError(missingFolderError);
+    at.folder.push_back(entry->hostName);
   }
   at.last = lastIsFolder ? "" : path.last;
   return at;
 }
 
-std::vector<DosEntry> DosPaths::entries(const std::filesystem::path& folder, bool withDots) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (!dir) throw DosError(dosErrorFromErrno(errno, Access::read));
-  std::map<std::string, DosEntry> seen;  // by "BASE.EXT"; first host name in byte order wins
-  errno = 0;
-  while (const dirent* d = ::readdir(dir.get())) {
-    std::string host = d->d_name;
-    auto name = dosNameOf(host);
-    if (!name) continue;
-    std::string key = name->base + "." + name->ext;
-    auto it = seen.find(key);
-    if (it != seen.end() && it->second.hostName < host) continue;
-    bool isFolder = d->d_type == DT_DIR;
-    if (d->d_type == DT_UNKNOWN || d->d_type == DT_LNK) isFolder = isFolderAt(folder / host);
-    seen[key] = DosEntry{host, *name, isFolder};
-  }
-  if (errno != 0) throw DosError(dosErrorFromErrno(errno, Access::read));
+std::vector<DosEntry> DosPaths::entries(const Located& at, bool withDots) {
   std::vector<DosEntry> out;
   if (withDots) {
     out.push_back({".", {".", ""}, true});
     out.push_back({"..", {"..", ""}, true});
   }
-  for (auto& [key, entry] : seen) out.push_back(std::move(entry));
+  for (DosEntry& entry : at.volume->entries(at.folder)) out.push_back(std::move(entry));
   return out;
 }
 
-std::string DosPaths::find(const std::filesystem::path& folder, const DosName& name) {
-  std::string found;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (!dir) {
-    if (errno == ENOENT || errno == ENOTDIR) return "";
-    throw DosError(dosErrorFromErrno(errno, Access::read));
-  }
-  while (const dirent* d = ::readdir(dir.get())) {
-    std::string host = d->d_name;
-    auto hostName = dosNameOf(host);
-    if (hostName && *hostName == name && (found.empty() || host < found)) found = host;
-  }
-  return found;
+std::optional<DosEntry> DosPaths::find(const Located& at, const DosName& name) {
+  for (DosEntry& entry : at.volume->entries(at.folder))
+    if (entry.name == name) return std::move(entry);
+  return std::nullopt;
 }
 
 }  // namespace dos

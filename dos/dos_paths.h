@@ -1,14 +1,17 @@
 #pragma once
-// DOS paths over the drive map: the drive letter, backslash-separated
+// DOS paths over the drives: the drive letter, backslash-separated
 // folders, "." and "..", each folder found by case-insensitive lookup among
-// the host names that DOS can see.
-#include <filesystem>
+// the names that DOS can see on the drive's volume.
+#include <array>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dos_drives.h"
 #include "dos_names.h"
+#include "volume.h"
 
 namespace dos {
 
@@ -23,27 +26,20 @@ struct DosPath {
 // test.txt on drive A.
 DosPath parseDosPath(std::string_view text);
 
-struct DosEntry {
-  std::string hostName;
-  DosName name;  // "." and ".." have base "." / ".." and no extension
-  bool isFolder = false;
-};
-
 struct Located {
   char drive = 'C';
-  std::filesystem::path root;    // host folder of the drive's root
-  std::filesystem::path folder;  // host folder the last part is in
-  std::string last;              // "" when the path ends in a folder
+  Volume* volume = nullptr;
+  FolderPath folder;  // the folder the last part is in
+  std::string last;   // "" when the path ends in a folder
 };
 
 class DosPaths {
  public:
-  explicit DosPaths(const DriveMap& drives, char defaultDrive = 'C')
-      : drives_(drives), defaultDrive_(defaultDrive) {}
+  explicit DosPaths(const DriveMap& drives, char defaultDrive = 'C');
 
-  // The host folder of a drive's root: 68 no such drive, 71 no folder set
-  // or the folder missing, 57 not a folder. Throws DosError.
-  std::filesystem::path driveRoot(char drive) const;
+  // The drive's volume, ready: 68 no such drive, 71 no diskette, 57 one
+  // that cannot be read. Throws DosError.
+  Volume& readyVolume(char drive) const;
   char driveOf(const DosPath& path) const { return path.drive ? path.drive : defaultDrive_; }
 
   // Walks the folder parts; a missing one raises missingFolderError.
@@ -51,18 +47,17 @@ class DosPaths {
   Located locate(std::string_view text, int missingFolderError) const;
   Located locate(const DosPath& path, int missingFolderError) const;
 
-  // What DOS sees of a host folder, in name order; "." and ".." first when
-  // withDots. When several host names have the same DOS name only the first
-  // in byte order is seen. Throws DosError 57 when the folder is unreadable.
-  static std::vector<DosEntry> entries(const std::filesystem::path& folder, bool withDots);
-  // The host name of a DOS name in a folder, or "" when there is none.
-  static std::string find(const std::filesystem::path& folder, const DosName& name);
+  // What DOS sees of a folder, with "." and ".." first when withDots.
+  static std::vector<DosEntry> entries(const Located& at, bool withDots);
+  // The entry of a DOS name in the folder, if there is one.
+  static std::optional<DosEntry> find(const Located& at, const DosName& name);
 
   const DriveMap& drives() const { return drives_; }
 
  private:
   const DriveMap& drives_;
   char defaultDrive_;
+  std::array<std::unique_ptr<Volume>, 3> volumes_;  // A:, B:, C:
 };
 
 }  // namespace dos

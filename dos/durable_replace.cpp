@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <system_error>
 
@@ -12,46 +11,26 @@ namespace dos {
 
 void throwErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
-namespace {
-int openFolder(const std::filesystem::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throwErrno("open folder");
-  return fd;
-}
-}  // namespace
-
-ReplacementFile::ReplacementFile(const std::filesystem::path& target, bool targetMayExist)
-    : folderFd_(openFolder(target.parent_path())), ownsFolder_(true), name_(target.filename().string()) {
-  try {
-    create(targetMayExist);
-  } catch (...) {
-    ::close(folderFd_);
-    throw;
-  }
-}
-
-ReplacementFile::ReplacementFile(int folderFd, std::string name, bool targetMayExist)
+ReplacementFile::ReplacementFile(int folderFd, std::string name, mode_t permissions)
     : folderFd_(folderFd), name_(std::move(name)) {
-  create(targetMayExist);
-}
-
-void ReplacementFile::create(bool targetMayExist) {
-  // The pid and a counter make the name unique; one left by a killed run is skipped.
-  static const std::string pid = std::to_string(::getpid());
-  static std::atomic<unsigned> counter{0};
-  std::string prefix = "." + name_ + ".mlog-" + pid + "-";
+  // The file being replaced is the target itself, not what a link there
+  // leads to: the rename replaces the link.
+  struct stat target {};
+  bool replacing = ::fstatat(folderFd_, name_.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(target.st_mode);
+  // Never more open than the file it becomes, not even while written.
+  mode_t creation = replacing ? 0600 : (permissions & 0777);
   for (;;) {
-    std::string name = prefix + std::to_string(counter++);
-    fd_ = ::openat(folderFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    std::string temporary = temporaryNameFor(name_);
+    registered_.emplace(folderFd_, temporary);
+    fd_ = ::openat(folderFd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creation);
     if (fd_ >= 0) {
-      temporary_ = name;
+      temporary_ = temporary;
       break;
     }
-    if (errno != EEXIST) throwErrno("create temporary file");
+    registered_.reset();
+    if (errno != EEXIST) throwErrno("create temporary file");  // EEXIST: left by a killed run
   }
-  struct stat st {};
-  if (targetMayExist && ::fstatat(folderFd_, name_.c_str(), &st, 0) == 0 &&
-      ::fchmod(fd_, st.st_mode & 07777) != 0) {
+  if (replacing && ::fchmod(fd_, target.st_mode & 0777) != 0) {
     int error = errno;
     discard();
     errno = error;
@@ -59,10 +38,7 @@ void ReplacementFile::create(bool targetMayExist) {
   }
 }
 
-ReplacementFile::~ReplacementFile() {
-  discard();
-  if (ownsFolder_) ::close(folderFd_);
-}
+ReplacementFile::~ReplacementFile() { discard(); }
 
 void ReplacementFile::writeAll(const char* data, std::size_t size) {
   while (size > 0) {
@@ -90,22 +66,15 @@ void ReplacementFile::commit() {
   closeData();
   if (::renameat(folderFd_, temporary_.c_str(), folderFd_, name_.c_str()) != 0) throwErrno("rename");
   temporary_.clear();
+  registered_.reset();
 }
 
 void ReplacementFile::discard() noexcept {
   if (!temporary_.empty()) ::unlinkat(folderFd_, temporary_.c_str(), 0);
   temporary_.clear();
+  registered_.reset();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-  int fd = openFolder(folder);
-  int result = ::fsync(fd);
-  int error = errno;
-  ::close(fd);
-  errno = error;
-  if (result != 0) throwErrno("fsync folder");
 }
 
 }  // namespace dos

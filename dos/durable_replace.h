@@ -1,21 +1,25 @@
 #pragma once
 // New content for a file, written beside it under a temporary name that DOS
 // cannot see, then renamed over it: a crash, a full disk or a pulled drive
-// leaves either the old file or the whole new one, never a torn one.
-#include <filesystem>
+// leaves either the old file or the whole new one, never a torn one. The
+// temporary file is in the registry of temporary_files.h while it exists.
+#include <sys/types.h>
+
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "temporary_files.h"
 
 namespace dos {
 
 class ReplacementFile {
  public:
-  // Creates the temporary file in the target's folder, with the mode of an
-  // existing target or else the default one; a caller that knows there is
-  // no target saves the look. Throws std::system_error.
-  explicit ReplacementFile(const std::filesystem::path& target, bool targetMayExist = true);
-  // The same for the file `name` in an open folder, which must stay open
-  // while this object lives.
-  ReplacementFile(int folderFd, std::string name, bool targetMayExist);
+  // Creates the temporary file for `name` in the open folder, which must
+  // stay open while this object lives. An existing file of that name gives
+  // its permissions; else the new file takes `permissions` less the umask.
+  // Throws std::system_error.
+  ReplacementFile(int folderFd, std::string name, mode_t permissions);
   ~ReplacementFile();  // removes the temporary file unless committed
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -29,17 +33,12 @@ class ReplacementFile {
   void discard() noexcept;
 
  private:
-  void create(bool targetMayExist);
-
   int folderFd_;
-  bool ownsFolder_ = false;
   std::string name_;
   std::string temporary_;
+  std::optional<TemporaryFileEntry> registered_;
   int fd_ = -1;
 };
-
-// fsync of a folder, so renames in it survive a crash. Throws std::system_error.
-void syncFolder(const std::filesystem::path& folder);
 
 [[noreturn]] void throwErrno(const char* what);
 

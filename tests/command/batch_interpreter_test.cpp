@@ -28,7 +28,7 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
   };
   const std::vector<Case> cases = {
       {"echo states and text", "echo\r\n@echo off\r\necho\r\necho.\r\necho   two  words \r\nECHO.dot\r\n",
-       "\r\nC:\\CWD>echo\r\nECHO is on\r\nECHO is off\r\n\r\ntwo  words \r\ndot\r\n", 0, nullptr},
+       "\r\nC:\\CWD>echo\r\nECHO is on\r\nECHO is off\r\n\r\n  two  words \r\ndot\r\n", 0, nullptr},
       {"parameters and unknown commands", "@echo off\r\necho [%0] [%1] [%2] [%3]\r\nfrobnicate\r\nrem ignored\r\n",
        "[run] [x] [y] []\r\nBad command or file name\r\n", 0, nullptr},
       {"goto, labels and a missing label",
@@ -41,17 +41,17 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
       {"errorlevel after copies",
        "@echo off\r\ncopy full\\nothing.txt empty\r\nif errorlevel 1 echo failed\r\ncopy full\\f.txt empty\r\n"
        "if not errorlevel 1 echo copied\r\nif errorlevel x echo bad\r\n",
-       "File not found - full\\nothing.txt\r\n        0 file(s) copied\r\nfailed\r\n        1 file(s) copied\r\n"
+       "File not found - FULL\\NOTHING.TXT\r\n        0 file(s) copied\r\nfailed\r\n        1 file(s) copied\r\n"
        "copied\r\nSyntax error\r\n",
        0, [](const fs::path& cwd) { EXPECT_EQ(slurp(cwd / "empty/f.txt"), "file"); }},
       {"a file is never copied onto itself",
        "@echo off\r\ncopy full\\*.* full\r\ncopy full\\f.txt full\\F.TXT\r\n",
-       "full\\F.TXT\r\nFile cannot be copied onto itself\r\n        0 file(s) copied\r\n"
+       "FULL\\F.TXT\r\nFile cannot be copied onto itself\r\n        0 file(s) copied\r\n"
        "File cannot be copied onto itself\r\n        0 file(s) copied\r\n",
        1, [](const fs::path& cwd) { EXPECT_EQ(slurp(cwd / "full/f.txt"), "file"); }},
       {"copies to a new name, a folder name and several onto one name",
        "@echo off\r\ncopy full\\f.txt g.txt\r\ncopy full empty\r\ncopy full\\*.txt one.txt\r\ncopy\r\n",
-       "        1 file(s) copied\r\nfull\\F.TXT\r\n        1 file(s) copied\r\nInvalid directory\r\n"
+       "        1 file(s) copied\r\nFULL\\F.TXT\r\n        1 file(s) copied\r\nInvalid directory\r\n"
        "        0 file(s) copied\r\nRequired parameter missing\r\n",
        1, [](const fs::path& cwd) {
          EXPECT_EQ(slurp(cwd / "g.txt"), "file");

@@ -91,7 +91,7 @@ TEST_F(ScriptRuns, BackupsAndRestoresOfEveryKind) {
          put(a / "mntdata/LOG.DAT", "old log");
        },
        "mlogback.bat A *.DAT", 'A', "",
-       cls + crlf({"mntdata\\CAR.DAT", "mntdata\\LOG.DAT", "        2 file(s) copied"}) + backupGood,
+       cls + crlf({"MNTDATA\\CAR.DAT", "MNTDATA\\LOG.DAT", "        2 file(s) copied"}) + backupGood,
        [](const fs::path&, const fs::path& a) {
          // The old LOG.DAT is replaced under its own name; folders and
          // names DOS cannot see are not copied.
@@ -99,7 +99,7 @@ TEST_F(ScriptRuns, BackupsAndRestoresOfEveryKind) {
          EXPECT_EQ(slurp(a / "mntdata/LOG.DAT"), "log records");
        }},
       {"backup of a missing name", standardData, "mlogback.bat a NONE.DAT", 'A', "",
-       cls + crlf({"File not found - mntdata\\NONE.DAT", "        0 file(s) copied"}) + backupBad,
+       cls + crlf({"File not found - MNTDATA\\NONE.DAT", "        0 file(s) copied"}) + backupBad,
        [](const fs::path&, const fs::path& a) { EXPECT_TRUE(namesIn(a / "mntdata").empty()); }},
       {"backup to a drive with no folder, each prompt failed", standardData, "mlogback.bat a LOG.DAT", '-',
        "F\nf\nF\n",
@@ -130,14 +130,14 @@ TEST_F(ScriptRuns, BackupsAndRestoresOfEveryKind) {
          put(a / "mntdata/LOG.DAT", "log");
        },
        "mlogrest.bat a *.*", 'A', "",
-       cls + crlf({"a:\\mntdata\\CAR.DAT", "a:\\mntdata\\LOG.DAT", "        2 file(s) copied"}) + restoreGood,
+       cls + crlf({"A:\\MNTDATA\\CAR.DAT", "A:\\MNTDATA\\LOG.DAT", "        2 file(s) copied"}) + restoreGood,
        [](const fs::path& d, const fs::path&) {
          EXPECT_EQ(namesIn(d / "mntdata"), (std::vector<std::string>{"CAR.DAT", "LOG.DAT"}));
          EXPECT_EQ(slurp(d / "mntdata/CAR.DAT"), "car");
        }},
       {"restore of a missing name", [](const fs::path&, const fs::path& a) { put(a / "mntdata/LOG.DAT", "x"); },
        "mlogrest.bat a NONE.DAT", 'A', "",
-       cls + crlf({"File not found - a:\\mntdata\\NONE.DAT", "        0 file(s) copied"}) + restoreBad,
+       cls + crlf({"File not found - A:\\MNTDATA\\NONE.DAT", "        0 file(s) copied"}) + restoreBad,
        [](const fs::path& d, const fs::path&) { EXPECT_TRUE(namesIn(d / "mntdata").empty()); }},
       {"restore from a diskette without data files",
        [](const fs::path&, const fs::path& a) { fs::create_directories(a / "mntdata/EMPTY"); },
@@ -181,7 +181,7 @@ TEST_F(ScriptRuns, BackupToAFullDisketteLeavesTheOldFileAndNoTemporaryFile) {
   put(data / "mntdata/LOG.DAT", std::string(1 << 20, 'n'));
   put(data / "mntdata/A.DAT", "small");
   auto result = run("mlogback.bat a *.DAT", 'A');
-  EXPECT_EQ(result.out, cls + crlf({"mntdata\\A.DAT", "mntdata\\LOG.DAT", "Insufficient disk space",
+  EXPECT_EQ(result.out, cls + crlf({"MNTDATA\\A.DAT", "MNTDATA\\LOG.DAT", "Insufficient disk space",
                                     "        1 file(s) copied"}) +
                             backupBad);
   EXPECT_EQ(namesIn(diskette / "mntdata"), (std::vector<std::string>{"A.DAT", "LOG.DAT"}));

@@ -26,7 +26,7 @@ TEST(DriveContainment, DotDotStopsAtTheDriveRoot) {
       SCOPED_TRACE(root + " " + text);
       try {
         dos::Located at = paths.locate(text, dos_error::pathNotFound);
-        EXPECT_TRUE(fs::equivalent(at.folder, top / "a"));
+        EXPECT_TRUE(at.folder.empty()) << "left the root of A: for a folder below it";
       } catch (const DosError& error) {
         EXPECT_EQ(error.number(), dos_error::pathNotFound);  // OUTSIDE is not inside A:
       }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <thread>
 
 #include "file_helpers.h"
@@ -51,24 +52,34 @@ TEST_F(MlogcmdFaults, RestoreToAFullDiskKeepsTheLocalFileAndNoTemporaryFile) {
   EXPECT_EQ(slurp(data / "mntdata/A.DAT"), "small");
 }
 
-// The copy of B.DAT waits on a FIFO until the test feeds it, so the
-// diskette is pulled at a known point: after A.DAT, in the middle of B.DAT.
+// The copy of B.DAT waits on a lease that the test holds on that file (an
+// open of it waits until the lease is given up), so the diskette is pulled
+// at a known point: after A.DAT, in the middle of B.DAT.
 TEST_F(MlogcmdFaults, DisketteRemovedInTheMiddleOfACopyIsNoBackup) {
   put(data / "mntdata/A.DAT", "first");
-  ASSERT_EQ(::mkfifo((data / "mntdata/B.DAT").c_str(), 0644), 0);
+  put(data / "mntdata/B.DAT", "new b");
   put(data / "mntdata/C.DAT", "third");
   put(diskette / "mntdata/B.DAT", "old b");
+  int lease = ::open((data / "mntdata/B.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lease, 0);
+  // The lease break is signalled with SIGURG, which does nothing by default.
+  ASSERT_EQ(::fcntl(lease, F_SETSIG, SIGURG), 0);
+  if (::fcntl(lease, F_SETLEASE, F_WRLCK) != 0) {
+    ::close(lease);
+    GTEST_SKIP() << "no file leases here: " << std::strerror(errno);
+  }
 
   testing_support::Program backup(MLOGCMD_PATH, {"/C", "mlogback.bat a *.DAT"}, data, driveA());
-  int feed = -1;
-  for (int tries = 0; tries < 10000 && feed < 0; ++tries) {
-    feed = ::open((data / "mntdata/B.DAT").c_str(), O_WRONLY | O_NONBLOCK);  // fails until mlogcmd reads
-    if (feed < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // While an open waits, the lease is being broken down to a read lease.
+  bool reached = false;
+  for (int tries = 0; tries < 10000 && !reached; ++tries) {
+    reached = ::fcntl(lease, F_GETLEASE) != F_WRLCK;
+    if (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  ASSERT_GE(feed, 0) << "the copy never reached B.DAT";
+  ASSERT_TRUE(reached) << "the copy never reached B.DAT";
   fs::remove_all(diskette);
-  ASSERT_EQ(::write(feed, "new b", 5), 5);
-  ::close(feed);
+  ASSERT_EQ(::fcntl(lease, F_SETLEASE, F_UNLCK), 0);
+  ::close(lease);
 
   auto run = backup.finish(std::chrono::seconds(30));
   ASSERT_FALSE(run.timedOut);

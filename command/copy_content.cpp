@@ -1,0 +1,29 @@
+#include "copy_content.h"
+
+#include <vector>
+
+namespace command {
+
+std::unique_ptr<dos::ReadFile> openPart(const CopyPart& part) {
+  if (!part.volume) return nullptr;
+  return part.volume->openFile(part.folder, part.hostName);
+}
+
+void readPart(const CopyPart& part, dos::ReadFile* file, const std::function<void(std::string_view)>& sink) {
+  if (!file) {
+    if (!part.text.empty()) sink(part.text);
+    return;
+  }
+  std::vector<char> buffer(1 << 16);
+  for (std::uint64_t offset = 0;;) {
+    std::size_t n = file->readAt(offset, buffer.data(), buffer.size());
+    if (n == 0) return;
+    std::string_view piece(buffer.data(), n);
+    std::size_t end = part.textMode ? piece.find('\x1a') : std::string_view::npos;
+    sink(piece.substr(0, end));
+    if (end != std::string_view::npos) return;
+    offset += n;
+  }
+}
+
+}  // namespace command

@@ -1,0 +1,152 @@
+#include "copy_run.h"
+
+#include <optional>
+
+#include "copy_content.h"
+#include "critical_error.h"
+#include "parallel_copies.h"
+#include "screen_text.h"
+
+namespace command {
+
+namespace {
+
+using dos::dos_error::diskFull;
+
+void show(Session& session, const CopyJob& job, bool showNames) {
+  if (showNames)
+    for (const std::string& name : job.shown) session.out.printLine(name);
+  session.out.flush();
+}
+
+class FolderRun {
+ public:
+  FolderRun(Session& session, CopyBatch& batch, const std::vector<CopyJob>& jobs)
+      : s_(session), batch_(batch), jobs_(jobs) {}
+
+  CopyTally run(bool showNames) {
+    copies_.emplace(batch_, jobs_, 0);
+    for (std::size_t i = 0; i < jobs_.size(); ++i) {
+      show(s_, jobs_[i], showNames);
+      if (jobs_[i].blocked) {
+        s_.out.printLine("File creation error");
+        tally_.failed = true;
+        continue;
+      }
+      Outcome outcome = settle(i, copies_->take(i));
+      if (!copies_ && outcome != Outcome::stop) copies_.emplace(batch_, jobs_, i + 1);
+      if (outcome != Outcome::copied) tally_.failed = true;
+      if (outcome == Outcome::stop) break;
+    }
+    copies_.reset();
+    commitStaged();
+    return tally_;
+  }
+
+ private:
+  enum class Outcome { copied, failed, stop };
+
+  // False after telling why it failed.
+  bool commitStaged() {
+    dos::CommitResult result = batch_.commit();
+    tally_.copied += result.done;
+    if (result.dosError == 0) return true;
+    if (result.dosError == diskFull) s_.out.printLine("Insufficient disk space");
+    tally_.failed = true;
+    return false;
+  }
+
+  // Whether the new content could fit once the old copy is gone, going by
+  // the bytes the source holds; when it clearly cannot, the old copy stays.
+  bool couldFitInPlace(const CopyJob& job, const CopyResult& result) {
+    try {
+      std::optional<dos::FileFacts> old = batch_.writer().facts(job.target);
+      if (!old) return false;
+      if (!result.source) return true;
+      std::uint64_t needed = std::min(result.source->size, result.source->allocated);
+      return needed <= batch_.writer().freeBytes() + old->allocated;
+    } catch (const dos::DosError&) {
+      return false;
+    }
+  }
+
+  // One job's result: kept, or its failure dealt with, retried here as
+  // the answer or the room on the disk allows.
+  Outcome settle(std::size_t index, CopyResult result) {
+    const CopyJob& job = jobs_[index];
+    bool committedForIt = false, oldCopyRemoved = false;
+    for (;;) {
+      if (result.ontoItself) {
+        s_.out.printLine("File cannot be copied onto itself");
+        return Outcome::stop;
+      }
+      if (result.dosError == 0) {
+        batch_.keep(std::move(result.file));
+        return Outcome::copied;
+      }
+      if (result.dosError == diskFull && !result.reading) {
+        if (!committedForIt) {
+          committedForIt = true;
+          copies_.reset();  // what runs ahead would take the room this one needs
+          if (!commitStaged()) return Outcome::stop;
+        } else if (!oldCopyRemoved && couldFitInPlace(job, result)) {
+          oldCopyRemoved = true;
+          try {
+            batch_.writer().remove(job.target);
+          } catch (const dos::DosError&) {
+          }
+        } else {
+          s_.out.printLine("Insufficient disk space");
+          return Outcome::stop;
+        }
+        result = batch_.copy(job);
+        continue;
+      }
+      dos::Access access = result.reading ? dos::Access::read : dos::Access::write;
+      if (!isCriticalError(result.dosError) ||
+          askCriticalError(s_, result.dosError, result.drive, access) == CriticalAnswer::fail)
+        return Outcome::failed;
+      result = batch_.copy(job);
+    }
+  }
+
+  Session& s_;
+  CopyBatch& batch_;
+  const std::vector<CopyJob>& jobs_;
+  std::optional<ParallelCopies> copies_;
+  CopyTally tally_;
+};
+
+}  // namespace
+
+CopyTally runCopies(Session& session, CopyBatch& batch, const std::vector<CopyJob>& jobs, bool showNames) {
+  return FolderRun(session, batch, jobs).run(showNames);
+}
+
+CopyTally runOntoDevice(Session& session, const std::vector<CopyJob>& jobs, bool showNames, bool toScreen) {
+  CopyTally tally;
+  for (const CopyJob& job : jobs) {
+    show(session, job, showNames);
+    bool done = true;
+    for (const CopyPart& part : job.parts) {
+      try {
+        done = withCriticalErrors(session, part.drive, dos::Access::read, [&] {
+          std::unique_ptr<dos::ReadFile> file = openPart(part);
+          readPart(part, file.get(), [&](std::string_view piece) {
+            if (toScreen) session.out.print(teletypeText(piece));
+          });
+        });
+      } catch (const dos::DosError&) {
+        done = false;
+      }
+      if (!done) break;
+    }
+    if (done)
+      ++tally.copied;
+    else
+      tally.failed = true;
+  }
+  return tally;
+}
+
+}  // namespace command

@@ -1,0 +1,40 @@
+#pragma once
+// A drive that is a folder of the host. A diskette drive keeps every path
+// below its folder: a link that leads out of it is a name that is not
+// there (beneath_open.h). C:, the host's own file system, follows links
+// where they lead.
+#include <filesystem>
+
+#include "dos_host_errors.h"
+#include "unique_fd.h"
+#include "volume.h"
+
+namespace dos {
+
+class FolderVolume : public Volume {
+ public:
+  enum class Links { stayInside, follow };
+  // An empty root is a drive with no diskette in it.
+  FolderVolume(std::filesystem::path root, Links links) : root_(std::move(root)), links_(links) {}
+
+  void checkReady() const override;
+  bool isFolder(const FolderPath& folder) const override;
+  std::vector<DosEntry> entries(const FolderPath& folder) const override;
+  std::unique_ptr<ReadFile> openFile(const FolderPath& folder, const std::string& name) const override;
+  void makeFolder(const FolderPath& parent, const std::string& name) override;
+  std::unique_ptr<FolderWriter> openForWriting(const FolderPath& folder) override;
+  std::uint64_t freeBytes(const FolderPath& folder) const override;
+
+ private:
+  UniqueFd openRoot() const;
+  // openat() of a path below the root, as this drive resolves it.
+  int openBelow(int rootFd, const std::string& relative, int flags) const;
+  UniqueFd openFolder(const FolderPath& folder, Access access) const;
+  bool leadsToFileOrFolder(int rootFd, int folderFd, const std::string& relative, const char* name,
+                           bool& isFolder) const;
+
+  std::filesystem::path root_;
+  Links links_;
+};
+
+}  // namespace dos

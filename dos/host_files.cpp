@@ -1,0 +1,152 @@
+#include "host_files.h"
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "dos_error.h"
+#include "dos_host_errors.h"
+#include "durable_replace.h"
+#include "temporary_files.h"
+
+namespace dos {
+
+namespace {
+
+// So many staged files keep their descriptor to the commit; a commit of
+// more flushes the file system once instead of each file.
+constexpr int maxKeptOpen = 16;
+
+[[noreturn]] void throwDos(int error, Access access) { throw DosError(dosErrorFromErrno(error, access)); }
+
+// A call that fails with errno, as the DOS error of a write.
+template <class Call>
+void writing(Call&& call) {
+  try {
+    call();
+  } catch (const std::system_error& error) {
+    throwDos(error.code().value(), Access::write);
+  }
+}
+
+class HostStagedFile : public StagedFile {
+ public:
+  HostStagedFile(std::shared_ptr<HostFolder> folder, const std::string& name, mode_t permissions)
+      : folder_(std::move(folder)), file_(folder_->fd.get(), name, permissions) {}
+  ~HostStagedFile() override {
+    if (kept_) folder_->keptOpen.fetch_sub(1);
+  }
+
+  void write(const char* data, std::size_t size) override {
+    writing([&] { file_.writeAll(data, size); });
+  }
+  int hostDescriptor() const override { return file_.fd(); }
+
+  void finish(const FileFacts* timesOf) override {
+    if (timesOf) {
+      const timespec times[2] = {timesOf->accessed, timesOf->modified};
+      if (::futimens(file_.fd(), times) != 0) throwDos(errno, Access::write);
+    }
+    // Start writing it out now, so that the flush at the commit finds little left.
+    ::sync_file_range(file_.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (folder_->keptOpen.fetch_add(1) < maxKeptOpen) {
+      kept_ = true;
+      return;
+    }
+    folder_->keptOpen.fetch_sub(1);
+    writing([&] { file_.closeData(); });
+  }
+
+  bool kept() const { return kept_; }
+  ReplacementFile& file() { return file_; }
+
+ private:
+  std::shared_ptr<HostFolder> folder_;  // open while the temporary file is
+  ReplacementFile file_;
+  bool kept_ = false;
+};
+
+}  // namespace
+
+FileFacts factsOf(const struct stat& st) {
+  FileFacts facts;
+  facts.size = static_cast<std::uint64_t>(st.st_size);
+  facts.allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
+  facts.permissions = st.st_mode & 0777;
+  facts.accessed = st.st_atim;
+  facts.modified = st.st_mtim;
+  facts.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return facts;
+}
+
+std::size_t HostReadFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t n = ::pread(fd_.get(), buffer, size, static_cast<off_t>(offset));
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) throwDos(errno, Access::read);
+  }
+}
+
+HostFolderWriter::HostFolderWriter(UniqueFd folder, bool followLinks)
+    : folder_(std::make_shared<HostFolder>(std::move(folder))), followLinks_(followLinks) {
+  sweepLeftoverTemporaryFiles(folder_->fd.get());
+}
+
+std::unique_ptr<StagedFile> HostFolderWriter::stage(const std::string& name, mode_t permissions) {
+  try {
+    return std::make_unique<HostStagedFile>(folder_, name, permissions);
+  } catch (const std::system_error& error) {
+    throwDos(error.code().value(), Access::write);
+  }
+}
+
+CommitResult HostFolderWriter::commit(std::vector<std::unique_ptr<StagedFile>>& files) {
+  CommitResult result;
+  try {
+    bool allKept = true;
+    for (auto& file : files) allKept = allKept && static_cast<HostStagedFile&>(*file).kept();
+    // Either reports the write-back errors of every file since it was opened.
+    if (allKept) {
+      for (auto& file : files) static_cast<HostStagedFile&>(*file).file().sync();
+    } else if (!files.empty() && ::syncfs(folder_->fd.get()) != 0) {
+      throwErrno("syncfs");
+    }
+    for (auto& file : files) {
+      static_cast<HostStagedFile&>(*file).file().commit();
+      ++result.done;
+    }
+    if (!files.empty() && ::fsync(folder_->fd.get()) != 0) throwErrno("fsync folder");
+  } catch (const std::system_error& failure) {
+    result.dosError = dosErrorFromErrno(failure.code().value(), Access::write);
+  }
+  files.clear();  // removes the temporary files not renamed
+  return result;
+}
+
+std::optional<FileFacts> HostFolderWriter::facts(const std::string& name) const {
+  struct stat st {};
+  if (::fstatat(folder_->fd.get(), name.c_str(), &st, followLinks_ ? 0 : AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    return std::nullopt;
+  return factsOf(st);
+}
+
+void HostFolderWriter::remove(const std::string& name) {
+  if (::unlinkat(folder_->fd.get(), name.c_str(), 0) != 0) throwDos(errno, Access::write);
+}
+
+void HostFolderWriter::empty(const std::string& name) {
+  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks_ ? 0 : O_NOFOLLOW);
+  UniqueFd fd(::openat(folder_->fd.get(), name.c_str(), flags, 0666));
+  if (!fd.valid()) throwDos(errno, Access::write);
+}
+
+std::uint64_t HostFolderWriter::freeBytes() const {
+  struct statvfs fs {};
+  if (::fstatvfs(folder_->fd.get(), &fs) != 0) throwDos(errno, Access::read);
+  return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
+}  // namespace dos

@@ -1,0 +1,215 @@
+// A diskette drive that is a host folder: paths never leave it, whatever
+// links it holds; what DOS sees of a folder is its files and folders that
+// can be followed; temporary files go on the signal side's call and when a
+// dead process left them; sparse files stay sparse.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "beneath_open.h"
+#include "dos_error.h"
+#include "durable_replace.h"
+#include "file_content_copy.h"
+#include "file_helpers.h"
+#include "folder_volume.h"
+#include "temp_folder.h"
+#include "temporary_files.h"
+
+namespace dos {
+namespace {
+
+namespace fs = std::filesystem;
+using mlogtest::namesIn;
+using mlogtest::put;
+using mlogtest::slurp;
+
+// drive/ is the diskette, outside/ the host beside it.
+struct Diskette {
+  mlogtest::TempFolder top{"folder_volume"};
+  fs::path drive = top / "drive";
+  fs::path outside = top / "outside";
+  Diskette() {
+    put(outside / "SECRET.DAT", "secret");
+    put(drive / "OTHER/IN.DAT", "inside");
+    put(drive / "mntdata/LOG.DAT", "log");
+    fs::create_symlink(outside / "SECRET.DAT", drive / "mntdata/ABS.DAT");
+    fs::create_symlink("../../outside/SECRET.DAT", drive / "mntdata/REL.DAT");
+    fs::create_symlink("../OTHER/IN.DAT", drive / "mntdata/INSIDE.DAT");
+    fs::create_symlink(drive / "OTHER/IN.DAT", drive / "mntdata/ABSIN.DAT");  // absolute, though it lands inside
+    fs::create_symlink("/", drive / "mntdata/ROOT");
+    fs::create_symlink("../../outside", drive / "OUT");
+  }
+};
+
+std::string readAll(int fd) {
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  return text;
+}
+
+TEST(FolderVolume, OpeningBeneathTheDriveNeverReachesTheHost) {
+  Diskette disk;
+  int root = ::open(disk.drive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(root, 0);
+  struct Case {
+    const char* path;
+    const char* kernel;  // what openBeneath reads; nullptr: refused
+    const char* walk;    // what the component walk reads
+  };
+  const Case cases[] = {
+      {"mntdata/LOG.DAT", "log", "log"},
+      {"OTHER/IN.DAT", "inside", "inside"},
+      {"mntdata/INSIDE.DAT", "inside", nullptr},  // the walk follows no link at all
+      {"mntdata/ABS.DAT", nullptr, nullptr},
+      {"mntdata/REL.DAT", nullptr, nullptr},
+      {"mntdata/ABSIN.DAT", nullptr, nullptr},  // an absolute link names the host
+      {"mntdata/ROOT/etc/passwd", nullptr, nullptr},
+      {"OUT/SECRET.DAT", nullptr, nullptr},
+      {"../outside/SECRET.DAT", nullptr, nullptr},
+      {"mntdata/../../outside/SECRET.DAT", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    for (bool walk : {false, true}) {
+      SCOPED_TRACE(std::string(c.path) + (walk ? " by the walk" : " by openat2"));
+      const char* expected = walk ? c.walk : c.kernel;
+      int fd = walk ? openBeneathByWalk(root, c.path, O_RDONLY | O_CLOEXEC) : openBeneath(root, c.path, O_RDONLY | O_CLOEXEC);
+      if (!expected) {
+        EXPECT_LT(fd, 0) << "opened " << readAll(fd);
+        continue;
+      }
+      ASSERT_GE(fd, 0) << std::strerror(errno);
+      EXPECT_EQ(readAll(fd), expected);
+      ::close(fd);
+    }
+  }
+  ::close(root);
+}
+
+// A socket, for a name that is neither file, folder nor link.
+void makeSocket(const fs::path& path) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
+TEST(FolderVolume, DosSeesOnlyFilesAndFoldersThatCanBeFollowed) {
+  Diskette disk;
+  fs::path m = disk.drive / "mntdata";
+  fs::create_symlink("SELF.DAT", m / "SELF.DAT");
+  fs::create_symlink("nowhere", m / "DANGLE.DAT");
+  fs::create_symlink("PONG.DAT", m / "PING.DAT");
+  fs::create_symlink("PING.DAT", m / "PONG.DAT");
+  ASSERT_EQ(::mkfifo((m / "FIFO.DAT").c_str(), 0644), 0);
+  makeSocket(m / "SOCK.DAT");
+  fs::create_symlink("/dev/zero", m / "ZERO.DAT");
+  fs::create_directories(m / "SUB");
+  fs::create_symlink("SUB", m / "LINKSUB");
+  put(m / "NUL.TXT", "a file a device hides");
+
+  struct Case {
+    FolderVolume::Links links;
+    std::vector<std::string> seen;  // host names, files then folders marked "/"
+  };
+  for (const Case& c : {Case{FolderVolume::Links::stayInside, {"INSIDE.DAT", "LINKSUB/", "LOG.DAT", "SUB/"}},
+                        Case{FolderVolume::Links::follow,
+                             {"ABS.DAT", "ABSIN.DAT", "INSIDE.DAT", "LINKSUB/", "LOG.DAT", "REL.DAT", "ROOT/", "SUB/"}}}) {
+    SCOPED_TRACE(c.links == FolderVolume::Links::follow ? "following links" : "beneath the drive");
+    FolderVolume volume(disk.drive, c.links);
+    std::vector<std::string> seen;
+    for (const DosEntry& entry : volume.entries({"mntdata"})) seen.push_back(entry.hostName + (entry.isFolder ? "/" : ""));
+    EXPECT_EQ(seen, c.seen);
+    for (const char* name : {"FIFO.DAT", "ZERO.DAT", "SELF.DAT", "SOCK.DAT"}) {
+      try {
+        volume.openFile({"mntdata"}, name);
+        ADD_FAILURE() << name << " opened";
+      } catch (const DosError& error) {
+        EXPECT_EQ(error.number(), dos_error::fileNotFound) << name;
+      }
+    }
+  }
+}
+
+int temporaryFiles(const fs::path& folder) {
+  int count = 0;
+  for (const std::string& name : namesIn(folder)) count += name.front() == '.';
+  return count;
+}
+
+TEST(FolderVolume, TemporaryFilesGoOnTheSignalSidesCall) {
+  mlogtest::TempFolder folder("temporary_files");
+  int fd = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  {
+    std::vector<std::unique_ptr<ReplacementFile>> files;
+    for (int i = 0; i < 100; ++i) files.push_back(std::make_unique<ReplacementFile>(fd, "F" + std::to_string(i), 0666));
+    files.resize(50);  // half of them dropped the usual way first
+    EXPECT_EQ(temporaryFiles(folder), 50);
+    removeTemporaryFilesNow();
+    EXPECT_EQ(temporaryFiles(folder), 0);
+  }
+  ::close(fd);
+}
+
+pid_t deadProcess() {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(FolderVolume, OpeningAFolderForWritingSweepsTheLeftoversOfDeadProcesses) {
+  mlogtest::TempFolder folder("leftovers");
+  std::string dead = std::to_string(deadProcess()), alive = std::to_string(::getppid());
+  const std::vector<std::string> kept = {".LOG.DAT.mlog-" + alive + "-0", ".LOG.DAT.mlog-" + dead + "-x",
+                                         ".notes.mlog-", "LOG.DAT.mlog-" + dead + "-1", "LOG.DAT"};
+  for (const std::string& name : kept) put(folder / name, "x");
+  put(folder / (".LOG.DAT.mlog-" + dead + "-3"), std::string(4096, 'x'));
+  put(folder / (".A.mlog-" + dead + "-12"), "x");
+  FolderVolume(folder.path(), FolderVolume::Links::stayInside).openForWriting({});
+  std::vector<std::string> sorted = kept;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(namesIn(folder), sorted);
+}
+
+TEST(FolderVolume, ASparseFileStaysSparse) {
+  mlogtest::TempFolder folder("sparse");
+  constexpr off_t size = off_t{1} << 30, dataAt = off_t{300} << 20;
+  {
+    int fd = ::open((folder / "SPARSE.DAT").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(::pwrite(fd, std::string(4096, 'd').data(), 4096, dataAt), 4096);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+  }
+  FolderVolume volume(folder.path(), FolderVolume::Links::stayInside);
+  auto source = volume.openFile({}, "SPARSE.DAT");
+  auto writer = volume.openForWriting({});
+  std::vector<std::unique_ptr<StagedFile>> staged;
+  staged.push_back(writer->stage("COPY.DAT", 0644));
+  copyFileContent(*source, *staged.back());
+  staged.back()->finish(&source->facts());
+  ASSERT_EQ(writer->commit(staged).dosError, 0);
+
+  struct stat st {};
+  ASSERT_EQ(::stat((folder / "COPY.DAT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, size);
+  EXPECT_LE(st.st_blocks * 512, 64 * 1024) << "the holes were written out";
+  int fd = ::open((folder / "COPY.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+  std::string at(4098, '\0');
+  ASSERT_EQ(::pread(fd, at.data(), at.size(), dataAt - 1), 4098);
+  ::close(fd);
+  EXPECT_EQ(at, std::string(1, '\0') + std::string(4096, 'd') + std::string(1, '\0'));
+}
+
+}  // namespace
+}  // namespace dos

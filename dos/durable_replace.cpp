@@ -22,6 +22,11 @@ ReplacementFile::ReplacementFile(int folderFd, std::string name, mode_t permissi
   for (;;) {
     std::string temporary = temporaryNameFor(name_);
     registered_.emplace(folderFd_, temporary);
+    TemporaryFileCreation making;
+    if (!making.allowed()) {
+      errno = EINTR;
+      throwErrno("create temporary file while the program ends");
+    }
     fd_ = ::openat(folderFd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creation);
     if (fd_ >= 0) {
       temporary_ = temporary;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -38,6 +39,8 @@ struct Chunk {
 
 // Chunks are never freed, so the signal side may walk them at any moment.
 std::atomic<Chunk*> chunks{nullptr};
+std::atomic<bool> ending{false};
+std::atomic<int> creationsUnderWay{0};
 std::mutex claimMutex;
 std::vector<Slot*> freeSlots;  // guarded by claimMutex
 
@@ -103,8 +106,21 @@ TemporaryFileEntry::~TemporaryFileEntry() {
   releaseSlot(slot_);
 }
 
+TemporaryFileCreation::TemporaryFileCreation() {
+  creationsUnderWay.fetch_add(1, std::memory_order_seq_cst);
+  allowed_ = !ending.load(std::memory_order_seq_cst);
+}
+
+TemporaryFileCreation::~TemporaryFileCreation() { creationsUnderWay.fetch_sub(1, std::memory_order_seq_cst); }
+
 void removeTemporaryFilesNow() noexcept {
   int savedErrno = errno;
+  ending.store(true, std::memory_order_seq_cst);
+  // The thread this runs on may itself be inside a creation: so a bound.
+  for (int waited = 0; waited < 200 && creationsUnderWay.load(std::memory_order_seq_cst) > 0; ++waited) {
+    const timespec millisecond{0, 1'000'000};
+    ::nanosleep(&millisecond, nullptr);
+  }
   for (Chunk* chunk = chunks.load(std::memory_order_acquire); chunk; chunk = chunk->next) {
     for (Slot& slot : chunk->slots) {
       if (slot.state.load(std::memory_order_acquire) != Slot::holding) continue;

@@ -24,9 +24,25 @@ class TemporaryFileEntry {
   struct Slot* slot_;
 };
 
-// Removes every registered temporary file. Async-signal-safe (atomic loads
-// and unlinkat only), for the handler of a signal that ends the process,
-// which calls it before the process goes.
+// Brackets the making of a registered temporary file. Once the process is
+// ending none is begun; the signal side waits for those under way (a
+// little) before it removes them, so that no thread makes one behind it.
+class TemporaryFileCreation {
+ public:
+  TemporaryFileCreation();
+  ~TemporaryFileCreation();
+  TemporaryFileCreation(const TemporaryFileCreation&) = delete;
+  TemporaryFileCreation& operator=(const TemporaryFileCreation&) = delete;
+  // False when the process is ending: make nothing.
+  bool allowed() const { return allowed_; }
+
+ private:
+  bool allowed_;
+};
+
+// Removes every registered temporary file and lets no more be made. For
+// the handler of a signal that ends the process, which calls it before the
+// process goes: async-signal-safe (atomics, nanosleep and unlinkat only).
 void removeTemporaryFilesNow() noexcept;
 
 // Removes from the folder the temporary files of processes that no longer

@@ -9,6 +9,7 @@
 
 #include "file_helpers.h"
 #include "run_program.h"
+#include "script_output.h"
 #include "script_workspace.h"
 
 namespace {
@@ -19,17 +20,9 @@ using mlogtest::put;
 using mlogtest::slurp;
 
 constexpr std::size_t KiB = 1024;
-const std::string cls = "\x1b[2J\x1b[H";
-
-std::string crlf(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
-
-const std::string backupEnd = crlf({"", "", "Press any key to continue . . ."}) + cls;
-const std::string complete = crlf({"", "Backup Complete ......"}) + backupEnd;
-const std::string terminated = crlf({"Backup terminated abnormally ...."}) + backupEnd;
+const std::string& complete = mlogtest::backupGood;
+const std::string& terminated = mlogtest::backupBad;
+using mlogtest::cls, mlogtest::crlf;
 
 // Whether the file is `size` bytes of `fill`, said without printing them.
 bool holds(const fs::path& file, std::size_t size, char fill) { return slurp(file) == std::string(size, fill); }

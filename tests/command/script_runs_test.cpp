@@ -9,6 +9,7 @@
 
 #include "file_helpers.h"
 #include "run_program.h"
+#include "script_output.h"
 #include "script_workspace.h"
 
 namespace {
@@ -17,23 +18,8 @@ namespace fs = std::filesystem;
 using mlogtest::namesIn;
 using mlogtest::put;
 using mlogtest::slurp;
-
-const std::string cls = "\x1b[2J\x1b[H";
-
-std::string crlf(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
-
-const std::string backupEnd = crlf({"", "", "Press any key to continue . . ."}) + cls;
-const std::string backupGood = crlf({"", "Backup Complete ......"}) + backupEnd;
-const std::string backupBad = crlf({"Backup terminated abnormally ...."}) + backupEnd;
-const std::string restoreGood = crlf({"", "Restore Complete ......", "Press any key to continue . . ."}) + cls;
-const std::string restoreBad =
-    crlf({"", "Restore terminated ....", "", "", "Press any key to continue . . ."}) + cls;
-const std::string notOurDisk =
-    crlf({"", "This disk does not contain MOTORLOG Ver 3.1 data files!", "Press any key to continue . . ."}) + cls;
+using mlogtest::backupBad, mlogtest::backupGood, mlogtest::cls, mlogtest::crlf, mlogtest::notOurDisk,
+    mlogtest::restoreBad, mlogtest::restoreGood;
 
 std::string prompt(const std::string& message, char key) {
   return crlf({"", message}) + "Abort, Retry, Fail?" + key + "\r\n";

@@ -1,6 +1,7 @@
 #include "dos_services.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,12 @@ struct DosServicesFixture : ::testing::Test, mlogtest::TestConsole {
     put(data / "mntdata/verylongname.txt", "4");
     put(data / "mntdata/two.dots.txt", "5");
     fs::create_directories(data / "mntdata/SUB");
+    // Names that lead nowhere or to no file: no listing shows them, and
+    // none of them stops a listing.
+    fs::create_symlink("nowhere", data / "mntdata/BROKEN.DAT");
+    fs::create_symlink("SELF.DAT", data / "mntdata/SELF.DAT");
+    fs::create_symlink("/dev/zero", data / "mntdata/ZERO.DAT");
+    ASSERT_EQ(::mkfifo((data / "mntdata/FIFO.DAT").c_str(), 0644), 0);
     put(dir / "a/TEST.TXT", "6");
     fs::create_directories(dir / "empty");
     put(dir / "notafolder", "7");

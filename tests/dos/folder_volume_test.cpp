@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "beneath_open.h"
 #include "dos_error.h"
@@ -147,18 +148,30 @@ int temporaryFiles(const fs::path& folder) {
   return count;
 }
 
+// In a child process, as on the way out of a program: the call leaves no
+// temporary file, and none can be made after it.
 TEST(FolderVolume, TemporaryFilesGoOnTheSignalSidesCall) {
   mlogtest::TempFolder folder("temporary_files");
   int fd = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  {
+  pid_t child = ::fork();
+  if (child == 0) {
     std::vector<std::unique_ptr<ReplacementFile>> files;
     for (int i = 0; i < 100; ++i) files.push_back(std::make_unique<ReplacementFile>(fd, "F" + std::to_string(i), 0666));
     files.resize(50);  // half of them dropped the usual way first
-    EXPECT_EQ(temporaryFiles(folder), 50);
+    int before = temporaryFiles(folder);
     removeTemporaryFilesNow();
-    EXPECT_EQ(temporaryFiles(folder), 0);
+    try {
+      ReplacementFile late(fd, "LATE", 0666);
+      ::_exit(3);
+    } catch (const std::system_error&) {
+    }
+    ::_exit(before == 50 ? 0 : 2);
   }
+  int status = -1;
+  ::waitpid(child, &status, 0);
   ::close(fd);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << " (2: not 50 files, 3: one made after)";
+  EXPECT_EQ(temporaryFiles(folder), 0);
 }
 
 pid_t deadProcess() {

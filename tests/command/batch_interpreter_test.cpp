@@ -15,6 +15,12 @@ namespace fs = std::filesystem;
 using mlogtest::put;
 using mlogtest::slurp;
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
   struct Case {
     std::string name;
@@ -26,8 +32,11 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
   const std::vector<Case> cases = {
       {"echo states and text", "echo\r\n@echo off\r\necho\r\necho.\r\necho   two  words \r\nECHO.dot\r\n",
        "\r\nC:\\CWD>echo\r\nECHO is on\r\nECHO is off\r\n\r\n  two  words \r\ndot\r\n", 0, nullptr},
-      {"parameters and unknown commands", "@echo off\r\necho [%0] [%1] [%2] [%3]\r\nfrobnicate\r\nrem ignored\r\n",
-       "[run] [x] [y] []\r\nBad command or file name\r\n", 0, nullptr},
+      {"parameters and unknown commands",
+       "@echo off\r\necho [%0] [%1] [%2] [%3]\r\nfrobnicate\r\nrem ignored\r\nremark\r\ncopying full\r\n"
+       "echoes\r\nmdir x\r\ncd full\r\n",
+       "[run] [x] [y] []\r\n" + repeated("Bad command or file name\r\n", 6), 0,
+       [](const fs::path& cwd) { EXPECT_FALSE(fs::exists(cwd / "x")); }},
       {"goto, labels and a missing label",
        "@echo off\r\ngoto Second\r\necho skipped\r\n:second\r\necho here\r\ngoto nowhere\r\necho never\r\n",
        "here\r\nLabel not found\r\n", 0, nullptr},
@@ -79,6 +88,37 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
     EXPECT_EQ(out.text(), c.output);
     if (c.check) c.check(cwd);
   }
+}
+
+// The prompt of a batch run with ECHO on names the host folder as the
+// listing does, each byte a glyph: an escape sequence in the name reaches
+// the terminal as characters, never as a command.
+TEST(BatchInterpreter, ThePromptShowsTheFolderNameAsGlyphs) {
+  const mlogtest::TempFolder dir("batch_prompt");
+  fs::path cwd = dir / "cwd" / "\x1b]0;owned\x07";
+  put(cwd / "run.bat", "echo hi\r\n");
+  Teletype out;
+  ScriptedKeys keys("");
+  Session session(dos::DriveMap("", "", cwd, dir), out, keys);
+  BatchInterpreter(session).runLine("run");
+  // ESC is the arrow U+2190, BEL the bullet U+2022.
+  EXPECT_EQ(out.text(), "\r\nC:\\CWD\\\u2190]0;OWNED\u2022>echo hi\r\nhi\r\n");
+}
+
+// A batch file whose read fails: the DOS critical error, and on Fail the
+// message DOS gives when it cannot go on with a batch file, never a run of
+// nothing. /proc/self/mem is a regular file whose first page cannot be read.
+TEST(BatchInterpreter, ABatchFileThatCannotBeReadIsADosError) {
+  const mlogtest::TempFolder dir("batch_unreadable");
+  fs::path cwd = dir / "cwd";
+  fs::create_directories(cwd);
+  fs::create_symlink("/proc/self/mem", cwd / "RUN.BAT");
+  Teletype out;
+  ScriptedKeys keys("rF");
+  Session session(dos::DriveMap("", "", cwd, dir), out, keys);
+  EXPECT_EQ(BatchInterpreter(session).runLine("run"), 0);
+  const std::string prompt = "\r\nGeneral failure reading drive C\r\nAbort, Retry, Fail?";
+  EXPECT_EQ(out.text(), prompt + "r\r\n" + prompt + "F\r\nBatch file missing\r\n");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace dos {
 
 namespace {
 
-std::string_view trimBlanks(std::string_view text) {
+std::string_view trimPathBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
@@ -40,10 +40,10 @@ bool isFolderAt(const std::filesystem::path& path) {
 
 DosPath parseDosPath(std::string_view text) {
   DosPath path;
-  text = trimBlanks(text);
+  text = trimPathBlanks(text);
   if (text.size() >= 2 && text[1] == ':') {
     path.drive = upper(text[0]);
-    text = trimBlanks(text.substr(2));
+    text = trimPathBlanks(text.substr(2));
   }
   if (!text.empty() && text.front() == '\\') {
     path.absolute = true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dos_drives.h"
+#include "pc_keys.h"
 #include "test_backend.h"
 
 namespace archive {
@@ -22,8 +23,8 @@ using console::Key;
 
 const Key enter{'\r'};
 const Key esc{'\x1b'};
-const Key f10 = console::extendedKey(68);
-const Key up = console::extendedKey(72);
+const Key f10 = console::extendedKey(console::scan_code::f10);
+const Key up = console::extendedKey(console::scan_code::up);
 
 std::vector<Key> typed(const std::string& text) {
   std::vector<Key> keys;

@@ -1,5 +1,7 @@
 #include "test_backend.h"
 
+#include "pc_keys.h"
+
 namespace console {
 
 Key ScriptedKeyboard::poll() {
@@ -17,7 +19,7 @@ Key ScriptedKeyboard::poll() {
       return "";
     }
     Key key = std::get<Key>(step);
-    if (key == extendedKey(82)) flags_ ^= shift_flag::insert;
+    if (key == extendedKey(scan_code::insert)) flags_ ^= shift_flag::insert;
     return key;
   }
 }

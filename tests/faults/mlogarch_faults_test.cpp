@@ -1,7 +1,8 @@
 // The real mlogarch in a pseudo-terminal when the world misbehaves: killed
 // politely at each prompt, its terminal shrunk below 80x25 and grown back,
-// started with standard input closed. The terminal always comes back as it
-// was, the scripts stay whole, and nothing hangs.
+// started with standard input closed, a link, FIFO or folder where a file
+// is expected, no command interpreter. The terminal always comes back as
+// it was, the scripts stay whole, and nothing hangs.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include "file_helpers.h"
 #include "pty_screen.h"
 #include "run_program.h"
+#include "special_files.h"
 #include "written_scripts.h"
 
 namespace {
@@ -56,6 +58,9 @@ struct MlogarchFaults : ::testing::Test {
         patience);
   }
   bool atMenu() { return shows(5, 23, "Backup or Restore data files ? "); }
+  bool atFileName() { return shows(5, 23, "Enter DOS file name(s) to backup"); }
+  // What the program wrote to the terminal, standard error included.
+  bool wrote(const std::string& text) { return app->transcript().find(text) != std::string::npos; }
 
   // The terminal as before the program: modes, main screen, cursor shown.
   void expectTerminalRestored() {
@@ -175,6 +180,97 @@ TEST_F(MlogarchFaults, NoTerminalAtAllEndsAtOnce) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("mlogarch: cannot use the terminal"), std::string::npos) << run.out;
   EXPECT_FALSE(fs::exists(diskette / "mntdata"));
+}
+
+// A link at a script's name is replaced by the script; its target keeps
+// its bytes.
+TEST_F(MlogarchFaults, ScriptAtALinkReplacesTheLinkNotItsTarget) {
+  put(dir / "precious.txt", "precious bytes");
+  fs::create_symlink("precious.txt", dir / "mlogback.bat");
+  start();
+  ASSERT_TRUE(atMenu());
+  app->send("\x1b");
+  EXPECT_EQ(app->exitCode(patience), 0);
+  EXPECT_EQ(slurp(dir / "precious.txt"), "precious bytes");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "mlogback.bat")));
+  expectScriptsWhole();
+}
+
+// A FIFO as the main screen's image would block its reload, and one in the
+// data folder the listing: neither is opened, the program goes on.
+TEST_F(MlogarchFaults, FifosWhereFilesAreExpectedNeverBlock) {
+  fs::remove(dir / "mlogmain.scc");
+  testing_support::makeFifo(dir / "mlogmain.scc");
+  testing_support::makeFifo(dir / "mntdata/PIPE.DAT");
+  testing_support::makeSocket(dir / "mntdata/SOCK.DAT");
+  testing_support::makeDeviceLink(dir / "mntdata/NULL.DAT");
+  start();
+  ASSERT_TRUE(atMenu());
+  app->send("B\r");
+  ASSERT_TRUE(atFileName());
+  app->send("\x1b[21~");  // F10
+  // LOG.DAT alone: the FIFO, the socket and the device are no DOS files.
+  auto row = [&](int number) {
+    std::string text = app->rowText(number);
+    return text.erase(text.find_last_not_of(' ') + 1);
+  };
+  ASSERT_TRUE(app->waitUntil([&] { return row(3).ends_with(" Bytes free"); }, patience));
+  EXPECT_EQ(row(2), ".           <DIR> ..          <DIR> LOG     .DAT");
+  app->send(" ");
+  ASSERT_TRUE(atFileName());
+  app->send("LOG.DAT\r");
+  ASSERT_TRUE(shows(6, 25, "backup to A or B ==> "));
+  app->send("A\r");
+  ASSERT_TRUE(app->waitUntil([&] { return wrote("Backup Complete"); }, patience));
+  app->send(" ");
+  EXPECT_EQ(app->exitCode(patience), 0);
+  expectTerminalRestored();
+  EXPECT_EQ(slurp(diskette / "mntdata/LOG.DAT"), "log records");
+}
+
+// A fault the program cannot get past ends it on Esc at the trap's silent
+// wait: exit code 0, the terminal as it was, what the screen showed kept,
+// and the reason, the file or folder with the host's words, on standard
+// error after it.
+TEST_F(MlogarchFaults, EscAtALastingFaultEndsWithTheReason) {
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    std::string keys;  // before the Esc
+    std::string reason;
+    std::string restoreScript;  // what mlogrest.bat holds at the end
+  };
+  const Case cases[] = {
+      {"a folder named like the backup script",
+       [&] {
+         fs::remove(dir / "mlogback.bat");
+         fs::create_directories(dir / "mlogback.bat");
+       },
+       "", "mlogarch: cannot write mlogback.bat in " + dir.string() + ": Is a directory", "old restore"},
+      {"no command interpreter",
+       [&] { ::setenv("COMSPEC", (dir / "no-mlogcmd").c_str(), 1); }, "B\rLOG.DAT\rA\r",
+       "mlogarch: no command interpreter: " + (dir / "no-mlogcmd").string() + ": No such file or directory",
+       slurp(expected / "mlogrest.bat")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    testing_support::writeScripts(dir);
+    put(dir / "mlogrest.bat", "old restore");
+    c.setUp();
+    start();
+    for (char key : c.keys + "\x1b") {
+      app->waitForQuiet(100ms, patience);
+      app->send(std::string(1, key));
+    }
+    EXPECT_EQ(app->exitCode(patience), 0);
+    ::unsetenv("COMSPEC");
+    expectTerminalRestored();
+    EXPECT_TRUE(wrote(c.reason + "\r\n")) << app->transcript();
+    EXPECT_EQ(slurp(dir / "mlogrest.bat"), c.restoreScript);
+    EXPECT_FALSE(fs::exists(diskette / "mntdata"));
+  }
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ namespace {
 using console::Cell;
 using console::extendedKey;
 using console::Key;
-using console::ScriptedKeyboard;
-using Sound = console::RecordingSpeaker::Sound;
-using testing::ArchiveFixture;
+using mlogtest::ScriptedKeyboard;
+using Sound = mlogtest::RecordingSpeaker::Sound;
+using mlogtest::ArchiveFixture;
 
 const Key enter = "\r", esc = "\x1b", backspace = "\b", tab = "\t";
 namespace scan_code = console::scan_code;

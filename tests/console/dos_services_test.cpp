@@ -6,38 +6,32 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "dos_drives.h"
 #include "dos_names.h"
 #include "file_helpers.h"
 #include "file_size_limit.h"
+#include "screen_image.h"
 #include "special_files.h"
-#include "test_backend.h"
+#include "temp_folder.h"
+#include "test_console.h"
 
 namespace console {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::FileSizeLimit;
-using testing_support::namesIn;
-using testing_support::put;
-using testing_support::slurp;
+using mlogtest::FileSizeLimit;
+using mlogtest::namesIn;
+using mlogtest::put;
+using mlogtest::slurp;
 
-struct DosServicesFixture : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("dos_services_" + std::to_string(::getpid()));
+struct DosServicesFixture : ::testing::Test, mlogtest::TestConsole {
+  mlogtest::TempFolder dir{"dos_services"};
   fs::path data = dir / "data";
-  ScriptedKeyboard keyboard;
-  RecordingSpeaker speaker;
-  NullDisplay display;
-  ErrorDispatch errors;
-  TextConsole con{keyboard, speaker, display, errors};
   std::vector<int> trapped;
 
   void SetUp() override {
-    fs::remove_all(dir);
     put(data / "mntdata/LOG.DAT", "1");
     put(data / "mntdata/car.dat", "2");
     put(data / "mntdata/README", "3");
@@ -45,9 +39,9 @@ struct DosServicesFixture : ::testing::Test {
     put(data / "mntdata/two.dots.txt", "5");
     fs::create_directories(data / "mntdata/SUB");
     // No DOS file: never listed, never opened.
-    testing_support::makeFifo(data / "mntdata/PIPE.DAT");
-    testing_support::makeSocket(data / "mntdata/SOCK.DAT");
-    testing_support::makeDeviceLink(data / "mntdata/NULL.DAT");
+    mlogtest::makeFifo(data / "mntdata/PIPE.DAT");
+    mlogtest::makeSocket(data / "mntdata/SOCK.DAT");
+    mlogtest::makeDeviceLink(data / "mntdata/NULL.DAT");
     put(dir / "a/TEST.TXT", "6");
     fs::create_directories(dir / "empty");
     put(dir / "notafolder", "7");
@@ -56,14 +50,11 @@ struct DosServicesFixture : ::testing::Test {
       return Resume::next;
     });
   }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::vector<std::string> screenLines() {
     std::vector<std::string> lines;
     for (int row = 1; row < con.row(); ++row) {
-      std::string text;
-      for (int col = 1; col <= screenCols; ++col) text += static_cast<char>(con.video().cell(row, col).ch);
-      lines.push_back(text.substr(0, text.find_last_not_of(std::string(" \0", 2)) + 1));
+      const std::string line = text(row);
+      lines.push_back(line.substr(0, line.find_last_not_of(std::string(" \0", 2)) + 1));
     }
     return lines;
   }
@@ -171,8 +162,8 @@ TEST_F(DosServicesFixture, OutputFilesReplaceWhatIsAtTheirNameOnlyAtTheClose) {
       {"a file", [](const fs::path& at) { put(at, "old"); fs::permissions(at, fs::perms(0640)); }, {}},
       {"a link to a file", [&](const fs::path& at) { fs::create_symlink(precious, at); }, {}},
       {"a link to nothing", [&](const fs::path& at) { fs::create_symlink(dir / "nowhere", at); }, {}},
-      {"a FIFO", testing_support::makeFifo, {}},
-      {"a socket", testing_support::makeSocket, {}},
+      {"a FIFO", mlogtest::makeFifo, {}},
+      {"a socket", mlogtest::makeSocket, {}},
       {"a folder", [](const fs::path& at) { fs::create_directories(at / "inside"); }, {75, 52}},
   };
   DosServices dos(con, dos::DriveMap("", "", dir / "cwd"));
@@ -290,9 +281,8 @@ TEST_F(DosServicesFixture, AnEndingFaultTellsWhatAndWhy) {
 }
 
 TEST_F(DosServicesFixture, ScreenImagesLoadIntoVideoMemoryOnly) {
-  auto image = [](std::uint16_t length, std::string bytes) {
-    std::string file = {'\xFD', 0, 0, 0, 0, static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
-    return file + bytes;
+  auto image = [](std::uint16_t length, const std::string& bytes) {
+    return mlogtest::screenImageHeader(length, 0) + bytes;
   };
   struct Case { std::string content; std::uint16_t offset; int error; std::size_t at; std::string expected; };
   const std::vector<Case> cases = {
@@ -330,9 +320,9 @@ TEST_F(DosServicesFixture, ScreenImagesComeFromRegularFilesOnly) {
     std::vector<int> errors;
   };
   std::vector<Case> cases = {
-      {"a FIFO", testing_support::makeFifo, {53}},
-      {"a socket", testing_support::makeSocket, {53}},
-      {"a device", [](const fs::path& at) { testing_support::makeDeviceLink(at, "/dev/zero"); }, {53}},
+      {"a FIFO", mlogtest::makeFifo, {53}},
+      {"a socket", mlogtest::makeSocket, {53}},
+      {"a device", [](const fs::path& at) { mlogtest::makeDeviceLink(at, "/dev/zero"); }, {53}},
       {"a folder", [](const fs::path& at) { fs::create_directories(at); }, {75}},
       {"a link to an image", [&](const fs::path& at) { fs::create_symlink(dir / "image.scc", at); }, {}},
   };

@@ -1,19 +1,21 @@
 // The real mlogarch in a pseudo-terminal when the world misbehaves: killed
 // politely at each prompt, its terminal shrunk below 80x25 and grown back,
-// started with standard input closed, a link, FIFO or folder where a file
-// is expected, no command interpreter. The terminal always comes back as
-// it was, the scripts stay whole, and nothing hangs.
+// started with standard input closed, a full or read-only disk, a link,
+// FIFO or folder where a file is expected, no command interpreter. The
+// terminal always comes back as it was, the scripts stay whole (the old
+// ones when the new cannot be written), and nothing hangs.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
-#include <memory>
 
 #include "file_helpers.h"
-#include "pty_screen.h"
+#include "mlogarch_workspace.h"
 #include "run_program.h"
+#include "small_file_systems.h"
 #include "special_files.h"
 #include "written_scripts.h"
 
@@ -21,46 +23,20 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing_support::put;
-using testing_support::slurp;
+using mlogtest::put;
+using mlogtest::slurp;
 
-constexpr auto patience = 5s;
+struct MlogarchFaults : mlogtest::MlogarchWorkspace {
+  MlogarchFaults() : MlogarchWorkspace("mlogarch_faults") {}
 
-struct MlogarchFaults : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("mlogarch_faults_" + std::to_string(::getpid()));
-  fs::path diskette = dir / "drive-a";
   fs::path expected = dir / "expected";
-  std::unique_ptr<harness::PtyScreen> app;
 
   void SetUp() override {
-    fs::remove_all(dir);
-    put(dir / "mntdata/LOG.DAT", "log records");
-    fs::create_directories(diskette);
-    std::string image{'\xFD', '\x00', '\xB8', '\x00', '\x00', '\xA0', '\x0F'};
-    for (int cell = 0; cell < 2000; ++cell) image += {'#', '\x5E'};
-    put(dir / "mlogmain.scc", image);
+    MlogarchWorkspace::SetUp();
+    put(data / "LOG.DAT", "log records");
     fs::create_directories(expected);
-    testing_support::writeScripts(expected);
-    ::unsetenv("COMSPEC");
+    mlogtest::writeScripts(expected);
   }
-  void TearDown() override {
-    app.reset();
-    fs::remove_all(dir);
-  }
-
-  void start(std::vector<std::string> argv = {harness::builtProgram("mlogarch")}) {
-    app = std::make_unique<harness::PtyScreen>(harness::PtyOptions{
-        .argv = std::move(argv), .env = {{"MLOG_DRIVE_A", diskette.string()}}, .workingDir = dir.string()});
-  }
-  bool shows(int row, int col, const std::string& text) {
-    return app->waitUntil(
-        [&] { return app->rowCp437(row).compare(static_cast<std::size_t>(col - 1), text.size(), text) == 0; },
-        patience);
-  }
-  bool atMenu() { return shows(5, 23, "Backup or Restore data files ? "); }
-  bool atFileName() { return shows(5, 23, "Enter DOS file name(s) to backup"); }
-  // What the program wrote to the terminal, standard error included.
-  bool wrote(const std::string& text) { return app->transcript().find(text) != std::string::npos; }
 
   // The terminal as before the program: modes, main screen, cursor shown.
   void expectTerminalRestored() {
@@ -71,6 +47,16 @@ struct MlogarchFaults : ::testing::Test {
     EXPECT_EQ(now.c_cflag, before.c_cflag);
     EXPECT_FALSE(app->altScreen());
     EXPECT_TRUE(app->cursor().visible);
+  }
+  bool atFileName() { return shows(5, 23, "Enter DOS file name(s) to backup"); }
+  // What the program wrote to the terminal, standard error included.
+  bool wrote(const std::string& text) { return app->transcript().find(text) != std::string::npos; }
+  // Types each key once the program has gone quiet after the one before.
+  void typeSlowly(const std::string& keys) {
+    for (char key : keys) {
+      app->waitForQuiet(100ms, patience);
+      app->send(std::string(1, key));
+    }
   }
   void expectScriptsWhole() {
     EXPECT_EQ(slurp(dir / "mlogback.bat").size(), 272u);
@@ -108,7 +94,7 @@ TEST_F(MlogarchFaults, SigtermAndSighupAtEachPromptRestoreTheTerminal) {
       EXPECT_TRUE(clean) << "wait status " << *status;
       expectTerminalRestored();
       expectScriptsWhole();
-      EXPECT_FALSE(fs::exists(diskette / "mntdata"));
+      EXPECT_FALSE(fs::exists(driveA / "mntdata"));
     }
   }
 }
@@ -149,9 +135,11 @@ TEST_F(MlogarchFaults, TerminalShrunkBelow80x25AndGrownBackIsRedrawnWhole) {
 }
 
 // The keyboard is then the terminal itself: a whole backup still runs, and
-// its script child, which has no standard input either, ends too.
+// its script child, which has no standard input either, ends too. No key
+// is typed after the drive letter: a PAUSE that waited for one on the
+// terminal would keep mlogarch running past the patience.
 TEST_F(MlogarchFaults, ClosedStandardInputStillRunsABackupToItsEnd) {
-  start({"/bin/sh", "-c", "exec \"$0\" 0<&-", harness::builtProgram("mlogarch")});
+  start(driveA, {"/bin/sh", "-c", "exec \"$0\" 0<&-", mlogtest::builtProgram("mlogarch")});
   ASSERT_TRUE(atMenu());
   app->send("B\r");
   ASSERT_TRUE(shows(5, 23, "Enter DOS file name(s) to backup"));
@@ -159,27 +147,25 @@ TEST_F(MlogarchFaults, ClosedStandardInputStillRunsABackupToItsEnd) {
   ASSERT_TRUE(shows(6, 25, "backup to A or B ==> "));
   app->send("A\r");
   // The script's PAUSE reads no key from a closed standard input: it goes
-  // on, and mlogarch ends.
+  // on by itself, and mlogarch ends.
   auto status = app->waitForExit(patience);
-  if (!status) {
-    app->send(" ");
-    status = app->waitForExit(patience);
-  }
-  ASSERT_TRUE(status.has_value()) << "still running";
+  ASSERT_TRUE(status.has_value()) << "still running with no key typed: the PAUSE waits";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_NE(app->transcript().find("Press any key to continue . . ."), std::string::npos)
+      << "the script never reached its PAUSE";
   expectTerminalRestored();
-  EXPECT_EQ(slurp(diskette / "mntdata/LOG.DAT"), "log records");
+  EXPECT_EQ(slurp(driveA / "mntdata/LOG.DAT"), "log records");
 }
 
 // With no terminal at all (no controlling one, standard input closed,
 // output a pipe) it says so and ends at once.
 TEST_F(MlogarchFaults, NoTerminalAtAllEndsAtOnce) {
-  auto run = testing_support::runProgram("/bin/sh", {"-c", "exec setsid -w \"$0\" 0<&- 2>&1", MLOGARCH_PATH}, dir,
-                                         {{"MLOG_DRIVE_A", diskette.string()}});
+  auto run = mlogtest::runProgram("/bin/sh", {"-c", "exec setsid -w \"$0\" 0<&- 2>&1", MLOGARCH_PATH},
+                                  {.folder = dir, .env = {{"MLOG_DRIVE_A", driveA.string()}}});
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("mlogarch: cannot use the terminal"), std::string::npos) << run.out;
-  EXPECT_FALSE(fs::exists(diskette / "mntdata"));
+  EXPECT_FALSE(fs::exists(driveA / "mntdata"));
 }
 
 // A link at a script's name is replaced by the script; its target keeps
@@ -200,10 +186,10 @@ TEST_F(MlogarchFaults, ScriptAtALinkReplacesTheLinkNotItsTarget) {
 // data folder the listing: neither is opened, the program goes on.
 TEST_F(MlogarchFaults, FifosWhereFilesAreExpectedNeverBlock) {
   fs::remove(dir / "mlogmain.scc");
-  testing_support::makeFifo(dir / "mlogmain.scc");
-  testing_support::makeFifo(dir / "mntdata/PIPE.DAT");
-  testing_support::makeSocket(dir / "mntdata/SOCK.DAT");
-  testing_support::makeDeviceLink(dir / "mntdata/NULL.DAT");
+  mlogtest::makeFifo(dir / "mlogmain.scc");
+  mlogtest::makeFifo(dir / "mntdata/PIPE.DAT");
+  mlogtest::makeSocket(dir / "mntdata/SOCK.DAT");
+  mlogtest::makeDeviceLink(dir / "mntdata/NULL.DAT");
   start();
   ASSERT_TRUE(atMenu());
   app->send("B\r");
@@ -225,7 +211,7 @@ TEST_F(MlogarchFaults, FifosWhereFilesAreExpectedNeverBlock) {
   app->send(" ");
   EXPECT_EQ(app->exitCode(patience), 0);
   expectTerminalRestored();
-  EXPECT_EQ(slurp(diskette / "mntdata/LOG.DAT"), "log records");
+  EXPECT_EQ(slurp(driveA / "mntdata/LOG.DAT"), "log records");
 }
 
 // A fault the program cannot get past ends it on Esc at the trap's silent
@@ -255,21 +241,19 @@ TEST_F(MlogarchFaults, EscAtALastingFaultEndsWithTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
+    dir.clear();
     SetUp();
-    testing_support::writeScripts(dir);
+    mlogtest::writeScripts(dir);
     put(dir / "mlogrest.bat", "old restore");
     c.setUp();
     start();
-    for (char key : c.keys + "\x1b") {
-      app->waitForQuiet(100ms, patience);
-      app->send(std::string(1, key));
-    }
+    typeSlowly(c.keys + "\x1b");
     EXPECT_EQ(app->exitCode(patience), 0);
     ::unsetenv("COMSPEC");
     expectTerminalRestored();
     EXPECT_TRUE(wrote(c.reason + "\r\n")) << app->transcript();
     EXPECT_EQ(slurp(dir / "mlogrest.bat"), c.restoreScript);
-    EXPECT_FALSE(fs::exists(diskette / "mntdata"));
+    EXPECT_FALSE(fs::exists(driveA / "mntdata"));
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-namespace testing_support {
+namespace mlogtest {
 
 class FileSizeLimit {
  public:
@@ -33,4 +33,4 @@ class FileSizeLimit {
   void (*oldAction_)(int) = SIG_DFL;
 };
 
-}  // namespace testing_support
+}  // namespace mlogtest

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace testing_support {
+namespace mlogtest {
 
 inline void makeFifo(const std::filesystem::path& path) {
   if (::mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo " + path.string());
@@ -36,4 +36,4 @@ inline void makeDeviceLink(const std::filesystem::path& path, const char* device
   std::filesystem::create_symlink(device, path);
 }
 
-}  // namespace testing_support
+}  // namespace mlogtest

@@ -14,6 +14,7 @@
 
 #include "file_helpers.h"
 #include "mlogarch_workspace.h"
+#include "screen_image.h"
 #include "run_program.h"
 #include "small_file_systems.h"
 #include "special_files.h"
@@ -254,6 +255,72 @@ TEST_F(MlogarchFaults, EscAtALastingFaultEndsWithTheReason) {
     EXPECT_TRUE(wrote(c.reason + "\r\n")) << app->transcript();
     EXPECT_EQ(slurp(dir / "mlogrest.bat"), c.restoreScript);
     EXPECT_FALSE(fs::exists(driveA / "mntdata"));
+  }
+}
+
+// mlogarch started on a small disk of its own that cannot take the new
+// scripts, full or read-only. Esc at the first silent wait, or at the
+// "DOS error NN !" window that the third wait shows, ends it: exit code 0,
+// the terminal restored, the old scripts as they were and nothing of a new
+// one beside them, and the reason on standard error.
+TEST_F(MlogarchFaults, ScriptsThatCannotBeWrittenKeepTheOldOnesAndEscEndsCleanly) {
+  const fs::path disk = dir / "disk";
+  const std::string options = "size=64k";
+  struct Disk {
+    const char* what;
+    int number;
+    std::string why;  // the host's words
+    std::function<mlogtest::Mounted()> spoil;
+  };
+  const std::vector<Disk> disks = {
+      {"a full file system", 61, "No space left on device",
+       [&] {
+         std::ofstream filler(disk / "filler", std::ios::binary);
+         const std::string block(4096, 'f');
+         while (filler.write(block.data(), block.size())) {
+         }
+         return mlogtest::Mounted{true, {}};
+       }},
+      {"a read-only file system", 70, "Read-only file system",
+       [&] { return mlogtest::remountReadOnly(disk, options); }},
+  };
+  for (const Disk& d : disks) {
+    for (bool atTheWindow : {false, true}) {
+      SCOPED_TRACE(std::string(d.what) + (atTheWindow ? ", Esc at the window" : ", Esc at the first wait"));
+      fs::create_directories(disk);
+      if (auto mounted = mlogtest::mountTmpfs(disk, options); !mounted) GTEST_SKIP() << mounted.why;
+      put(disk / "mntdata/LOG.DAT", "log records");
+      put(disk / "mlogmain.scc", mlogtest::screenImageOf('#', 0x5E));
+      put(disk / "mlogback.bat", "old backup script");
+      put(disk / "mlogrest.bat", "old restore script");
+      const std::vector<std::string> before = mlogtest::namesIn(disk);
+      auto spoilt = d.spoil();
+      ASSERT_TRUE(spoilt) << spoilt.why;
+
+      app = std::make_unique<mlogtest::PtyScreen>(mlogtest::PtyOptions{
+          .argv = {mlogtest::builtProgram("mlogarch")},
+          .env = {{"MLOG_DRIVE_A", driveA.string()}},
+          .workingDir = disk.string()});
+      const std::string window = "DOS error " + std::to_string(d.number) + " !";
+      typeSlowly(atTheWindow ? "xx" : "");
+      if (atTheWindow) {
+        EXPECT_TRUE(shows(9, 23, window));
+      }
+      ASSERT_TRUE(app->waitForQuiet(200ms, patience));
+      EXPECT_EQ(app->rowCp437(9).find(window) != std::string::npos, atTheWindow);
+      app->send("\x1b");
+      EXPECT_EQ(app->exitCode(patience), 0);
+      expectTerminalRestored();
+      EXPECT_TRUE(wrote("mlogarch: cannot write mlogback.bat in " + disk.string() + ": " + d.why + "\r\n"))
+          << app->transcript();
+      EXPECT_EQ(slurp(disk / "mlogback.bat"), "old backup script");
+      EXPECT_EQ(slurp(disk / "mlogrest.bat"), "old restore script");
+      std::vector<std::string> after = mlogtest::namesIn(disk);
+      std::erase(after, "filler");
+      EXPECT_EQ(after, before) << "no temporary file stays";
+      app.reset();
+      mlogtest::unmount(disk);
+    }
   }
 }
 

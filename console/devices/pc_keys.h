@@ -3,8 +3,8 @@
 // character codes of the keys that type a control character, and the BIOS
 // scan codes that follow the NUL of an extended key, one code per key and
 // held modifier. The scan codes are those of the IBM keyboard BIOS
-// (interrupt 16h), as tabulated in HelpPC's "Keyboard Scan Codes":
-// https://stanislavs.org/helppc/scan_codes.html
+// (interrupt 16h), as tabulated in HelpPC's "INT 16 - Keyboard Scan Codes":
+// https://docs.huihoo.com/help-pc/table-scan_codes.html
 #include <cstdint>
 
 namespace console {

@@ -1,6 +1,7 @@
 #include "archive_program.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -134,7 +135,7 @@ TEST_F(FlowFixture, EscEndsTheRunWhicheverOperationTheTrapRetries) {
   const std::vector<Key> toTheDrive = typed("b") + enter + typed("LOG.DAT") + enter + typed("a") + enter;
   const std::string fakeInterpreter = ::getenv("COMSPEC");
   std::unique_ptr<mlogtest::FileSizeLimit> full;
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"the close of a script on a full disk, Esc at the first silent wait",
        [&] { full = std::make_unique<mlogtest::FileSizeLimit>(0); }, {esc}, "old back", "old rest",
        "cannot write mlogback.bat in " + cwd.string() + ": File too large"},
@@ -156,6 +157,11 @@ TEST_F(FlowFixture, EscEndsTheRunWhicheverOperationTheTrapRetries) {
        [&] { ::setenv("COMSPEC", (dir / "no-such-interpreter").c_str(), 1); }, toTheDrive + esc, "", "",
        "no command interpreter: " + (dir / "no-such-interpreter").string() + ": No such file or directory"},
   };
+  if (::geteuid() != 0)  // permissions do not stop root
+    cases.push_back({"the F10 listing of a data folder that cannot be read",
+                     [&] { fs::permissions(cwd / "mntdata", fs::perms::none); },
+                     typed("b") + enter + f10 + esc, "", "",
+                     "cannot list MNTDATA\\*.* in " + (cwd / "mntdata").string() + ": Permission denied"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(cwd);

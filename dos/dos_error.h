@@ -19,6 +19,7 @@ inline constexpr int fileAlreadyOpen = 55;
 inline constexpr int deviceIoError = 57;
 inline constexpr int diskFull = 61;
 inline constexpr int badFileName = 64;
+inline constexpr int tooManyFiles = 67;
 inline constexpr int deviceUnavailable = 68;
 inline constexpr int permissionDenied = 70;
 inline constexpr int diskNotReady = 71;

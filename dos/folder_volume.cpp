@@ -35,7 +35,7 @@ bool notThere(int error) {
   return error == ENOENT || error == ENOTDIR || error == ELOOP || error == EXDEV || error == ENXIO;
 }
 
-[[noreturn]] void throwDos(int error, Access access) { throw DosError(dosErrorFromErrno(error, access)); }
+[[noreturn]] void throwDos(int error, Access access) { throw HostError(dosErrorFromErrno(error, access), error); }
 
 }  // namespace
 

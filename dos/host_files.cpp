@@ -20,7 +20,7 @@ namespace {
 // more flushes the file system once instead of each file.
 constexpr int maxKeptOpen = 16;
 
-[[noreturn]] void throwDos(int error, Access access) { throw DosError(dosErrorFromErrno(error, access)); }
+[[noreturn]] void throwDos(int error, Access access) { throw HostError(dosErrorFromErrno(error, access), error); }
 
 // A call that fails with errno, as the DOS error of a write.
 template <class Call>
@@ -120,7 +120,8 @@ CommitResult HostFolderWriter::commit(std::vector<std::unique_ptr<StagedFile>>& 
     }
     if (!files.empty() && ::fsync(folder_->fd.get()) != 0) throwErrno("fsync folder");
   } catch (const std::system_error& failure) {
-    result.dosError = dosErrorFromErrno(failure.code().value(), Access::write);
+    result.hostError = failure.code().value();
+    result.dosError = dosErrorFromErrno(result.hostError, Access::write);
   }
   files.clear();  // removes the temporary files not renamed
   return result;
@@ -137,10 +138,16 @@ void HostFolderWriter::remove(const std::string& name) {
   if (::unlinkat(folder_->fd.get(), name.c_str(), 0) != 0) throwDos(errno, Access::write);
 }
 
-void HostFolderWriter::empty(const std::string& name) {
-  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks_ ? 0 : O_NOFOLLOW);
-  UniqueFd fd(::openat(folder_->fd.get(), name.c_str(), flags, 0666));
-  if (!fd.valid()) throwDos(errno, Access::write);
+void HostFolderWriter::checkReplaceable(const std::string& name) const {
+  int fd = folder_->fd.get();
+  struct stat st {};
+  if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return;  // a new file
+    throwDos(errno, Access::write);
+  }
+  if (S_ISDIR(st.st_mode)) throwDos(EISDIR, Access::write);
+  if (S_ISREG(st.st_mode) && ::faccessat(fd, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+    throwDos(errno, Access::write);
 }
 
 std::uint64_t HostFolderWriter::freeBytes() const {

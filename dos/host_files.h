@@ -44,7 +44,7 @@ class HostFolderWriter : public FolderWriter {
   CommitResult commit(std::vector<std::unique_ptr<StagedFile>>& files) override;
   std::optional<FileFacts> facts(const std::string& name) const override;
   void remove(const std::string& name) override;
-  void empty(const std::string& name) override;
+  void checkReplaceable(const std::string& name) const override;
   std::uint64_t freeBytes() const override;
 
  private:

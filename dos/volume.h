@@ -72,6 +72,7 @@ class StagedFile {
 struct CommitResult {
   std::size_t done = 0;  // files put in place, in order
   int dosError = 0;      // of the first that failed, 0 when all went in
+  int hostError = 0;     // the host's errno behind it, where there is one
 };
 
 // A folder open for writing.
@@ -87,8 +88,9 @@ class FolderWriter {
   // The file `name` in the folder, if there is one.
   virtual std::optional<FileFacts> facts(const std::string& name) const = 0;
   virtual void remove(const std::string& name) = 0;
-  // Creates the file, or empties it, now.
-  virtual void empty(const std::string& name) = 0;
+  // Throws when what stands at `name` cannot be replaced: a folder (75), a
+  // file that may not be written (70). Anything else is replaced whole.
+  virtual void checkReplaceable(const std::string& name) const = 0;
   virtual std::uint64_t freeBytes() const = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "run_program.h"
 #include "script_output.h"
 #include "script_workspace.h"
+#include "special_files.h"
 
 namespace {
 
@@ -170,7 +171,8 @@ TEST_F(HostileDiskette, NamesThatAreNoFilesAreNotThere) {
          fs::create_symlink("PONG.DAT", bad);
          fs::create_symlink(bad.filename(), bad.parent_path() / "PONG.DAT");
        }},
-      {"a FIFO", [](const fs::path& bad) { ASSERT_EQ(::mkfifo(bad.c_str(), 0644), 0); }},
+      {"a FIFO", mlogtest::makeFifo},
+      {"a socket", mlogtest::makeSocket},
       {"a link to /dev/zero", [](const fs::path& bad) { fs::create_symlink("/dev/zero", bad); }},
       {"a link to /dev/urandom", [](const fs::path& bad) { fs::create_symlink("/dev/urandom", bad); }},
   };

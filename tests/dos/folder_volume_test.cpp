@@ -4,9 +4,7 @@
 // dead process left them; sparse files stay sparse.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 #include "file_content_copy.h"
 #include "file_helpers.h"
 #include "folder_volume.h"
+#include "special_files.h"
 #include "temp_folder.h"
 #include "temporary_files.h"
 
@@ -95,16 +94,6 @@ TEST(FolderVolume, OpeningBeneathTheDriveNeverReachesTheHost) {
   ::close(root);
 }
 
-// A socket, for a name that is neither file, folder nor link.
-void makeSocket(const fs::path& path) {
-  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ::close(fd);
-}
-
 TEST(FolderVolume, DosSeesOnlyFilesAndFoldersThatCanBeFollowed) {
   Diskette disk;
   fs::path m = disk.drive / "mntdata";
@@ -112,9 +101,9 @@ TEST(FolderVolume, DosSeesOnlyFilesAndFoldersThatCanBeFollowed) {
   fs::create_symlink("nowhere", m / "DANGLE.DAT");
   fs::create_symlink("PONG.DAT", m / "PING.DAT");
   fs::create_symlink("PING.DAT", m / "PONG.DAT");
-  ASSERT_EQ(::mkfifo((m / "FIFO.DAT").c_str(), 0644), 0);
-  makeSocket(m / "SOCK.DAT");
-  fs::create_symlink("/dev/zero", m / "ZERO.DAT");
+  mlogtest::makeFifo(m / "FIFO.DAT");
+  mlogtest::makeSocket(m / "SOCK.DAT");
+  mlogtest::makeDeviceLink(m / "ZERO.DAT", "/dev/zero");
   fs::create_directories(m / "SUB");
   fs::create_symlink("SUB", m / "LINKSUB");
   put(m / "NUL.TXT", "a file a device hides");

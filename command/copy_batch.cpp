@@ -2,6 +2,7 @@
 
 #include "copy_content.h"
 #include "dos_error.h"
+#include "dos_host_errors.h"
 #include "file_content_copy.h"
 
 namespace command {
@@ -97,6 +98,7 @@ CopyResult CopyBatch::copy(const CopyJob& job) const {
     result.dosError = error.number();
     result.reading = false;
     result.drive = drive_;
+    if (auto* host = dynamic_cast<const dos::HostError*>(&error)) result.hostError = host->hostError();
   }
   return result;
 }

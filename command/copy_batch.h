@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "copy_job.h"
+#include "dos_error.h"
 #include "volume.h"
 
 namespace command {
 
 struct CopyResult {
   int dosError = 0;      // of the failure, 0 when staged
+  int hostError = 0;     // the host's errno behind a failure to write, if known
   bool reading = false;  // the failure was on a source's side
   char drive = 'C';      // of the side that failed
   bool ontoItself = false;

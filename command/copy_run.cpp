@@ -1,5 +1,6 @@
 #include "copy_run.h"
 
+#include <cerrno>
 #include <optional>
 
 #include "copy_content.h"
@@ -12,6 +13,13 @@ namespace command {
 namespace {
 
 using dos::dos_error::diskFull;
+
+// What COPY says of a file it could not copy, where no prompt has asked.
+std::string failureMessage(const CopyJob& job, const CopyResult& result) {
+  if (!result.reading) return "File creation error";
+  bool gone = result.dosError == dos::dos_error::fileNotFound || result.dosError == dos::dos_error::pathNotFound;
+  return gone && !job.shown.empty() ? "File not found - " + job.shown.front() : "Access denied";
+}
 
 void show(Session& session, const CopyJob& job, bool showNames) {
   if (showNames)
@@ -57,8 +65,10 @@ class FolderRun {
   }
 
   // Whether the new content could fit once the old copy is gone, going by
-  // the bytes the source holds; when it clearly cannot, the old copy stays.
+  // the bytes the source holds; when it clearly cannot, or the file is too
+  // large for the file system whatever the room, the old copy stays.
   bool couldFitInPlace(const CopyJob& job, const CopyResult& result) {
+    if (result.hostError == EFBIG) return false;
     try {
       std::optional<dos::FileFacts> old = batch_.writer().facts(job.target);
       if (!old) return false;
@@ -103,9 +113,11 @@ class FolderRun {
         continue;
       }
       dos::Access access = result.reading ? dos::Access::read : dos::Access::write;
-      if (!isCriticalError(result.dosError) ||
-          askCriticalError(s_, result.dosError, result.drive, access) == CriticalAnswer::fail)
+      if (!isCriticalError(result.dosError)) {
+        s_.out.printLine(failureMessage(job, result));
         return Outcome::failed;
+      }
+      if (askCriticalError(s_, result.dosError, result.drive, access) == CriticalAnswer::fail) return Outcome::failed;
       result = batch_.copy(job);
     }
   }

@@ -169,6 +169,24 @@ TEST_F(ScriptRuns, BackupToADisketteFolderWithoutWritePermissionKeepsTheOldFiles
   EXPECT_EQ(slurp(diskette / "mntdata/LOG.DAT"), "old log");
 }
 
+// A file the user may not read is told, and the others are copied. As
+// root mlogcmd runs as nobody, whom permissions stop.
+TEST_F(ScriptRuns, AFileThatMayNotBeReadIsAccessDenied) {
+  constexpr uid_t nobody = 65534;
+  const std::optional<uid_t> user = ::geteuid() == 0 ? std::optional(nobody) : std::nullopt;
+  put(data / "mntdata/A.DAT", "readable");
+  put(data / "mntdata/B.DAT", "secret");
+  fs::permissions(data / "mntdata/B.DAT", fs::perms::none);
+  put(diskette / "mntdata/OLD.DAT", "last week's");
+  // All else is open to nobody.
+  for (const fs::path& folder : {dir.path(), data, data / "mntdata", diskette, diskette / "mntdata"})
+    fs::permissions(folder, fs::perms::all, fs::perm_options::add);
+  auto result = run("mlogback.bat a *.DAT", 'A', "", user);
+  EXPECT_EQ(result.out, cls + crlf({"MNTDATA\\A.DAT", "MNTDATA\\B.DAT", "Access denied", "        1 file(s) copied"}) +
+                            backupBad);
+  EXPECT_EQ(namesIn(diskette / "mntdata"), (std::vector<std::string>{"A.DAT", "OLD.DAT"}));
+}
+
 TEST_F(ScriptRuns, BackupToAFullDisketteLeavesTheOldFileAndNoTemporaryFile) {
   if (auto mounted = mountTmpfs(diskette, "size=256k"); !mounted) GTEST_SKIP() << mounted.why;
   put(diskette / "mntdata/LOG.DAT", "old log");

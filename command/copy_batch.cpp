@@ -28,12 +28,14 @@ void CopyBatch::stagePlain(const CopyJob& job, CopyResult& result) const {
   }
   const dos::FileFacts& facts = source->facts();
   result.source = facts;
-  std::optional<dos::FileFacts> target = writer_->facts(job.target);
-  if (target && target->identity == facts.identity) {
-    result.ontoItself = true;
-    return;
+  if (job.targetExists) {
+    std::optional<dos::FileFacts> target = writer_->facts(job.target);
+    if (target && target->identity == facts.identity) {
+      result.ontoItself = true;
+      return;
+    }
   }
-  std::unique_ptr<dos::StagedFile> file = writer_->stage(job.target, facts.permissions);
+  std::unique_ptr<dos::StagedFile> file = writer_->stage(job.target, facts.permissions, job.targetExists);
   try {
     dos::copyFileContent(*source, *file);
   } catch (const dos::SourceReadFailure& error) {
@@ -60,7 +62,7 @@ void CopyBatch::stageJoined(const CopyJob& job, CopyResult& result) const {
     }
     if (sources.size() == 1 && sources.back()) permissions = sources.back()->facts().permissions;
   }
-  std::unique_ptr<dos::StagedFile> file = writer_->stage(job.target, permissions);
+  std::unique_ptr<dos::StagedFile> file = writer_->stage(job.target, permissions, job.targetExists);
   struct WriteFailed {
     int number;
   };

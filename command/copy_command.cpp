@@ -47,6 +47,7 @@ std::optional<std::string> deviceNamed(const std::string& text) {
 bool textModeOf(CopyMode mode, bool joining) { return mode == CopyMode::text || (mode == CopyMode::unset && joining); }
 
 struct Sources {
+  dos::Located at;  // the folder the files are in
   std::vector<CopyPart> parts;
   std::vector<std::string> shown;
   bool several = false;  // wildcards or a folder: each file is named
@@ -99,6 +100,14 @@ class Copy {
     }
   }
 
+  bool opened(const dos::Located& at, std::shared_ptr<const dos::FolderReader>& folder) {
+    try {
+      return withCriticalErrors(s_, at.drive, Access::read, [&] { folder = at.volume->openForReading(at.folder); });
+    } catch (const DosError&) {
+      return false;
+    }
+  }
+
   bool findSources(const CopyName& source, Sources& out) {
     const std::string& text = source.text;
     bool textMode = textModeOf(source.mode, joining_);
@@ -122,6 +131,7 @@ class Copy {
     std::string pattern = at.last.empty() ? "*.*" : at.last;
     out.several = at.last.empty() || dos::hasWildcards(pattern);
 
+    out.at = at;
     std::vector<DosEntry> entries;
     if (!listed(at, entries)) return false;
     auto name = dos::parseDosName(pattern, true);
@@ -129,6 +139,7 @@ class Copy {
       for (const DosEntry& entry : entries) {
         if (entry.isFolder && entry.name == *name) {  // a folder stands for all its files
           at.folder.push_back(entry.hostName);
+          out.at = at;
           shownFolder = dos::upperAscii(text) + "\\";
           out.several = true;
           name = dos::DosName{"*", "*"};
@@ -137,10 +148,12 @@ class Copy {
         }
       }
     }
+    std::shared_ptr<const dos::FolderReader> folder;
+    if (name && !opened(at, folder)) return false;
     if (name)
       for (DosEntry& entry : entries)
         if (!entry.isFolder && dos::matchesPattern(entry.name, *name)) {
-          out.parts.push_back({at.drive, at.volume, at.folder, entry.hostName, textMode, false, {}});
+          out.parts.push_back({at.drive, folder, entry.hostName, textMode, false, {}});
           out.shown.push_back(shownFolder + shownName(entry.name));
         }
     if (out.parts.empty()) s_.out.printLine(notFound);
@@ -152,12 +165,12 @@ class Copy {
     std::optional<CopyName> given = args_.target;
     out.endMark = textModeOf(given ? given->mode : CopyMode::unset, joining_);
     if (!given && joining_) {  // "COPY A+B" adds B to A
-      if (!first.volume) {
+      if (!first.folder) {
         s_.out.printLine("Required parameter missing");
         return false;
       }
       out.kind = Target::Kind::file;
-      out.at = {first.drive, first.volume, first.folder, ""};
+      out.at = sources.front().at;
       out.name = first.hostName;
       return true;
     }
@@ -219,6 +232,7 @@ class Copy {
     }
     auto it = existing.find(keyOf(*name));
     job.blocked = it != existing.end() && it->second.isFolder;
+    job.targetExists = it != existing.end() && !it->second.isFolder;
     job.target = it != existing.end() ? it->second.hostName : wanted;
   }
 
@@ -238,7 +252,10 @@ class Copy {
     }
     const Sources& source = sources.front();
     for (std::size_t i = 0; i < source.parts.size(); ++i) {
-      CopyJob job{{source.parts[i]}, {}, target.endMark, {source.shown[i]}};
+      CopyJob job;
+      job.parts = {source.parts[i]};
+      job.endMark = target.endMark;
+      job.shown = {source.shown[i]};
       nameTarget(job, source.parts[i].hostName, target, existing);
       jobs.push_back(std::move(job));
     }

@@ -5,8 +5,8 @@
 namespace command {
 
 std::unique_ptr<dos::ReadFile> openPart(const CopyPart& part) {
-  if (!part.volume) return nullptr;
-  return part.volume->openFile(part.folder, part.hostName);
+  if (!part.folder) return nullptr;
+  return part.folder->openFile(part.hostName);
 }
 
 void readPart(const CopyPart& part, dos::ReadFile* file, const std::function<void(std::string_view)>& sink) {

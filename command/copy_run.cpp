@@ -24,7 +24,6 @@ std::string failureMessage(const CopyJob& job, const CopyResult& result) {
 void show(Session& session, const CopyJob& job, bool showNames) {
   if (showNames)
     for (const std::string& name : job.shown) session.out.printLine(name);
-  session.out.flush();
 }
 
 class FolderRun {
@@ -41,7 +40,8 @@ class FolderRun {
         tally_.failed = true;
         continue;
       }
-      Outcome outcome = settle(i, copies_->take(i));
+      // The names shown so far reach the screen whenever a copy keeps it waiting.
+      Outcome outcome = settle(i, copies_->take(i, [this] { s_.out.flush(); }));
       if (!copies_ && outcome != Outcome::stop) copies_.emplace(batch_, jobs_, i + 1);
       if (outcome != Outcome::copied) tally_.failed = true;
       if (outcome == Outcome::stop) break;
@@ -109,6 +109,7 @@ class FolderRun {
           s_.out.printLine("Insufficient disk space");
           return Outcome::stop;
         }
+        s_.out.flush();
         result = batch_.copy(job);
         continue;
       }
@@ -139,6 +140,7 @@ CopyTally runOntoDevice(Session& session, const std::vector<CopyJob>& jobs, bool
   CopyTally tally;
   for (const CopyJob& job : jobs) {
     show(session, job, showNames);
+    session.out.flush();
     bool done = true;
     for (const CopyPart& part : job.parts) {
       try {

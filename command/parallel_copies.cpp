@@ -35,8 +35,13 @@ void ParallelCopies::work() {
   }
 }
 
-CopyResult ParallelCopies::take(std::size_t index) {
+CopyResult ParallelCopies::take(std::size_t index, const std::function<void()>& beforeWaiting) {
   std::unique_lock<std::mutex> lock(mutex_);
+  if (!results_[index] && beforeWaiting) {
+    lock.unlock();
+    beforeWaiting();
+    lock.lock();
+  }
   done_.wait(lock, [&] { return results_[index].has_value(); });
   CopyResult result = std::move(*results_[index]);
   results_[index].reset();

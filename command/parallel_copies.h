@@ -5,6 +5,7 @@
 // copied faster this way than one after the other.
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -24,8 +25,9 @@ class ParallelCopies {
   ParallelCopies(const ParallelCopies&) = delete;
   ParallelCopies& operator=(const ParallelCopies&) = delete;
 
-  // Waits for job `index` and hands over its result.
-  CopyResult take(std::size_t index);
+  // Waits for job `index` and hands over its result; `beforeWaiting` runs
+  // first when it is not done yet.
+  CopyResult take(std::size_t index, const std::function<void()>& beforeWaiting = {});
 
  private:
   void work();

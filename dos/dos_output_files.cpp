@@ -25,7 +25,7 @@ void OutputFiles::open(int number, Volume& volume, const FolderPath& folder, con
   if (file) throw DosError(dos_error::fileAlreadyOpen);
   std::unique_ptr<FolderWriter> writer = volume.openForWriting(folder);
   writer->checkReplaceable(name);
-  std::unique_ptr<StagedFile> staged = writer->stage(name, 0666);
+  std::unique_ptr<StagedFile> staged = writer->stage(name, 0666, true);
   file = File{std::move(writer), name, std::move(place), {}, std::move(staged)};
 }
 
@@ -40,7 +40,7 @@ void OutputFiles::close(int number) {
   auto& file = slot(number);
   if (!file) return;
   try {
-    if (!file->staged) file->staged = file->folder->stage(file->name, 0666);
+    if (!file->staged) file->staged = file->folder->stage(file->name, 0666, true);
     file->staged->write(file->text.data(), file->text.size());
     file->staged->finish(nullptr);
     std::vector<std::unique_ptr<StagedFile>> staged;

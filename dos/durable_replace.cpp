@@ -11,12 +11,13 @@ namespace dos {
 
 void throwErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
-ReplacementFile::ReplacementFile(int folderFd, std::string name, mode_t permissions)
+ReplacementFile::ReplacementFile(int folderFd, std::string name, mode_t permissions, bool targetMayExist)
     : folderFd_(folderFd), name_(std::move(name)) {
   // The file being replaced is the target itself, not what a link there
   // leads to: the rename replaces the link.
   struct stat target {};
-  bool replacing = ::fstatat(folderFd_, name_.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(target.st_mode);
+  bool replacing = targetMayExist && ::fstatat(folderFd_, name_.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   S_ISREG(target.st_mode);
   // Never more open than the file it becomes, not even while written.
   mode_t creation = replacing ? 0600 : (permissions & 0777);
   for (;;) {

@@ -18,8 +18,9 @@ class ReplacementFile {
   // Creates the temporary file for `name` in the open folder, which must
   // stay open while this object lives. An existing file of that name gives
   // its permissions; else the new file takes `permissions` less the umask.
-  // Throws std::system_error.
-  ReplacementFile(int folderFd, std::string name, mode_t permissions);
+  // A caller that knows there is no such file saves the look. Throws
+  // std::system_error.
+  ReplacementFile(int folderFd, std::string name, mode_t permissions, bool targetMayExist = true);
   ~ReplacementFile();  // removes the temporary file unless committed
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;

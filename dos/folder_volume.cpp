@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
 #include "beneath_open.h"
 #include "dos_entries.h"
@@ -30,11 +28,6 @@ std::string joined(const FolderPath& folder, const std::string& name) {
   return folder.empty() ? name : joined(folder) + "/" + name;
 }
 
-// A name that cannot be followed, or leads out of the drive, is not there.
-bool notThere(int error) {
-  return error == ENOENT || error == ENOTDIR || error == ELOOP || error == EXDEV || error == ENXIO;
-}
-
 [[noreturn]] void throwDos(int error, Access access) { throw HostError(dosErrorFromErrno(error, access), error); }
 
 }  // namespace
@@ -53,15 +46,14 @@ UniqueFd FolderVolume::openRoot() const {
 }
 
 int FolderVolume::openBelow(int rootFd, const std::string& relative, int flags) const {
-  if (links_ == Links::stayInside) return openBeneath(rootFd, relative.c_str(), flags | O_CLOEXEC);
-  return ::openat(rootFd, relative.c_str(), flags | O_CLOEXEC);
+  return dos::openBelow(rootFd, relative, flags, links_ == Links::follow);
 }
 
 UniqueFd FolderVolume::openFolder(const FolderPath& folder, Access access) const {
   UniqueFd root = openRoot();
   UniqueFd fd(openBelow(root.get(), joined(folder), O_RDONLY | O_DIRECTORY));
   if (!fd.valid()) {
-    if (notThere(errno)) throw DosError(dos_error::pathNotFound);
+    if (leadsNowhere(errno)) throw DosError(dos_error::pathNotFound);
     throwDos(errno, access);
   }
   return fd;
@@ -115,27 +107,9 @@ std::vector<DosEntry> FolderVolume::entries(const FolderPath& folder) const {
   return seen.take();
 }
 
-std::unique_ptr<ReadFile> FolderVolume::openFile(const FolderPath& folder, const std::string& name) const {
-  UniqueFd root = openRoot();
-  std::string relative = joined(folder, name);
-  // Not blocking: a FIFO opens at once, and is then refused. A regular file
-  // that another program holds a lease on is waited for, as a plain open
-  // would, until the kernel breaks the lease.
-  UniqueFd fd;
-  for (;;) {
-    fd = UniqueFd(openBelow(root.get(), relative, O_RDONLY | O_NONBLOCK | O_NOCTTY));
-    if (fd.valid() || errno != EWOULDBLOCK) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (!fd.valid()) {
-    if (notThere(errno)) throw DosError(dos_error::fileNotFound);
-    throwDos(errno, Access::read);
-  }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) throwDos(errno, Access::read);
-  if (!S_ISREG(st.st_mode)) throw DosError(dos_error::fileNotFound);
-  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-  return std::make_unique<HostReadFile>(std::move(fd), st);
+std::unique_ptr<FolderReader> FolderVolume::openForReading(const FolderPath& folder) const {
+  return std::make_unique<HostFolderReader>(openRoot(), folder.empty() ? "" : joined(folder) + "/",
+                                            links_ == Links::follow);
 }
 
 void FolderVolume::makeFolder(const FolderPath& parent, const std::string& name) {

@@ -20,14 +20,13 @@ class FolderVolume : public Volume {
   void checkReady() const override;
   bool isFolder(const FolderPath& folder) const override;
   std::vector<DosEntry> entries(const FolderPath& folder) const override;
-  std::unique_ptr<ReadFile> openFile(const FolderPath& folder, const std::string& name) const override;
+  std::unique_ptr<FolderReader> openForReading(const FolderPath& folder) const override;
   void makeFolder(const FolderPath& parent, const std::string& name) override;
   std::unique_ptr<FolderWriter> openForWriting(const FolderPath& folder) override;
   std::uint64_t freeBytes(const FolderPath& folder) const override;
 
  private:
   UniqueFd openRoot() const;
-  // openat() of a path below the root, as this drive resolves it.
   int openBelow(int rootFd, const std::string& relative, int flags) const;
   UniqueFd openFolder(const FolderPath& folder, Access access) const;
   bool leadsToFileOrFolder(int rootFd, int folderFd, const std::string& relative, const char* name,

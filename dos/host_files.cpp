@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <system_error>
 
+#include "beneath_open.h"
 #include "dos_error.h"
 #include "dos_host_errors.h"
 #include "durable_replace.h"
@@ -34,8 +37,8 @@ void writing(Call&& call) {
 
 class HostStagedFile : public StagedFile {
  public:
-  HostStagedFile(std::shared_ptr<HostFolder> folder, const std::string& name, mode_t permissions)
-      : folder_(std::move(folder)), file_(folder_->fd.get(), name, permissions) {}
+  HostStagedFile(std::shared_ptr<HostFolder> folder, const std::string& name, mode_t permissions, bool nameMayExist)
+      : folder_(std::move(folder)), file_(folder_->fd.get(), name, permissions, nameMayExist) {}
   ~HostStagedFile() override {
     if (kept_) folder_->keptOpen.fetch_sub(1);
   }
@@ -71,6 +74,37 @@ class HostStagedFile : public StagedFile {
 
 }  // namespace
 
+int openBelow(int rootFd, const std::string& relative, int flags, bool followLinks) {
+  if (!followLinks) return openBeneath(rootFd, relative.c_str(), flags | O_CLOEXEC);
+  return ::openat(rootFd, relative.c_str(), flags | O_CLOEXEC);
+}
+
+bool leadsNowhere(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ELOOP || error == EXDEV || error == ENXIO;
+}
+
+std::unique_ptr<ReadFile> HostFolderReader::openFile(const std::string& name) const {
+  std::string relative = prefix_ + name;
+  // Not blocking: a FIFO opens at once, and is then refused; O_NONBLOCK
+  // means nothing to the reads of a regular file. A regular file that
+  // another program holds a lease on is waited for, as a plain open would,
+  // until the kernel breaks the lease.
+  UniqueFd fd;
+  for (;;) {
+    fd = UniqueFd(openBelow(root_.get(), relative, O_RDONLY | O_NONBLOCK | O_NOCTTY, followLinks_));
+    if (fd.valid() || errno != EWOULDBLOCK) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!fd.valid()) {
+    if (leadsNowhere(errno)) throw DosError(dos_error::fileNotFound);
+    throwDos(errno, Access::read);
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throwDos(errno, Access::read);
+  if (!S_ISREG(st.st_mode)) throw DosError(dos_error::fileNotFound);
+  return std::make_unique<HostReadFile>(std::move(fd), st);
+}
+
 FileFacts factsOf(const struct stat& st) {
   FileFacts facts;
   facts.size = static_cast<std::uint64_t>(st.st_size);
@@ -95,9 +129,9 @@ HostFolderWriter::HostFolderWriter(UniqueFd folder, bool followLinks)
   sweepLeftoverTemporaryFiles(folder_->fd.get());
 }
 
-std::unique_ptr<StagedFile> HostFolderWriter::stage(const std::string& name, mode_t permissions) {
+std::unique_ptr<StagedFile> HostFolderWriter::stage(const std::string& name, mode_t permissions, bool nameMayExist) {
   try {
-    return std::make_unique<HostStagedFile>(folder_, name, permissions);
+    return std::make_unique<HostStagedFile>(folder_, name, permissions, nameMayExist);
   } catch (const std::system_error& error) {
     throwDos(error.code().value(), Access::write);
   }

@@ -13,6 +13,27 @@ namespace dos {
 
 FileFacts factsOf(const struct stat& st);
 
+// openat() of a path below a drive's root: kept beneath it (beneath_open.h)
+// unless the drive follows links where they lead. -1 and errno on failure.
+int openBelow(int rootFd, const std::string& relative, int flags, bool followLinks);
+
+// A name that leads nowhere, or out of the drive: a file that is not there.
+bool leadsNowhere(int error);
+
+// The files of one folder, opened below the drive's root that it keeps open.
+class HostFolderReader : public FolderReader {
+ public:
+  // `prefix` is the folder's path below the root with a slash, or "".
+  HostFolderReader(UniqueFd root, std::string prefix, bool followLinks)
+      : root_(std::move(root)), prefix_(std::move(prefix)), followLinks_(followLinks) {}
+  std::unique_ptr<ReadFile> openFile(const std::string& name) const override;
+
+ private:
+  UniqueFd root_;
+  std::string prefix_;
+  bool followLinks_;
+};
+
 class HostReadFile : public ReadFile {
  public:
   HostReadFile(UniqueFd fd, const struct stat& st) : fd_(std::move(fd)), facts_(factsOf(st)) {}
@@ -40,7 +61,7 @@ class HostFolderWriter : public FolderWriter {
   // leads to (C:) or as a name of its own (a diskette).
   HostFolderWriter(UniqueFd folder, bool followLinks);
 
-  std::unique_ptr<StagedFile> stage(const std::string& name, mode_t permissions) override;
+  std::unique_ptr<StagedFile> stage(const std::string& name, mode_t permissions, bool nameMayExist) override;
   CommitResult commit(std::vector<std::unique_ptr<StagedFile>>& files) override;
   std::optional<FileFacts> facts(const std::string& name) const override;
   void remove(const std::string& name) override;

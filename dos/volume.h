@@ -55,6 +55,14 @@ class ReadFile {
   virtual int hostDescriptor() const { return -1; }
 };
 
+// A folder open for reading its files.
+class FolderReader {
+ public:
+  virtual ~FolderReader() = default;
+  // 53 unless `name` is a regular file; opening never waits on a device.
+  virtual std::unique_ptr<ReadFile> openFile(const std::string& name) const = 0;
+};
+
 // New content for one name, written apart from it; until the commit the
 // name keeps what it held, and a staged file dropped uncommitted leaves
 // nothing behind.
@@ -80,8 +88,9 @@ class FolderWriter {
  public:
   virtual ~FolderWriter() = default;
   // Content for `name`. A file of that name keeps its permissions; a new
-  // one takes `permissions` less the umask.
-  virtual std::unique_ptr<StagedFile> stage(const std::string& name, mode_t permissions) = 0;
+  // one takes `permissions` less the umask. A caller that knows there is no
+  // file of that name says so, which saves looking.
+  virtual std::unique_ptr<StagedFile> stage(const std::string& name, mode_t permissions, bool nameMayExist) = 0;
   // Puts the files in place, in order, each whole, as durably as a flush of
   // each would. On a failure the rest are dropped.
   virtual CommitResult commit(std::vector<std::unique_ptr<StagedFile>>& files) = 0;
@@ -103,8 +112,10 @@ class Volume {
   // The folders and regular files DOS can see, in name order without "."
   // and "..": a name that is not 8.3, or that leads nowhere, is left out.
   virtual std::vector<DosEntry> entries(const FolderPath& folder) const = 0;
-  // 53 unless `name` is a regular file; opening never waits on a device.
-  virtual std::unique_ptr<ReadFile> openFile(const FolderPath& folder, const std::string& name) const = 0;
+  virtual std::unique_ptr<FolderReader> openForReading(const FolderPath& folder) const = 0;
+  std::unique_ptr<ReadFile> openFile(const FolderPath& folder, const std::string& name) const {
+    return openForReading(folder)->openFile(name);
+  }
   // Makes the folder and makes it last.
   virtual void makeFolder(const FolderPath& parent, const std::string& name) = 0;
   virtual std::unique_ptr<FolderWriter> openForWriting(const FolderPath& folder) = 0;

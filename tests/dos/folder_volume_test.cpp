@@ -197,7 +197,7 @@ TEST(FolderVolume, ASparseFileStaysSparse) {
   auto source = volume.openFile({}, "SPARSE.DAT");
   auto writer = volume.openForWriting({});
   std::vector<std::unique_ptr<StagedFile>> staged;
-  staged.push_back(writer->stage("COPY.DAT", 0644));
+  staged.push_back(writer->stage("COPY.DAT", 0644, false));
   copyFileContent(*source, *staged.back());
   staged.back()->finish(&source->facts());
   ASSERT_EQ(writer->commit(staged).dosError, 0);

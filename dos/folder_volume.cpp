@@ -83,6 +83,7 @@ bool FolderVolume::leadsToFileOrFolder(int rootFd, int folderFd, const std::stri
 std::vector<DosEntry> FolderVolume::entries(const FolderPath& folder) const {
   UniqueFd root = openRoot();
   int fd = openBelow(root.get(), joined(folder), O_RDONLY | O_DIRECTORY);
+  if (fd < 0 && leadsNowhere(errno)) throw DosError(dos_error::pathNotFound);
   if (fd < 0) throwDos(errno, Access::read);
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
   if (!dir) {

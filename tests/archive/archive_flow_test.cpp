@@ -1,24 +1,25 @@
 #include "archive_program.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "dos_drives.h"
-#include "test_backend.h"
+#include "fake_interpreter.h"
+#include "file_helpers.h"
+#include "screen_image.h"
+#include "temp_folder.h"
+#include "test_console.h"
 
 namespace archive {
 namespace {
 
 namespace fs = std::filesystem;
 using console::Key;
+using mlogtest::slurp;
 
 const Key enter{'\r'};
 const Key esc{'\x1b'};
@@ -37,38 +38,15 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
 }
 std::vector<Key> operator+(std::vector<Key> a, const Key& b) { return a + std::vector<Key>{b}; }
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A workspace (the current folder, drive A) and a stand-in command
-// interpreter that records the command line it was given.
-struct FlowFixture : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("archive_flow_test_" + std::to_string(::getpid()));
+// interpreter that records the command lines it was given.
+struct FlowFixture : ::testing::Test, mlogtest::TestConsole {
+  mlogtest::TempFolder dir{"archive_flow_test"};
   fs::path cwd = dir / "cwd";
   fs::path driveA = dir / "a";
-  fs::path record = dir / "commands.txt";
-  console::ScriptedKeyboard keyboard;
-  console::RecordingSpeaker speaker;
-  console::NullDisplay display;
-  console::ErrorDispatch errors;
-  console::TextConsole con{keyboard, speaker, display, errors};
+  mlogtest::FakeInterpreter interpreter{dir};
 
-  void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(cwd / "mntdata");
-    fs::path fake = dir / "comspec.sh";
-    std::ofstream(fake) << "#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> " << record << "\n";
-    fs::permissions(fake, fs::perms::owner_all);
-    ::setenv("COMSPEC", fake.c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("COMSPEC");
-    fs::remove_all(dir);
-  }
+  void SetUp() override { fs::create_directories(cwd / "mntdata"); }
 
   int run(const std::vector<Key>& keys) {
     keyboard.keys(keys);
@@ -77,12 +55,6 @@ struct FlowFixture : ::testing::Test {
     const int code = runArchive(state);
     dos.closeAll();
     return code;
-  }
-  std::string commands() const { return fs::exists(record) ? slurp(record) : ""; }
-  std::string rowText(int row, int from, int to) const {
-    std::string text;
-    for (int col = from; col <= to; ++col) text += static_cast<char>(con.video().cell(row, col).ch);
-    return text;
   }
 };
 
@@ -95,39 +67,39 @@ TEST_F(FlowFixture, KeysLeadToOneScriptRunOrNone) {
   const std::vector<Key> b = typed("b") + enter;
   const Case cases[] = {
       {"backup of one file", b + typed("LOG.DAT") + enter + typed("a") + enter,
-       "/C|mlogback.bat a LOG.DAT\n"},
+       "[/C][mlogback.bat a LOG.DAT]\n"},
       {"restore of a wildcard, upper case", typed("R") + enter + typed("*.*") + enter + typed("B") + enter,
-       "/C|mlogrest.bat B *.*\n"},
+       "[/C][mlogrest.bat B *.*]\n"},
       {"Esc at the menu", {esc}, ""},
       {"Esc at the file name goes back to the menu",
        b + esc + typed("r") + enter + typed("X.DAT") + enter + typed("a") + enter,
-       "/C|mlogrest.bat a X.DAT\n"},
+       "[/C][mlogrest.bat a X.DAT]\n"},
       {"Esc at the drive goes back to the file name",
        b + typed("X.DAT") + enter + esc + typed("Y.DAT") + enter + typed("A") + enter,
-       "/C|mlogback.bat A Y.DAT\n"},
+       "[/C][mlogback.bat A Y.DAT]\n"},
       // The key that clears "Invalid Entry" is no answer: "r" there does not choose restore.
       {"Invalid Entry, then the menu again",
        typed("x") + enter + typed("r") + up + typed("r") + b + typed("L") + enter + typed("c") +
            enter + typed("?") + typed("a") + enter,
-       "/C|mlogback.bat a L\n"},
+       "[/C][mlogback.bat a L]\n"},
       // F10 lists the folder; a key, and Enter at once takes what was typed before.
       {"F10 at the file name", b + typed("LOG") + f10 + typed(" ") + enter + typed("a") + enter,
-       "/C|mlogback.bat a LOG\n"},
+       "[/C][mlogback.bat a LOG]\n"},
       // "r" typed at the file name before Esc is still entry 1: Enter alone answers the menu.
       {"fieldChars carried across an Esc", b + typed("r") + esc + enter + typed("N.DAT") + enter +
                                                typed("b") + enter,
-       "/C|mlogrest.bat b N.DAT\n"},
-      {"Enter on an empty file name", b + enter + typed("a") + enter, "/C|mlogback.bat a \n"},
+       "[/C][mlogrest.bat b N.DAT]\n"},
+      {"Enter on an empty file name", b + enter + typed("a") + enter, "[/C][mlogback.bat a ]\n"},
       // F10 ends the menu's edit, which takes "b"; the file name's next edit then lists first.
       {"F10 at the menu lists at the file name", typed("b") + f10 + typed("X") + enter +
                                                      typed(" ") + enter + typed("a") + enter,
-       "/C|mlogback.bat a X\n"},
+       "[/C][mlogback.bat a X]\n"},
   };
   for (const Case& c : cases) {
-    fs::remove(record);
+    interpreter.forget();
     fs::create_directories(driveA);
     EXPECT_EQ(run(c.keys), 0) << c.name;
-    EXPECT_EQ(commands(), c.commands) << c.name;
+    EXPECT_EQ(interpreter.calls(), c.commands) << c.name;
     EXPECT_TRUE(keyboard.exhausted()) << c.name;
     EXPECT_EQ(slurp(cwd / "mlogback.bat").size(), 272u) << c.name;
     EXPECT_EQ(slurp(cwd / "mlogrest.bat").size(), 328u) << c.name;
@@ -137,21 +109,19 @@ TEST_F(FlowFixture, KeysLeadToOneScriptRunOrNone) {
 TEST_F(FlowFixture, UnreadableDisketteEndsWithoutRunningTheScript) {
   std::ofstream(driveA) << "not a folder";
   EXPECT_EQ(run(typed("b") + enter + typed("LOG.DAT") + enter + typed("a") + enter + typed("x")), 0);
-  EXPECT_EQ(commands(), "");
+  EXPECT_EQ(interpreter.calls(), "");
   EXPECT_TRUE(keyboard.exhausted());
-  EXPECT_EQ(rowText(9, 23, 46), "Diskette not formatted !");
+  EXPECT_EQ(text(9, 23, 46), "Diskette not formatted !");
 }
 
 TEST_F(FlowFixture, ReloadPutsTheMainScreenBackBehindTheDrivePrompt) {
-  std::string image{'\xFD', '\x00', '\xB8', '\x00', '\x00', '\xA0', '\x0F'};
-  for (int cell = 0; cell < 2000; ++cell) image += "M\x70";
-  std::ofstream(cwd / "mlogmain.scc", std::ios::binary) << image;
+  mlogtest::put(cwd / "mlogmain.scc", mlogtest::screenImageOf('M', 0x70));
   fs::create_directories(driveA);
   run(typed("b") + enter + typed("LOG.DAT") + enter + esc + esc + esc);
   // Outside the prompt window the screen is the image, in its own colours.
   EXPECT_EQ(con.video().cell(1, 1), (console::Cell{'M', 0x70}));
   EXPECT_EQ(con.video().cell(25, 80), (console::Cell{'M', 0x70}));
-  EXPECT_EQ(rowText(5, 23, 53), "Backup or Restore data files ? ");
+  EXPECT_EQ(text(5, 23, 53), "Backup or Restore data files ? ");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 using console::Key;
 using console::Resume;
-using testing::ArchiveFixture;
+using mlogtest::ArchiveFixture;
 
 constexpr std::uint8_t untouchedAttr = 0x5E;
 constexpr std::uint8_t messageAttr = 0x4B;  // 11 on 4

@@ -13,9 +13,9 @@ namespace {
 using console::Cell;
 using console::extendedKey;
 using console::Key;
-using console::ScriptedKeyboard;
-using Sound = console::RecordingSpeaker::Sound;
-using testing::ArchiveFixture;
+using mlogtest::ScriptedKeyboard;
+using Sound = mlogtest::RecordingSpeaker::Sound;
+using mlogtest::ArchiveFixture;
 
 const Key enter = "\r", esc = "\x1b", backspace = "\b", tab = "\t";
 const Key f1 = extendedKey(59), f10 = extendedKey(68), up = extendedKey(72), down = extendedKey(80);

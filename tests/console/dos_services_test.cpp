@@ -2,39 +2,29 @@
 
 #include <gtest/gtest.h>
 
-#include "file_helpers.h"
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "dos_drives.h"
 #include "dos_names.h"
-#include "test_backend.h"
+#include "file_helpers.h"
+#include "screen_image.h"
+#include "temp_folder.h"
+#include "test_console.h"
 
 namespace console {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::namesIn;
-using testing_support::put;
-using testing_support::slurp;
+using mlogtest::put;
+using mlogtest::slurp;
 
-struct DosServicesFixture : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("dos_services_" + std::to_string(::getpid()));
+struct DosServicesFixture : ::testing::Test, mlogtest::TestConsole {
+  mlogtest::TempFolder dir{"dos_services"};
   fs::path data = dir / "data";
-  ScriptedKeyboard keyboard;
-  RecordingSpeaker speaker;
-  NullDisplay display;
-  ErrorDispatch errors;
-  TextConsole con{keyboard, speaker, display, errors};
   std::vector<int> trapped;
 
   void SetUp() override {
-    fs::remove_all(dir);
     put(data / "mntdata/LOG.DAT", "1");
     put(data / "mntdata/car.dat", "2");
     put(data / "mntdata/README", "3");
@@ -49,14 +39,11 @@ struct DosServicesFixture : ::testing::Test {
       return Resume::next;
     });
   }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::vector<std::string> screenLines() {
     std::vector<std::string> lines;
     for (int row = 1; row < con.row(); ++row) {
-      std::string text;
-      for (int col = 1; col <= screenCols; ++col) text += static_cast<char>(con.video().cell(row, col).ch);
-      lines.push_back(text.substr(0, text.find_last_not_of(std::string(" \0", 2)) + 1));
+      const std::string line = text(row);
+      lines.push_back(line.substr(0, line.find_last_not_of(std::string(" \0", 2)) + 1));
     }
     return lines;
   }
@@ -142,9 +129,8 @@ TEST_F(DosServicesFixture, OutputFilesByNumber) {
 }
 
 TEST_F(DosServicesFixture, ScreenImagesLoadIntoVideoMemoryOnly) {
-  auto image = [](std::uint16_t length, std::string bytes) {
-    std::string file = {'\xFD', 0, 0, 0, 0, static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
-    return file + bytes;
+  auto image = [](std::uint16_t length, const std::string& bytes) {
+    return mlogtest::screenImageHeader(length, 0) + bytes;
   };
   struct Case { std::string content; std::uint16_t offset; int error; std::size_t at; std::string expected; };
   const std::vector<Case> cases = {

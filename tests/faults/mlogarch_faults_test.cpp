@@ -7,11 +7,9 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <functional>
-#include <memory>
 
 #include "file_helpers.h"
-#include "pty_screen.h"
+#include "mlogarch_workspace.h"
 #include "run_program.h"
 #include "written_scripts.h"
 
@@ -19,43 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing_support::put;
-using testing_support::slurp;
+using mlogtest::put;
+using mlogtest::slurp;
 
-constexpr auto patience = 5s;
+struct MlogarchFaults : mlogtest::MlogarchWorkspace {
+  MlogarchFaults() : MlogarchWorkspace("mlogarch_faults") {}
 
-struct MlogarchFaults : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("mlogarch_faults_" + std::to_string(::getpid()));
-  fs::path diskette = dir / "drive-a";
   fs::path expected = dir / "expected";
-  std::unique_ptr<harness::PtyScreen> app;
 
   void SetUp() override {
-    fs::remove_all(dir);
-    put(dir / "mntdata/LOG.DAT", "log records");
-    fs::create_directories(diskette);
-    std::string image{'\xFD', '\x00', '\xB8', '\x00', '\x00', '\xA0', '\x0F'};
-    for (int cell = 0; cell < 2000; ++cell) image += {'#', '\x5E'};
-    put(dir / "mlogmain.scc", image);
+    MlogarchWorkspace::SetUp();
+    put(data / "LOG.DAT", "log records");
     fs::create_directories(expected);
-    testing_support::writeScripts(expected);
-    ::unsetenv("COMSPEC");
+    mlogtest::writeScripts(expected);
   }
-  void TearDown() override {
-    app.reset();
-    fs::remove_all(dir);
-  }
-
-  void start(std::vector<std::string> argv = {harness::builtProgram("mlogarch")}) {
-    app = std::make_unique<harness::PtyScreen>(harness::PtyOptions{
-        .argv = std::move(argv), .env = {{"MLOG_DRIVE_A", diskette.string()}}, .workingDir = dir.string()});
-  }
-  bool shows(int row, int col, const std::string& text) {
-    return app->waitUntil(
-        [&] { return app->rowCp437(row).compare(static_cast<std::size_t>(col - 1), text.size(), text) == 0; },
-        patience);
-  }
-  bool atMenu() { return shows(5, 23, "Backup or Restore data files ? "); }
 
   // The terminal as before the program: modes, main screen, cursor shown.
   void expectTerminalRestored() {
@@ -103,7 +78,7 @@ TEST_F(MlogarchFaults, SigtermAndSighupAtEachPromptRestoreTheTerminal) {
       EXPECT_TRUE(clean) << "wait status " << *status;
       expectTerminalRestored();
       expectScriptsWhole();
-      EXPECT_FALSE(fs::exists(diskette / "mntdata"));
+      EXPECT_FALSE(fs::exists(driveA / "mntdata"));
     }
   }
 }
@@ -144,9 +119,11 @@ TEST_F(MlogarchFaults, TerminalShrunkBelow80x25AndGrownBackIsRedrawnWhole) {
 }
 
 // The keyboard is then the terminal itself: a whole backup still runs, and
-// its script child, which has no standard input either, ends too.
+// its script child, which has no standard input either, ends too. No key
+// is typed after the drive letter: a PAUSE that waited for one on the
+// terminal would keep mlogarch running past the patience.
 TEST_F(MlogarchFaults, ClosedStandardInputStillRunsABackupToItsEnd) {
-  start({"/bin/sh", "-c", "exec \"$0\" 0<&-", harness::builtProgram("mlogarch")});
+  start(driveA, {"/bin/sh", "-c", "exec \"$0\" 0<&-", mlogtest::builtProgram("mlogarch")});
   ASSERT_TRUE(atMenu());
   app->send("B\r");
   ASSERT_TRUE(shows(5, 23, "Enter DOS file name(s) to backup"));
@@ -154,27 +131,25 @@ TEST_F(MlogarchFaults, ClosedStandardInputStillRunsABackupToItsEnd) {
   ASSERT_TRUE(shows(6, 25, "backup to A or B ==> "));
   app->send("A\r");
   // The script's PAUSE reads no key from a closed standard input: it goes
-  // on, and mlogarch ends.
+  // on by itself, and mlogarch ends.
   auto status = app->waitForExit(patience);
-  if (!status) {
-    app->send(" ");
-    status = app->waitForExit(patience);
-  }
-  ASSERT_TRUE(status.has_value()) << "still running";
+  ASSERT_TRUE(status.has_value()) << "still running with no key typed: the PAUSE waits";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_NE(app->transcript().find("Press any key to continue . . ."), std::string::npos)
+      << "the script never reached its PAUSE";
   expectTerminalRestored();
-  EXPECT_EQ(slurp(diskette / "mntdata/LOG.DAT"), "log records");
+  EXPECT_EQ(slurp(driveA / "mntdata/LOG.DAT"), "log records");
 }
 
 // With no terminal at all (no controlling one, standard input closed,
 // output a pipe) it says so and ends at once.
 TEST_F(MlogarchFaults, NoTerminalAtAllEndsAtOnce) {
-  auto run = testing_support::runProgram("/bin/sh", {"-c", "exec setsid -w \"$0\" 0<&- 2>&1", MLOGARCH_PATH}, dir,
-                                         {{"MLOG_DRIVE_A", diskette.string()}});
+  auto run = mlogtest::runProgram("/bin/sh", {"-c", "exec setsid -w \"$0\" 0<&- 2>&1", MLOGARCH_PATH},
+                                  {.folder = dir, .env = {{"MLOG_DRIVE_A", driveA.string()}}});
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("mlogarch: cannot use the terminal"), std::string::npos) << run.out;
-  EXPECT_FALSE(fs::exists(diskette / "mntdata"));
+  EXPECT_FALSE(fs::exists(driveA / "mntdata"));
 }
 
 }  // namespace

@@ -38,8 +38,9 @@ char32_t pattern_character(const FillPattern& pattern, CellCharacters characters
   }
   const bool ascii = characters == CellCharacters::ascii;
   if (bits == 0) return U' ';
-  if (falling) return ascii ? U'\\' : U'\u2572';  // ╲
-  if (rising) return ascii ? U'/' : U'\u2571';    // ╱
+  // A checkerboard is both; it reads as a shade.
+  if (falling && !rising) return ascii ? U'\\' : U'\u2572';  // ╲
+  if (rising && !falling) return ascii ? U'/' : U'\u2571';    // ╱
   if (bits <= 16) return ascii ? U':' : U'\u2591';  // ░
   return ascii ? U'#' : U'\u2592';                  // ▒
 }

@@ -1,15 +1,21 @@
 #include "archive_program.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dos_drives.h"
 #include "fake_interpreter.h"
 #include "file_helpers.h"
+#include "file_size_limit.h"
+#include "pc_keys.h"
 #include "screen_image.h"
 #include "temp_folder.h"
 #include "test_console.h"
@@ -23,8 +29,8 @@ using mlogtest::slurp;
 
 const Key enter{'\r'};
 const Key esc{'\x1b'};
-const Key f10 = console::extendedKey(68);
-const Key up = console::extendedKey(72);
+const Key f10 = console::extendedKey(console::scan_code::f10);
+const Key up = console::extendedKey(console::scan_code::up);
 
 std::vector<Key> typed(const std::string& text) {
   std::vector<Key> keys;
@@ -52,9 +58,7 @@ struct FlowFixture : ::testing::Test, mlogtest::TestConsole {
     keyboard.keys(keys);
     console::DosServices dos(con, dos::DriveMap(driveA, "", cwd));
     ArchiveState state(con, dos);
-    const int code = runArchive(state);
-    dos.closeAll();
-    return code;
+    return runArchive(state);
   }
 };
 
@@ -112,6 +116,80 @@ TEST_F(FlowFixture, UnreadableDisketteEndsWithoutRunningTheScript) {
   EXPECT_EQ(interpreter.calls(), "");
   EXPECT_TRUE(keyboard.exhausted());
   EXPECT_EQ(text(9, 23, 46), "Diskette not formatted !");
+  EXPECT_EQ(errors.endReason(), "cannot list a: test.txt in " + driveA.string() + ": Device I/O error");
+}
+
+// Esc ends the program whichever operation the trap was retrying: the run
+// returns, no key is waited for again (the key script would run out), the
+// trap is gone, and a script whose close failed keeps its old contents
+// with no temporary file left beside it.
+TEST_F(FlowFixture, EscEndsTheRunWhicheverOperationTheTrapRetries) {
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    std::vector<Key> keys;
+    std::string backup, restore;  // what the scripts hold after the run; "" when a new one
+    std::string reason;
+    std::string window = "";  // the message at row 9, column 23 when Esc came
+  };
+  const std::vector<Key> toTheDrive = typed("b") + enter + typed("LOG.DAT") + enter + typed("a") + enter;
+  const std::string fakeInterpreter = ::getenv("COMSPEC");
+  std::unique_ptr<mlogtest::FileSizeLimit> full;
+  std::vector<Case> cases = {
+      {"the close of a script on a full disk, Esc at the first silent wait",
+       [&] { full = std::make_unique<mlogtest::FileSizeLimit>(0); }, {esc}, "old back", "old rest",
+       "cannot write mlogback.bat in " + cwd.string() + ": File too large"},
+      {"the close of a script on a full disk, Esc at the \"DOS error 61 !\" window",
+       [&] { full = std::make_unique<mlogtest::FileSizeLimit>(0); }, typed("xx") + esc, "old back",
+       "old rest", "cannot write mlogback.bat in " + cwd.string() + ": File too large", "DOS error 61 !"},
+      {"the open of a script where a folder is",
+       [&] {
+         fs::remove(cwd / "mlogrest.bat");
+         fs::create_directories(cwd / "mlogrest.bat");
+       },
+       {esc}, "", "a folder", "cannot write mlogrest.bat in " + cwd.string() + ": Is a directory"},
+      {"the reload of a main screen that is a folder", [&] { fs::create_directories(cwd / "mlogmain.scc"); },
+       typed("b") + enter + esc + esc, "", "",
+       "cannot read mlogmain.scc in " + cwd.string() + ": Is a directory"},
+      {"the drive probe of a drive not ready", [&] { fs::remove_all(driveA); }, toTheDrive + esc, "", "",
+       "cannot list a: test.txt in " + driveA.string() + ": Disk not ready", "Disk Drive not ready !"},
+      {"the run of a command interpreter that is not there",
+       [&] { ::setenv("COMSPEC", (dir / "no-such-interpreter").c_str(), 1); }, toTheDrive + esc, "", "",
+       "no command interpreter: " + (dir / "no-such-interpreter").string() + ": No such file or directory"},
+  };
+  if (::geteuid() != 0)  // permissions do not stop root
+    cases.push_back({"the F10 listing of a data folder that cannot be read",
+                     [&] { fs::permissions(cwd / "mntdata", fs::perms::none); },
+                     typed("b") + enter + f10 + esc, "", "",
+                     "cannot list MNTDATA\\*.* in " + (cwd / "mntdata").string() + ": Permission denied"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(cwd);
+    fs::create_directories(cwd / "mntdata");
+    fs::create_directories(driveA);
+    mlogtest::put(cwd / "mlogback.bat", "old back");
+    mlogtest::put(cwd / "mlogrest.bat", "old rest");
+    c.setUp();
+    con.cls();
+    EXPECT_EQ(run(c.keys), 0);
+    EXPECT_EQ(text(9, 23, 22 + static_cast<int>(c.window.size())), c.window);
+    full.reset();
+    ::setenv("COMSPEC", fakeInterpreter.c_str(), 1);
+    EXPECT_TRUE(keyboard.exhausted());
+    EXPECT_FALSE(errors.installed());
+    EXPECT_EQ(errors.endReason(), c.reason);
+    EXPECT_EQ(interpreter.calls(), "");
+    for (auto [name, held, size] : {std::tuple{"mlogback.bat", c.backup, 272u},
+                                    std::tuple{"mlogrest.bat", c.restore, 328u}}) {
+      if (held == "a folder")
+        EXPECT_TRUE(fs::is_directory(cwd / name)) << name;
+      else if (held.empty())
+        EXPECT_EQ(slurp(cwd / name).size(), size) << name;
+      else
+        EXPECT_EQ(slurp(cwd / name), held) << name;
+    }
+    for (const std::string& name : mlogtest::namesIn(cwd)) EXPECT_NE(name.front(), '.') << name;
+  }
 }
 
 TEST_F(FlowFixture, ReloadPutsTheMainScreenBackBehindTheDrivePrompt) {

@@ -248,7 +248,12 @@ TEST_F(Mlogarch, UnreadableDisketteEndsAfterAKeyWithoutCopying) {
   app->send("x");
   EXPECT_EQ(app->exitCode(patience), 0);
   EXPECT_EQ(slurp(notAFolder), "no file system");
-  EXPECT_TRUE(shows(9, 23, "Diskette not formatted !")) << "the screen is not cleared at the end";
+  // The screen is not cleared at the end; the reason goes below it, which
+  // moves the picture up by the one line it takes.
+  EXPECT_TRUE(anywhere("Diskette not formatted !")) << "the screen is not cleared at the end";
+  EXPECT_NE(app->transcript().find("mlogarch: cannot list a: test.txt in " + notAFolder.string() +
+                                   ": Device I/O error\r\n"),
+            std::string::npos);
 }
 
 TEST_F(Mlogarch, MissingMainScreenLeavesThePromptBehind) {

@@ -110,9 +110,17 @@ TEST_F(ConsoleFixture, TrapRetryRunsTheFailingOperationAgain) {
   EXPECT_EQ(errors.currentError(), 0);
 }
 
-TEST_F(ConsoleFixture, TrapEndThrowsProgramEnd) {
+// The end keeps the text of the error it came on, for the program to tell;
+// after the trap is uninstalled an error reaches the caller unchanged.
+TEST_F(ConsoleFixture, TrapEndThrowsProgramEndWithItsReason) {
   errors.install([] { return Resume::end; });
+  EXPECT_EQ(errors.endReason(), "");
   EXPECT_THROW(con.locate(0, 0), ProgramEnd);
+  EXPECT_EQ(errors.endReason(), "DOS error 5");
+  EXPECT_THROW(errors.run([] { throw DosError(61, "cannot write X in /: Disk full"); }), ProgramEnd);
+  EXPECT_EQ(errors.endReason(), "cannot write X in /: Disk full");
+  errors.uninstall();
+  EXPECT_THROW(con.locate(0, 0), DosError);
 }
 
 TEST_F(ConsoleFixture, PollShowsChangesBeforeReadingAKey) {

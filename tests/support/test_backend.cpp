@@ -1,5 +1,7 @@
 #include "test_backend.h"
 
+#include "pc_keys.h"
+
 namespace mlogtest {
 
 console::Key ScriptedKeyboard::poll() {
@@ -17,7 +19,7 @@ console::Key ScriptedKeyboard::poll() {
       return "";
     }
     console::Key key = std::get<console::Key>(step);
-    if (key == console::extendedKey(82)) flags_ ^= console::shift_flag::insert;
+    if (key == console::extendedKey(console::scan_code::insert)) flags_ ^= console::shift_flag::insert;
     return key;
   }
 }

@@ -89,6 +89,9 @@ class DisplayChoiceTest : public ::testing::Test {
     } else {
       EXPECT_LT(out.find(c.says), chart) << c.what << ": the note stays on the user's screen";
     }
+    // The key once the program waits for it: one typed before is dropped
+    // with the rest of the input when the terminal is set up for the wait.
+    app.waitForQuiet(300ms, 5s);
     app.send("x");
     EXPECT_EQ(app.exitCode(10s), 0) << c.what;
   }
@@ -124,12 +127,16 @@ TEST_F(DisplayChoiceTest, WithAnXServerThatShowsNothing) {
   if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
   VirtualX x;
   if (!x.ready()) GTEST_SKIP() << "Xvfb gave no display number within 10 s";
-  // SDL on a live server, told to use a driver that shows nothing.
+  // SDL on a live server, told to use a driver that shows nothing. (SDL
+  // and D-Bus keep allocations until exit by design; a sanitizer build
+  // would count them as leaks.)
   const std::string live = x.display();
   const Case live_cases[] = {
-      {"SDL's offscreen driver, a window asked for", {{"DISPLAY", live}, {"MLOG_DISPLAY", "window"}, {"SDL_VIDEODRIVER", "offscreen"}},
+      {"SDL's offscreen driver, a window asked for",
+       {{"DISPLAY", live}, {"MLOG_DISPLAY", "window"}, {"SDL_VIDEODRIVER", "offscreen"}, {"LSAN_OPTIONS", "detect_leaks=0"}},
        Output::pipe, 1, "mlogbar: MLOG_DISPLAY=window: no display server: SDL's video driver offscreen shows no window"},
-      {"SDL's dummy driver, a terminal", {{"DISPLAY", live}, {"SDL_VIDEODRIVER", "dummy"}}, Output::terminal, 0,
+      {"SDL's dummy driver, a terminal",
+       {{"DISPLAY", live}, {"SDL_VIDEODRIVER", "dummy"}, {"LSAN_OPTIONS", "detect_leaks=0"}}, Output::terminal, 0,
        "mlogbar: no window: no display server: SDL's video driver dummy shows no window"},
   };
   for (const Case& c : live_cases) check(c);

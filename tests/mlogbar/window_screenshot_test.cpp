@@ -138,11 +138,12 @@ TEST(WindowScreenshotTest, HerculesReadsMotorlogInTheWindow) {
   ASSERT_EQ(title.size(), 1U);
 
   // The window; standard input is no terminal, and still it waits for a key
-  // from the window.
+  // from the window. (SDL and D-Bus keep allocations until exit by design;
+  // a sanitizer build would count them as leaks.)
   Program window(MLOGBAR_PATH, {},
                  {.folder = folder,
                   .env = {{"MLOG_ADAPTER", "hercules"}, {"MLOG_DISPLAY", unset}, {"DISPLAY", x.display()},
-                          {"WAYLAND_DISPLAY", unset}, {"SDL_VIDEODRIVER", unset}}});
+                          {"WAYLAND_DISPLAY", unset}, {"SDL_VIDEODRIVER", unset}, {"LSAN_OPTIONS", "detect_leaks=0"}}});
   std::unique_ptr<::Display, XClose> d(XOpenDisplay(x.display().c_str()));
   ASSERT_TRUE(d);
   std::optional<Window> w;

@@ -24,12 +24,13 @@ std::vector<std::string> childEnvironment(const PtyOptions& options) {
   std::vector<std::pair<std::string, std::string>> settings = {
       {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
   // The options' own values replace these defaults.
-  for (const auto& [name, value] : options.env) {
-    auto same = std::find_if(settings.begin(), settings.end(), [&](const auto& s) { return s.first == name; });
+  for (const auto& setting : options.env) {
+    auto same = std::find_if(settings.begin(), settings.end(),
+                             [&](const auto& s) { return s.first == setting.first; });
     if (same != settings.end())
-      same->second = value;
+      same->second = setting.second;
     else
-      settings.emplace_back(name, value);
+      settings.push_back(setting);
   }
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {

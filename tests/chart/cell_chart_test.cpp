@@ -192,3 +192,23 @@ TEST_F(CellChartTest, OnlyCharactersTheTerminalHas) {
 }
 
 }  // namespace
+
+namespace {
+
+// A terminal too small for a plot still gets what fits, and nothing is
+// drawn outside it.
+TEST_F(CellChartTest, TinyTerminalsGetWhatFits) {
+  struct Size {
+    int columns, rows;
+    bool plot;
+  };
+  for (const Size s : {Size{1, 1, false}, Size{5, 2, false}, Size{16, 4, false}, Size{30, 8, true}, Size{40, 10, true}}) {
+    const CellChartReading r = draw(18, s.columns, s.rows, sample);
+    if (s.columns >= 15) {
+      EXPECT_EQ(r.find(U"MOTORLOG V3.1").size(), 1U) << s.columns << "x" << s.rows;
+    }
+    EXPECT_EQ(!r.columns.empty(), s.plot) << s.columns << "x" << s.rows;
+  }
+}
+
+}  // namespace

@@ -33,8 +33,9 @@ TEST(PngWriterTest, WritesEveryPixelInItsColour) {
   }
 }
 
-// The pHYs chunk of a PNG file read straight from its bytes (PNG
-// specification, 11.3.5.3): pixels per unit across, down, and the unit.
+// The pHYs chunk of a PNG file read straight from its bytes (the chunk
+// layout of https://www.w3.org/TR/png/#11pHYs): pixels per unit across,
+// down, and the unit.
 std::optional<std::array<std::uint32_t, 3>> physical_pixel_size(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -15,7 +15,7 @@ namespace mlogbar {
 enum class ReadResult {
   number,        // a number was read
   end_of_data,   // only white space (or nothing) was left
-  not_a_number,  // the next word is no number; the reader stays there
+  not_a_number,  // the next word is no number; word() and line() say which
   read_error,    // the file could not be read on; error() says why
 };
 

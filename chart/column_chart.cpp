@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "bitmap_font.h"
+#include "chart_titles.h"
 #include "raster.h"
 #include "value_axis.h"
 
@@ -15,14 +16,6 @@ namespace {
 
 constexpr int tick_length = 4;
 constexpr int label_gap = 2;  // between a tick and its label
-
-std::string_view text_of(const titletype& t) { return {t.title, strnlen(t.title, title_length)}; }
-
-int justified_x(const titletype& t, int left, int right, int width) {
-  if (t.justify == justify_left) return left;
-  if (t.justify == justify_right) return right - width + 1;
-  return left + (right - left + 1 - width) / 2;
-}
 
 const BitmapFont& chart_font(const Framebuffer& fb) {
   return font_for_height(fb.height >= 400 ? 16 : fb.height >= 340 ? 14 : 8);

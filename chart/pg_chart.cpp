@@ -1,8 +1,10 @@
 // _pg_initchart, _pg_defaultchart and _pg_chart: the request checks and the
-// defaults; the drawing is in column_chart.cpp.
+// defaults; the drawing is in column_chart.cpp, and in cell_chart.cpp for a
+// display that shows characters.
 #include <cmath>
 #include <cstring>
 
+#include "cell_chart.h"
 #include "chart_palette.h"
 #include "column_chart.h"
 #include "graphics_library.h"
@@ -92,7 +94,10 @@ short _pg_chart(chartenv* env, const char* const* categories, const float* value
     if (categories[i] == nullptr) return chart_error_no_data;
     if (!std::isfinite(values[i])) return chart_error_bad_value;
   }
-  return draw_column_chart(screen(), lib.palette, *env, categories, values, n);
+  const short drawn = draw_column_chart(screen(), lib.palette, *env, categories, values, n);
+  if (drawn == 0)
+    if (CellScreen* cells = cell_screen()) draw_cell_column_chart(*cells, screen(), lib.palette, *env, categories, values, n);
+  return drawn;
 }
 
 }  // namespace graphics

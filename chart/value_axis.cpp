@@ -8,6 +8,10 @@ namespace graphics {
 namespace {
 
 constexpr double tolerance = 1e-9;  // of a step: rounding noise in floor/ceil
+// The values come in single precision: 0.6 arrives as 0.60000002. An end of
+// the range this close to a tick (relative to the value) is taken as on it,
+// so the axis gains no interval for the rounding of the value.
+constexpr double single_precision_tolerance = 4.0 / (1 << 24);  // four units in the last place
 
 int decimal_exponent(double v) { return static_cast<int>(std::floor(std::log10(v) + tolerance)); }
 
@@ -31,9 +35,11 @@ ValueScale choose_value_scale(double lo, double hi, int length, int preferred_sp
   ValueScale s;
   s.step = nice_step((hi - lo) / wanted);
   // A range across zero always takes two intervals: give up past a few steps.
+  const double lo_on_tick = lo * (1 - single_precision_tolerance);
+  const double hi_on_tick = hi * (1 - single_precision_tolerance);
   for (int tries = 0; tries < 64; ++tries) {
-    s.low = std::floor(lo / s.step + tolerance) * s.step;
-    s.high = std::ceil(hi / s.step - tolerance) * s.step;
+    s.low = std::floor(lo_on_tick / s.step + tolerance) * s.step;
+    s.high = std::ceil(hi_on_tick / s.step - tolerance) * s.step;
     // The tolerance must not cut off a value that is not 0, however small.
     if (lo < 0) s.low = std::min(s.low, -s.step);
     if (hi > 0) s.high = std::max(s.high, s.step);

@@ -2,6 +2,9 @@
 // display modules implement it too, so it is header-only.
 #pragma once
 
+#include <string>
+
+#include "cell_screen.h"
 #include "framebuffer.h"
 
 namespace graphics {
@@ -13,6 +16,18 @@ class Display {
   virtual void present(const Framebuffer& fb) = 0;
   // Returns after one keystroke, or at once when no key can come.
   virtual void wait_for_key() = 0;
+
+  // Why the last present() showed nothing (a file that could not be
+  // written); empty when it showed the screen.
+  virtual std::string failure() const { return {}; }
+  // A display that shows character cells in place of pixels gives a blank
+  // screen of them in its size; the screen is then drawn there too and
+  // shown with present_cells(). Empty for a display of pixels.
+  virtual CellScreen blank_cells() const { return {}; }
+  virtual void present_cells(const CellScreen&) {}
+  // True while the display holds the terminal's screen: text written to the
+  // terminal now is hidden by the picture and gone with it.
+  virtual bool covers_terminal() const { return false; }
 };
 
 }  // namespace graphics

@@ -9,6 +9,11 @@
 
 namespace graphics {
 
+// Every mode fills the 4:3 picture of a PC monitor, whatever its pixel count:
+// the pixels of a 640x350 mode are taller than wide.
+inline constexpr int monitor_aspect_width = 4;
+inline constexpr int monitor_aspect_height = 3;
+
 struct Framebuffer {
   int width = 0;
   int height = 0;

@@ -9,16 +9,13 @@
 
 #include "bitmap_font.h"
 #include "display_adapter.h"
+#include "cell_screen.h"
 #include "display_choice.h"
 #include "raster.h"
 #include "terminal_session.h"
 
 namespace graphics {
 namespace {
-
-// The window shows every mode at a PC monitor's 4:3 shape.
-constexpr int window_width = 640;
-constexpr int window_height = 480;
 
 constexpr std::array<std::uint32_t, 16> ega_colours{
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -27,10 +24,15 @@ constexpr std::array<std::uint32_t, 16> ega_colours{
 struct GraphicsState {
   short mode = default_mode;
   Framebuffer screen;
+  CellScreen cells;  // the screen in characters, for a display that shows them
   std::unique_ptr<Display> display;
   int text_row = 1;
   int text_column = 1;
   short text_colour = 15;
+  // A mode set blanks the text screen. On a terminal that held a graphics
+  // mode this is done when text is shown there, so a program that shows
+  // none leaves the user's screen as it was.
+  bool text_screen_blank_pending = false;
 };
 
 GraphicsState& state() {
@@ -47,16 +49,21 @@ Framebuffer blank_screen(const VideoMode& mode) {
   return fb;
 }
 
-// A graphics mode needs somewhere to be seen. Without one the program
-// cannot do its work; it says how to choose a display and ends normally.
-void ensure_display(GraphicsState& s) {
+// A graphics mode that cannot be shown leaves the program nothing to do: it
+// says why (and how to choose a display) and ends with status 1.
+[[noreturn]] void end_without_display(GraphicsState& s, const std::string& why, bool with_help) {
+  s.display.reset();
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: %s%s%s\n", program_invocation_short_name, why.c_str(), with_help ? "; " : "",
+               with_help ? display_choice_help() : "");
+  std::exit(1);
+}
+
+void ensure_display(GraphicsState& s, const VideoMode& mode) {
   if (s.display) return;
   std::string error;
-  s.display = open_display(window_width, window_height, error);
-  if (s.display) return;
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s; %s\n", program_invocation_short_name, error.c_str(), display_choice_help());
-  std::exit(0);
+  s.display = open_display(mode.width, mode.height, error);
+  if (!s.display) end_without_display(s, error, true);
 }
 
 void draw_text_cell(GraphicsState& s, char c) {
@@ -73,7 +80,20 @@ void draw_text_cell(GraphicsState& s, char c) {
   const int y = (s.text_row - 1) * font.height;
   fill_rect(s.screen, {x, y, x + glyph_width - 1, y + font.height - 1}, 0);
   draw_text(s.screen, font, x, y, std::string_view(&c, 1), s.text_colour);
+  // The same text position on the screen of characters, by proportion.
+  if (!s.cells.empty()) {
+    const int column = (s.text_column - 1) * s.cells.columns() / columns;
+    const int row = (s.text_row - 1) * s.cells.rows() / rows;
+    s.cells.text(column, row, std::string_view(&c, 1), s.text_colour);
+  }
   ++s.text_column;
+}
+
+void leave_display(GraphicsState& s) {
+  s.text_screen_blank_pending = s.display && s.display->covers_terminal();
+  s.display.reset();  // gives the terminal or the window back
+  s.screen = Framebuffer();
+  s.cells = CellScreen();
 }
 
 }  // namespace
@@ -81,19 +101,22 @@ void draw_text_cell(GraphicsState& s, char c) {
 short _setvideomode(short mode) {
   GraphicsState& s = state();
   if (mode == default_mode) {
-    s.display.reset();  // gives the terminal or the window back
-    s.screen = Framebuffer();
+    leave_display(s);
     s.mode = default_mode;
+    s.text_row = 1;
+    s.text_column = 1;
     return 1;
   }
   const std::optional<VideoMode> info = find_video_mode(mode);
   if (!info || !adapter_accepts(adapter_from_environment(), mode)) return 0;
   if (info->is_graphics) {
-    ensure_display(s);
+    ensure_display(s, *info);
     s.screen = blank_screen(*info);
+    s.cells = s.display->blank_cells();
+    s.cells.rgb = s.screen.rgb;
+    s.cells.clear(0);
   } else {
-    s.display.reset();
-    s.screen = Framebuffer();
+    leave_display(s);
   }
   s.mode = mode;
   s.text_row = 1;
@@ -105,6 +128,9 @@ short _setvideomode(short mode) {
 void _outtext(const char* text) {
   GraphicsState& s = state();
   if (s.screen.pixels.empty()) {
+    // The top-left text position of the blank text screen.
+    if (s.text_screen_blank_pending) std::fputs("\x1b[H\x1b[2J", stdout);
+    s.text_screen_blank_pending = false;
     std::fputs(text, stdout);
     std::fflush(stdout);
     return;
@@ -130,11 +156,25 @@ void wait_for_key() {
     return;
   }
   std::fflush(stdout);
-  s.display->present(s.screen);
+  if (s.cells.empty())
+    s.display->present(s.screen);
+  else
+    s.display->present_cells(s.cells);
+  if (const std::string failure = s.display->failure(); !failure.empty()) end_without_display(s, failure, false);
   s.display->wait_for_key();
+}
+
+bool display_covers_terminal() {
+  const GraphicsState& s = state();
+  return s.display && s.display->covers_terminal();
 }
 
 short current_video_mode() { return state().mode; }
 Framebuffer& screen() { return state().screen; }
+
+CellScreen* cell_screen() {
+  GraphicsState& s = state();
+  return s.cells.empty() ? nullptr : &s.cells;
+}
 
 }  // namespace graphics

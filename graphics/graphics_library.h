@@ -2,6 +2,7 @@
 // window, the terminal or a PNG file. The names are the classic library's.
 #pragma once
 
+#include "cell_screen.h"
 #include "framebuffer.h"
 #include "video_mode.h"
 
@@ -12,8 +13,14 @@ namespace graphics {
 // changes); non-zero when the mode is now in force.
 short _setvideomode(short mode);
 
+// Sets a graphics mode on the display MLOG_DISPLAY names, or the one the
+// choice finds (display_choice.h); when there is none, the program ends with
+// a message and status 1.
+
 // Text at the current text position in the current text colour; advances the
-// position. In a text mode the bytes go to standard output unchanged.
+// position. In a text mode the bytes go to standard output unchanged; after
+// a graphics mode shown on the terminal, the text screen is blank and the
+// first text starts at its top-left.
 void _outtext(const char* text);
 // Row and column of the next _outtext, 1-based.
 void _settextposition(short row, short column);
@@ -21,12 +28,23 @@ void _settextposition(short row, short column);
 short _settextcolor(short colour);
 
 // Shows the screen and waits for one keystroke (not echoed). Without a
-// terminal on standard input, and with no window, it does not wait.
+// terminal on standard input, and with no window, it does not wait. A screen
+// that cannot be shown (a PNG file that cannot be written) ends the program
+// with a message and status 1.
 void wait_for_key();
+
+// True while the graphics mode holds the terminal's screen: what the program
+// writes to the terminal now is hidden by the picture and gone with it, so
+// anything the user should read is better written after _setvideomode(-1).
+bool display_covers_terminal();
 
 // The mode in force (default_mode when none was set), and its screen for the
 // chart library; the screen is empty in text modes.
 short current_video_mode();
 Framebuffer& screen();
+// The screen in character cells when the display shows characters in place
+// of pixels (a terminal without pixel graphics): what is drawn on the screen
+// should be drawn here too, in its place. nullptr for displays of pixels.
+CellScreen* cell_screen();
 
 }  // namespace graphics

@@ -1,5 +1,6 @@
 #include "png_display.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "png_writer.h"
@@ -13,15 +14,23 @@ class PngDisplay final : public Display {
   explicit PngDisplay(std::string path) : path_(std::move(path)) {}
 
   void present(const Framebuffer& fb) override {
-    std::string error;
-    if (!write_png(path_, fb, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    failure_.clear();
+    if (!write_png(path_, fb, failure_) && failure_.empty()) failure_ = path_ + ": not written";
   }
 
-  // The picture is in the file; a user at a terminal still ends with a key.
-  void wait_for_key() override { wait_for_terminal_key(); }
+  std::string failure() const override { return failure_; }
+
+  // The picture is in the file; a user at a terminal still ends with a key,
+  // and is told so, since nothing else shows that the program waits.
+  void wait_for_key() override {
+    if (!stdin_is_terminal()) return;
+    std::fprintf(stderr, "%s: chart written to %s; press a key\n", program_invocation_short_name, path_.c_str());
+    wait_for_terminal_key();
+  }
 
  private:
   std::string path_;
+  std::string failure_;
 };
 
 }  // namespace

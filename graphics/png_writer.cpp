@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace graphics {
@@ -47,6 +48,15 @@ bool write_rows(png_structp png, png_infop info, const Framebuffer& fb, std::vec
                bit_depth(fb), PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette.data(), std::min(fb.colours, 16));
+  // The pixels' shape on the monitor, for viewers that honour it: pHYs gives
+  // pixels per unit across and down, so a 4:3 picture of W x H pixels has
+  // 3W across for 4H down.
+  const auto across = static_cast<png_uint_32>(monitor_aspect_height * fb.width);
+  const auto down = static_cast<png_uint_32>(monitor_aspect_width * fb.height);
+  if (across != down && across > 0 && down > 0) {
+    const png_uint_32 common = std::gcd(across, down);
+    png_set_pHYs(png, info, across / common, down / common, PNG_RESOLUTION_UNKNOWN);
+  }
   // Charts are long runs of one colour: run-length deflate at the fastest
   // level packs them well at a fraction of the time.
   png_set_compression_level(png, Z_BEST_SPEED);

@@ -1,4 +1,6 @@
-// Writes a framebuffer as an indexed-colour PNG file, pixel for pixel.
+// Writes a framebuffer as an indexed-colour PNG file, pixel for pixel; a
+// mode whose pixels are not square on the monitor gets a pHYs chunk with
+// their shape.
 #pragma once
 
 #include <string>

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cell_output.h"
 #include "display_module_abi.h"
 #include "display_modules.h"
+#include "terminal_characters.h"
 #include "terminal_session.h"
 
 extern char** environ;
@@ -20,29 +22,26 @@ class TerminalDisplay final : public Display {
   // With a key to wait for, the chart takes the alternate screen, which gives
   // the user's screen back afterwards. Without one it would vanish at once
   // there, so it is drawn where the cursor is and stays.
-  explicit TerminalDisplay(RenderTerminalImage render) : render_(render), full_screen_(stdin_is_terminal()) {
+  // A terminal that shows pixels gets the picture from chafa; one that has
+  // only character cells gets the screen drawn in characters.
+  TerminalDisplay(RenderTerminalImage render, bool shows_pixels)
+      : render_(render), shows_pixels_(shows_pixels), full_screen_(stdin_is_terminal()) {
     // Alternate screen, cursor hidden; undone in the same order on leaving.
     if (full_screen_) enter_terminal_screen("\x1b[?1049h\x1b[?25l\x1b[2J", "\x1b[?25h\x1b[?1049l");
   }
   ~TerminalDisplay() override { leave_terminal_screen(); }
 
   void present(const Framebuffer& fb) override {
-    winsize size{};
-    int columns = 80;
-    int rows = 24;
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 1) {
-      columns = size.ws_col;
-      rows = size.ws_row;
-    }
-    const int cell_width = size.ws_xpixel > 0 ? size.ws_xpixel / columns : 0;
-    const int cell_height = size.ws_ypixel > 0 ? size.ws_ypixel / rows : 0;
+    const winsize size = terminal_size();
+    const int cell_width = size.ws_xpixel > 0 ? size.ws_xpixel / size.ws_col : 0;
+    const int cell_height = size.ws_ypixel > 0 ? size.ws_ypixel / size.ws_row : 0;
     // Every mode filled a 4:3 monitor; 320-pixel modes are doubled so the
     // glyphs stay sharp.
     const int width = fb.width < 640 ? fb.width * 2 : fb.width;
     const int height = width * 3 / 4;
     const std::vector<std::uint32_t> rgb = fb.to_display_rgb(width, height);
     // The last row stays free: printing into it would scroll the picture.
-    char* text = render_(rgb.data(), width, height, columns, rows - 1, cell_width, cell_height, environ);
+    char* text = render_(rgb.data(), width, height, size.ws_col, size.ws_row - 1, cell_width, cell_height, environ);
     if (text == nullptr) return;
     std::fputs(full_screen_ ? "\x1b[H" : "", stdout);
     std::fputs(text, stdout);
@@ -51,20 +50,50 @@ class TerminalDisplay final : public Display {
     std::free(text);
   }
 
+  CellScreen blank_cells() const override {
+    if (shows_pixels_) return {};
+    const winsize size = terminal_size();
+    // Drawn where the cursor is, the last row stays for the line end after it.
+    return CellScreen(size.ws_col, full_screen_ ? size.ws_row : size.ws_row - 1, characters_for_terminal());
+  }
+
+  void present_cells(const CellScreen& cells) override {
+    const std::string text = cells_to_terminal(
+        cells, terminal::colourDepthFromEnvironment(std::getenv("TERM"), std::getenv("COLORTERM")), full_screen_);
+    std::fputs(text.c_str(), stdout);
+    std::fputs(full_screen_ ? "" : "\r\n", stdout);
+    std::fflush(stdout);
+  }
+
+  bool covers_terminal() const override { return full_screen_; }
+
   void wait_for_key() override { wait_for_terminal_key(); }
 
  private:
+  // 80x24 where the terminal does not say.
+  static winsize terminal_size() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row < 2) {
+      size.ws_col = 80;
+      size.ws_row = 24;
+    }
+    return size;
+  }
+
   RenderTerminalImage render_;
+  bool shows_pixels_;
   bool full_screen_;
 };
 
 }  // namespace
 
 std::unique_ptr<Display> open_terminal_display(std::string& error) {
-  void* symbol = display_module_symbol("mlog_display_terminal.so", "mlog_render_terminal_image", error);
-  if (symbol == nullptr) return nullptr;
+  void* render = display_module_symbol("mlog_display_terminal.so", "mlog_render_terminal_image", error);
+  void* pixels = display_module_symbol("mlog_display_terminal.so", "mlog_terminal_shows_pixels", error);
+  if (render == nullptr || pixels == nullptr) return nullptr;
   std::fflush(stdout);
-  return std::make_unique<TerminalDisplay>(reinterpret_cast<RenderTerminalImage>(symbol));
+  return std::make_unique<TerminalDisplay>(reinterpret_cast<RenderTerminalImage>(render),
+                                           reinterpret_cast<TerminalShowsPixels>(pixels)(environ) != 0);
 }
 
 }  // namespace graphics

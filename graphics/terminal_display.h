@@ -1,5 +1,7 @@
 // The terminal display: the screen drawn into the terminal's alternate
-// screen by the chafa module; the terminal's own screen comes back after.
+// screen, as a picture by the chafa module where the terminal shows pixels
+// (kitty, iTerm2, sixels), else in character cells; the terminal's own
+// screen comes back after.
 #pragma once
 
 #include <memory>

@@ -1,75 +1,103 @@
 #include "expense_file.h"
 
-#include <cctype>
-#include <cstdlib>
-#include <string>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "decimal_number.h"
 
 namespace mlogbar {
 namespace {
 
 constexpr int ctrl_z = 0x1A;
-// A longer word cannot be a number anyone wrote by hand; it is read no
-// further than this.
-constexpr std::size_t longest_token = 80;
+constexpr unsigned char byte_order_mark[] = {0xEF, 0xBB, 0xBF};
 
 bool is_space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::size_t skip_digits(std::string_view s, std::size_t at) {
-  while (at < s.size() && is_digit(s[at])) ++at;
-  return at;
-}
 
 }  // namespace
 
 bool parse_number(std::string_view token, float& value) {
-  std::size_t at = 0;
-  if (at < token.size() && (token[at] == '+' || token[at] == '-')) ++at;
-  const std::size_t whole_end = skip_digits(token, at);
-  std::size_t digits = whole_end - at;
-  at = whole_end;
-  if (at < token.size() && token[at] == '.') {
-    const std::size_t fraction_end = skip_digits(token, at + 1);
-    digits += fraction_end - (at + 1);
-    at = fraction_end;
-  }
-  if (digits == 0) return false;
-  if (at < token.size() && (token[at] == 'e' || token[at] == 'E')) {
-    std::size_t exponent = at + 1;
-    if (exponent < token.size() && (token[exponent] == '+' || token[exponent] == '-')) ++exponent;
-    const std::size_t exponent_end = skip_digits(token, exponent);
-    if (exponent_end == exponent) return false;
-    at = exponent_end;
-  }
-  if (at != token.size()) return false;
-  // The grammar is checked; strtof converts with correct rounding (the C
-  // locale is in force: the decimal point is '.').
-  const std::string text(token);
-  value = std::strtof(text.c_str(), nullptr);
+  DecimalNumber number;
+  for (char c : token) number.add(c);
+  if (!number.valid()) return false;
+  value = number.value();
   return true;
+}
+
+std::FILE* open_data_file(const char* name, int& error) {
+  std::FILE* file = std::fopen(name, "rb");
+  if (file == nullptr) {
+    error = errno;
+    return nullptr;
+  }
+  // A folder opens, but holds no text to read.
+  struct stat info{};
+  if (::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    error = EISDIR;
+    return nullptr;
+  }
+  return file;
+}
+
+int NumberReader::byte() {
+  if (!pending_.empty()) {
+    const int c = static_cast<unsigned char>(pending_.front());
+    pending_.erase(0, 1);
+    return c;
+  }
+  if (source_ended_) return EOF;
+  const int c = std::getc(file_);
+  if (c == EOF) {
+    source_ended_ = true;
+    if (std::ferror(file_)) error_ = errno != 0 ? errno : EIO;
+  }
+  return c;
 }
 
 int NumberReader::get() {
   if (ended_) return EOF;
-  const int c = std::getc(file_);
+  if (!started_) {
+    // A byte-order mark is dropped; bytes that only begin like one are kept.
+    started_ = true;
+    std::size_t matched = 0;
+    int c = byte();
+    while (c == byte_order_mark[matched] && ++matched < sizeof byte_order_mark) c = byte();
+    if (matched < sizeof byte_order_mark) {
+      pending_.assign(byte_order_mark, byte_order_mark + matched);
+      if (c != EOF) pending_.push_back(static_cast<char>(c));
+    }
+  }
+  const int c = byte();
   if (c == EOF || c == ctrl_z) {
     ended_ = true;
     return EOF;
   }
+  if (c == '\n') ++line_;
   return c;
 }
 
 ReadResult NumberReader::next(float& value) {
   int c = get();
   while (c != EOF && is_space(c)) c = get();
-  if (c == EOF) return ReadResult::end_of_data;
-  std::string token;
+  if (c == EOF) return error_ != 0 ? ReadResult::read_error : ReadResult::end_of_data;
+  DecimalNumber number;
+  word_.clear();
+  word_cut_ = false;
+  word_line_ = line_;
   while (c != EOF && !is_space(c)) {
-    if (token.size() > longest_token) return ReadResult::not_a_number;
-    token.push_back(static_cast<char>(c));
+    number.add(static_cast<char>(c));
+    if (word_.size() < shown_word_length)
+      word_.push_back(static_cast<char>(c));
+    else
+      word_cut_ = true;
     c = get();
   }
-  return parse_number(token, value) ? ReadResult::number : ReadResult::not_a_number;
+  // A number cut short by a read error is not the number that was written.
+  if (error_ != 0) return ReadResult::read_error;
+  if (!number.valid()) return ReadResult::not_a_number;
+  value = number.value();
+  return ReadResult::number;
 }
 
 }  // namespace mlogbar

@@ -1,10 +1,13 @@
 // Reads the numbers of a DOS text data file: white space between them (CR LF
 // or LF line ends, blanks, tabs), a Ctrl-Z byte ends the data, each number
 // an optional sign, digits with an optional decimal point and fraction, and
-// an optional exponent, kept in single precision.
+// an optional exponent, kept in single precision. A UTF-8 byte-order mark at
+// the start is skipped. A number may be of any length; it is read in bounded
+// memory.
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace mlogbar {
@@ -12,22 +15,47 @@ namespace mlogbar {
 enum class ReadResult {
   number,        // a number was read
   end_of_data,   // only white space (or nothing) was left
-  not_a_number,  // the next word is no number; the reader stays there
+  not_a_number,  // the next word is no number; word() and line() say which
+  read_error,    // the file could not be read on; error() says why
 };
 
 // The value of a whole token, or false when it is not a decimal number as
 // above. Too large for single precision reads as infinity.
 bool parse_number(std::string_view token, float& value);
 
+// The data file, opened for reading; nullptr with errno's value in `error`
+// when it cannot be opened or is a folder.
+std::FILE* open_data_file(const char* name, int& error);
+
 class NumberReader {
  public:
   explicit NumberReader(std::FILE* file) : file_(file) {}
   ReadResult next(float& value);
 
+  // After not_a_number: the line it stands on (1-based) and its first bytes
+  // (at most shown_word_length; `word_cut` when there were more).
+  int line() const { return word_line_; }
+  const std::string& word() const { return word_; }
+  bool word_cut() const { return word_cut_; }
+  // After read_error: the errno value.
+  int error() const { return error_; }
+
+  static constexpr std::size_t shown_word_length = 40;
+
  private:
-  int get();
+  int byte();  // the next byte of the file, or EOF
+  int get();   // the next byte of the data, or EOF at its end
+
   std::FILE* file_;
-  bool ended_ = false;  // end of file or Ctrl-Z seen
+  std::string pending_;        // bytes read ahead, given out before the file's next
+  bool started_ = false;       // the byte-order mark is looked for once
+  bool source_ended_ = false;  // the file gave EOF or an error
+  bool ended_ = false;         // the data ended: end of file, Ctrl-Z or a read error
+  int line_ = 1;
+  int word_line_ = 1;
+  int error_ = 0;
+  std::string word_;
+  bool word_cut_ = false;
 };
 
 }  // namespace mlogbar

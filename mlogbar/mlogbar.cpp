@@ -2,7 +2,9 @@
 // mode the display shows, reads up to twelve monthly totals from
 // "mlogbar.dat", draws them as a column chart and waits for a key.
 #include <cstdio>
+#include <string>
 
+#include "data_file_notes.h"
 #include "dos_text_output.h"
 #include "expense_file.h"
 #include "graphics_library.h"
@@ -29,19 +31,31 @@ int main() {
   }
   if (mode == 7) return 0;  // monochrome text only: nothing to draw on
 
-  std::FILE* InFile = std::fopen("mlogbar.dat", "rb");
+  // What the user should read about the data file goes to standard error:
+  // at once, or, while the chart holds the terminal's screen (where it would
+  // be hidden and gone with it), once the screen is given back.
+  std::string notes;
+  int open_error = 0;
+  std::FILE* InFile = mlogbar::open_data_file("mlogbar.dat", open_error);
   if (InFile == nullptr) {
     mlogbar::write_dos_text(stdout, "Error in opening file\n");
+    notes = mlogbar::open_failure_note("mlogbar.dat", open_error);
   } else {
     // Twelve numbers fill the year; anything after them is left unread, and
     // so is everything from a word that is no number on.
     mlogbar::NumberReader reader(InFile);
     float Exp = 0;
-    while (i < 12 && reader.next(Exp) == mlogbar::ReadResult::number) {
+    mlogbar::ReadResult result = mlogbar::ReadResult::number;
+    while (i < 12 && (result = reader.next(Exp)) == mlogbar::ReadResult::number) {
       Expense[i] = Exp;
       ++i;
     }
+    if (i < 12) notes = mlogbar::stop_note("mlogbar.dat", reader, result, i, category);
     std::fclose(InFile);
+  }
+  if (!display_covers_terminal()) {
+    std::fputs(notes.c_str(), stderr);
+    notes.clear();
   }
 
   _pg_initchart();
@@ -60,9 +74,12 @@ int main() {
   if (_pg_chart(&env, category, Expense, 12) != 0) {
     _setvideomode(default_mode);
     _outtext("Error:  can't draw chart");
+    // The message has no line end; a note after it starts a line of its own.
+    if (!notes.empty()) std::fprintf(stderr, "\n%s", notes.c_str());
     return 0;
   }
   wait_for_key();
   _setvideomode(default_mode);
+  std::fputs(notes.c_str(), stderr);
   return 0;
 }

@@ -68,6 +68,8 @@ BEGIN {
     split(line, f, " ")
     if (f[1] == "mlogbar") chartOurs = f[2]
     if (f[1] == "gnuplot" && f[2] == "pngcairo") chartTheirs = f[3]
+    if (f[1] == "mlogbar-terminal") cellsOurs = f[2]
+    if (f[1] == "gnuplot" && f[2] == "dumb") cellsTheirs = f[3]
   }
 
   row("measure", "ours", "rivals (same run)", "ratio", "target", "verdict")
@@ -106,6 +108,11 @@ BEGIN {
   if (chartOurs != "" && chartTheirs != "")
     row("  median (ms)", chartOurs, "gnuplot " chartTheirs, sprintf("%.1fx", chartTheirs / chartOurs),
         ">= 10x faster", judge(chartTheirs / chartOurs >= 10))
+  else missing("  median (ms)", "not measured")
+  print "mlogbar chart in characters to an 80x25 pseudo-terminal, whole process:"
+  if (cellsOurs != "" && cellsTheirs != "")
+    row("  median (ms)", cellsOurs, "gnuplot dumb " cellsTheirs, sprintf("%.1fx", cellsTheirs / cellsOurs),
+        ">= 1x (as fast)", judge(cellsTheirs / cellsOurs >= 1))
   else missing("  median (ms)", "not measured")
 }'
 echo "(the benchmarks' own reports: $logs/)"

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libvterm-dev libsdl2-dev libchafa-dev libpng-dev
+  libvterm-dev libsdl2-dev libchafa-dev libpng-dev libx11-dev
   clang libclang-rt-14-dev
   xvfb xauth vim nano gnuplot-nox
   console-setup-linux

@@ -1,11 +1,17 @@
-// Whole-process time of mlogbar drawing the twelve-month chart into a PNG,
-// against gnuplot drawing the same twelve columns with the same titles into
-// a 640x480 PNG with pngcairo. The two runs alternate, so both see the same
-// machine; the medians and their ratio are reported.
+// Whole-process time of mlogbar drawing the twelve-month chart, against
+// gnuplot drawing the same twelve columns with the same titles:
+//   - into a 640x480 PNG, gnuplot with pngcairo;
+//   - in characters into an 80x25 pseudo-terminal, gnuplot with
+//     `set terminal dumb` (mlogbar's terminal display without a key to wait
+//     for draws where the cursor is and ends, as gnuplot does).
+// The runs alternate, so both see the same machine; the medians and their
+// ratios are reported.
 //
 //   chart_bench [ROUNDS]      (default 40)
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -27,19 +34,62 @@ const double values[12] = {120.5, 80, -20, 150, 300, 0, 45, 610, 1200, 95.25, 20
 const char* const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                 "Jly", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// Milliseconds from spawn to exit; negative when the program failed.
-double timed_run(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env) {
+// A pseudo-terminal of 80x25 whose output is read and dropped, as a
+// terminal takes it in; its slave's name for the program's standard output.
+class Terminal {
+ public:
+  Terminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    const winsize size{25, 80, 0, 0};
+    ::ioctl(master_, TIOCSWINSZ, &size);
+    slave_ = ::ptsname(master_);
+    // Held open, so the terminal outlives each program and a read after a
+    // program's end finds no hangup.
+    held_ = ::open(slave_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  }
+  ~Terminal() {
+    if (held_ >= 0) ::close(held_);
+    if (master_ >= 0) ::close(master_);
+  }
+  bool ready() const { return held_ >= 0; }
+  const std::string& slave() const { return slave_; }
+  // Takes in what is there, waiting at most `ms`.
+  void drain(int ms) const {
+    pollfd p{master_, POLLIN, 0};
+    char buffer[65536];
+    while (::poll(&p, 1, ms) > 0 && ::read(master_, buffer, sizeof buffer) > 0) ms = 0;
+  }
+
+ private:
+  int master_ = -1;
+  int held_ = -1;
+  std::string slave_;
+};
+
+// Milliseconds from spawn to exit; negative when the program failed. With a
+// terminal, standard output is that terminal, read while the program runs.
+double timed_run(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env,
+                 const Terminal* terminal = nullptr) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  // Ours, then the rest of the environment: a variable set here wins.
   std::vector<char*> envp;
-  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry = *e;
+    const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& mine) {
+      return entry.substr(0, entry.find('=') + 1) == mine.substr(0, mine.find('=') + 1);
+    });
+    if (!replaced) envp.push_back(*e);
+  }
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, terminal != nullptr ? terminal->slave().c_str() : "/dev/null",
+                                   O_WRONLY | O_NOCTTY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
@@ -47,8 +97,9 @@ double timed_run(const std::vector<std::string>& argv, const fs::path& folder, c
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  while (::waitpid(pid, &status, terminal != nullptr ? WNOHANG : 0) == 0) terminal->drain(1);
   const auto end = std::chrono::steady_clock::now();
+  if (terminal != nullptr) terminal->drain(0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return std::chrono::duration<double, std::milli>(end - start).count();
 }
@@ -58,13 +109,10 @@ double median(std::vector<double> v) {
   return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-void write_inputs(const fs::path& folder) {
-  std::ofstream data(folder / "mlogbar.dat");
-  for (double v : values) data << v << "\r\n";
-  std::ofstream plot(folder / "chart.gp");
-  plot << "set terminal pngcairo size 640,480\n"
-          "set output 'gnuplot.png'\n"
-          "set title 'MOTORLOG V3.1'\n"
+void write_plot(const fs::path& file, const std::string& terminal) {
+  std::ofstream plot(file);
+  plot << terminal
+       << "set title 'MOTORLOG V3.1'\n"
           "set xlabel 'Months'\n"
           "set ylabel 'Dollars'\n"
           "set style data histograms\n"
@@ -77,6 +125,54 @@ void write_inputs(const fs::path& folder) {
   plot << "e\n";
 }
 
+void write_inputs(const fs::path& folder) {
+  std::ofstream data(folder / "mlogbar.dat");
+  for (double v : values) data << v << "\r\n";
+  write_plot(folder / "chart.gp", "set terminal pngcairo size 640,480\nset output 'gnuplot.png'\n");
+  write_plot(folder / "dumb.gp", "set terminal dumb size 80,25\n");
+}
+
+struct Rival {
+  std::vector<std::string> argv;
+  std::vector<std::string> env;
+};
+
+// Medians of both, over `rounds` alternating runs after two that warm the
+// caches; before each run `fresh` clears what the last one left.
+bool race(const Rival& ours, const Rival& theirs, const fs::path& folder, int rounds, const Terminal* terminal,
+          void (*fresh)(const fs::path&), double& m_ours, double& m_theirs) {
+  std::vector<double> a_times, b_times;
+  for (int i = 0; i < rounds + 2; ++i) {
+    fresh(folder);
+    const double a = timed_run(ours.argv, folder, ours.env, terminal);
+    const double b = timed_run(theirs.argv, folder, theirs.env, terminal);
+    if (a < 0 || b < 0) return false;
+    if (i >= 2) {
+      a_times.push_back(a);
+      b_times.push_back(b);
+    }
+  }
+  m_ours = median(a_times);
+  m_theirs = median(b_times);
+  return true;
+}
+
+// Each writes a new file, so neither pays for truncating the last one.
+void remove_pictures(const fs::path& folder) {
+  fs::remove(folder / "mlogbar.png");
+  fs::remove(folder / "gnuplot.png");
+}
+void nothing(const fs::path&) {}
+
+void report(const char* what, int rounds, const char* ours, double m_ours, const char* theirs, double m_theirs,
+            double target) {
+  std::printf("%s, whole process, median of %d alternating runs\n", what, rounds);
+  std::printf("  %-17s %8.2f ms\n", ours, m_ours);
+  std::printf("  %-17s %8.2f ms\n", theirs, m_theirs);
+  std::printf("  gnuplot / mlogbar %8.1fx  (target: at least %gx) %s\n", m_theirs / m_ours, target,
+              m_theirs / m_ours >= target ? "met" : "NOT met");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,39 +180,28 @@ int main(int argc, char** argv) {
   const fs::path folder = fs::temp_directory_path() / ("chart_bench_" + std::to_string(::getpid()));
   fs::create_directories(folder);
   write_inputs(folder);
-  const std::vector<std::string> mlogbar_env{"MLOG_DISPLAY=png:mlogbar.png", "MLOG_ADAPTER=vga"};
 
   if (timed_run({"gnuplot", "--version"}, folder, {}) < 0) {
     std::printf("chart_bench: gnuplot is not installed; nothing to compare with\n");
     fs::remove_all(folder);
     return 0;
   }
-  std::vector<double> ours, theirs;
-  bool failed = false;
-  for (int i = 0; i < rounds + 2 && !failed; ++i) {
-    // Each writes a new file, so neither pays for truncating the last one.
-    fs::remove(folder / "mlogbar.png");
-    fs::remove(folder / "gnuplot.png");
-    const double a = timed_run({MLOGBAR_PATH}, folder, mlogbar_env);
-    const double b = timed_run({"gnuplot", "chart.gp"}, folder, {});
-    failed = a < 0 || b < 0;
-    if (i >= 2) {  // the first two rounds warm the caches
-      ours.push_back(a);
-      theirs.push_back(b);
-    }
-  }
+  double png_ours = 0, png_theirs = 0, cells_ours = 0, cells_theirs = 0;
+  const bool png = race({{MLOGBAR_PATH}, {"MLOG_DISPLAY=png:mlogbar.png", "MLOG_ADAPTER=vga"}},
+                        {{"gnuplot", "chart.gp"}, {}}, folder, rounds, nullptr, remove_pictures, png_ours, png_theirs);
   const bool pictures = fs::exists(folder / "mlogbar.png") && fs::exists(folder / "gnuplot.png");
+  const Terminal terminal;
+  const bool cells = terminal.ready() &&
+                     race({{MLOGBAR_PATH}, {"MLOG_DISPLAY=terminal", "MLOG_ADAPTER=vga", "TERM=xterm-256color"}},
+                          {{"gnuplot", "dumb.gp"}, {"TERM=xterm-256color"}}, folder, rounds, &terminal, nothing,
+                          cells_ours, cells_theirs);
   fs::remove_all(folder);
-  if (failed || !pictures) {
+  if (!png || !pictures || !cells) {
     std::printf("chart_bench: a run failed or drew no PNG\n");
     return 1;
   }
-  const double m_ours = median(ours);
-  const double m_theirs = median(theirs);
-  std::printf("chart to a 640x480 PNG, whole process, median of %d alternating runs\n", rounds);
-  std::printf("  mlogbar           %8.2f ms\n", m_ours);
-  std::printf("  gnuplot pngcairo  %8.2f ms\n", m_theirs);
-  std::printf("  gnuplot / mlogbar %8.1fx  (target: at least 10x) %s\n", m_theirs / m_ours,
-              m_theirs / m_ours >= 10 ? "met" : "NOT met");
+  report("chart to a 640x480 PNG", rounds, "mlogbar", png_ours, "gnuplot pngcairo", png_theirs, 10);
+  report("chart in characters to an 80x25 pseudo-terminal", rounds, "mlogbar-terminal", cells_ours, "gnuplot dumb",
+         cells_theirs, 1);
   return 0;
 }

@@ -27,6 +27,13 @@ bool has_truecolor(char** envp) {
 
 }  // namespace
 
+extern "C" int mlog_terminal_shows_pixels(char** envp) {
+  ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), envp);
+  const bool pixels = best_pixel_mode(info) != CHAFA_PIXEL_MODE_SYMBOLS;
+  chafa_term_info_unref(info);
+  return pixels ? 1 : 0;
+}
+
 extern "C" char* mlog_render_terminal_image(const std::uint32_t* rgb, int width, int height, int columns,
                                             int rows, int cell_width, int cell_height, char** envp) {
   ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), envp);

@@ -1,14 +1,33 @@
 // The window display: an SDL2 window that shows the screen at the 4:3 shape
-// of a PC monitor (width x height), whatever the mode's pixel count.
+// of a PC monitor, whatever the mode's pixel count. The window is the
+// largest whole multiple of the mode's width that fits the desktop; the
+// picture is scaled to it by area averaging, so no row or column is lost.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "area_scale.h"
 #include "display_module_abi.h"
 
 namespace {
+
+struct Size {
+  int width;
+  int height;
+};
+
+// The largest 4:3 picture that fits in `room`.
+Size picture_in(Size room) {
+  using graphics::monitor_aspect_height;
+  using graphics::monitor_aspect_width;
+  if (room.width * monitor_aspect_height <= room.height * monitor_aspect_width)
+    return {room.width, room.width * monitor_aspect_height / monitor_aspect_width};
+  return {room.height * monitor_aspect_width / monitor_aspect_height, room.height};
+}
 
 class WindowDisplay final : public graphics::Display {
  public:
@@ -21,19 +40,15 @@ class WindowDisplay final : public graphics::Display {
   }
 
   void present(const graphics::Framebuffer& fb) override {
-    if (texture_ == nullptr || texture_width_ != fb.width || texture_height_ != fb.height) {
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                   fb.width, fb.height);
-      texture_width_ = fb.width;
-      texture_height_ = fb.height;
-    }
-    std::vector<std::uint32_t> rgb(fb.pixels.size());
-    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = fb.rgb[fb.pixels[i] & 15U];
-    SDL_UpdateTexture(texture_, nullptr, rgb.data(), fb.width * 4);
+    screen_.resize(fb.pixels.size());
+    for (std::size_t i = 0; i < screen_.size(); ++i) screen_[i] = fb.rgb[fb.pixels[i] & 15U];
+    screen_size_ = {fb.width, fb.height};
+    picture_size_ = {0, 0};  // scaled again for the window at the next redraw
     redraw();
   }
 
+  // Keys come from the window, whatever standard input is; the window only
+  // exists where a display server shows it.
   void wait_for_key() override {
     SDL_Event event;
     while (SDL_WaitEvent(&event) != 0) {
@@ -44,24 +59,51 @@ class WindowDisplay final : public graphics::Display {
   }
 
  private:
+  // The picture scaled to the window as it is now, centred on black.
   void redraw() {
+    Size output{};
+    SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+    const Size wanted = picture_in(output);
+    if (!screen_.empty() && wanted.width > 0 && wanted.height > 0 &&
+        (wanted.width != picture_size_.width || wanted.height != picture_size_.height)) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, wanted.width,
+                                   wanted.height);
+      const std::vector<std::uint32_t> picture =
+          graphics::scale_by_area(screen_, screen_size_.width, screen_size_.height, wanted.width, wanted.height);
+      SDL_UpdateTexture(texture_, nullptr, picture.data(), wanted.width * 4);
+      picture_size_ = wanted;
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (texture_ != nullptr) {
+      const SDL_Rect place{(output.width - picture_size_.width) / 2, (output.height - picture_size_.height) / 2,
+                           picture_size_.width, picture_size_.height};
+      SDL_RenderCopy(renderer_, texture_, nullptr, &place);
+    }
     SDL_RenderPresent(renderer_);
   }
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
-  int texture_width_ = 0;
-  int texture_height_ = 0;
+  std::vector<std::uint32_t> screen_;  // the screen's pixels as 0xRRGGBB
+  Size screen_size_{0, 0};
+  Size picture_size_{0, 0};  // of the texture
 };
+
+// Video drivers that put a window on a display server. Others (SDL's
+// offscreen and dummy drivers, which Debian's SDL falls back to) show
+// nothing, and a key could never come.
+bool shows_windows(const char* driver) {
+  return driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
 
 }  // namespace
 
-extern "C" graphics::Display* mlog_open_window_display(int width, int height, const char* title,
-                                                       char* error, std::size_t error_size) {
+extern "C" graphics::Display* mlog_open_window_display(int width, int /*height: the monitor gives the shape*/,
+                                                       const char* title, char* error,
+                                                       std::size_t error_size) {
   auto fail = [&](const char* what) -> graphics::Display* {
     std::snprintf(error, error_size, "%s: %s", what, SDL_GetError());
     SDL_Quit();
@@ -69,22 +111,33 @@ extern "C" graphics::Display* mlog_open_window_display(int width, int height, co
   };
   // The program's own signal handling stays in charge of Ctrl-C.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Only the drivers of display servers are tried, unless the user named one.
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no display server");
-  // The largest whole multiple of the picture that fits the desktop keeps
-  // the glyphs' pixels even.
-  int scale = 2;
+  if (const char* driver = SDL_GetCurrentVideoDriver(); !shows_windows(driver)) {
+    std::snprintf(error, error_size, "no display server: SDL's video driver %s shows no window",
+                  driver != nullptr ? driver : "(none)");
+    SDL_Quit();
+    return nullptr;
+  }
+  // The mode at 4:3 (its width by three quarters of that), at the largest
+  // whole multiple that fits nine tenths of the desktop; smaller than the
+  // mode only on a desktop too small for it.
+  const Size base{width, width * graphics::monitor_aspect_height / graphics::monitor_aspect_width};
+  Size window = base;
   SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
-    scale = std::max(1, std::min(desktop.w * 9 / 10 / width, desktop.h * 9 / 10 / height));
-  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
-                                        height * scale, SDL_WINDOW_RESIZABLE);
-  if (window == nullptr) return fail("no window");
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    const Size room{desktop.w * 9 / 10, desktop.h * 9 / 10};
+    const int multiple = std::min(room.width / base.width, room.height / base.height);
+    window = multiple >= 1 ? Size{base.width * multiple, base.height * multiple} : picture_in(room);
+  }
+  SDL_Window* sdl_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.width,
+                                            window.height, SDL_WINDOW_RESIZABLE);
+  if (sdl_window == nullptr) return fail("no window");
+  SDL_Renderer* renderer = SDL_CreateRenderer(sdl_window, -1, 0);
   if (renderer == nullptr) {
-    SDL_DestroyWindow(window);
+    SDL_DestroyWindow(sdl_window);
     return fail("no renderer");
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_RenderSetLogicalSize(renderer, width, height);
-  return new WindowDisplay(window, renderer);
+  return new WindowDisplay(sdl_window, renderer);
 }

@@ -4,17 +4,16 @@
 #include <limits>
 #include <vector>
 
+#include "chart_library.h"
 #include "chart_picture.h"
 #include "graphics_fixture.h"
-#include "chart_library.h"
+#include "mlogbar_request.h"
 
 using namespace graphics;
 using namespace mlogtest;
 
 namespace {
 
-const char* const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                "Jly", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const std::vector<float> sample{120.5f, 80, -20, 150, 300, 0, 45, 610, 1200, 95.25f, 20, 330};
 
 struct ModeCase {
@@ -33,16 +32,7 @@ class ColumnChartTest : public GraphicsTest {
     use_adapter(m.adapter);
     EXPECT_NE(_setvideomode(m.mode), 0);
     _pg_initchart();
-    _pg_defaultchart(&env_, chart_type_column, chart_style_plain);
-    std::snprintf(env_.maintitle.title, title_length, "MOTORLOG V3.1");
-    env_.maintitle.titlecolor = 6;
-    env_.maintitle.justify = justify_right;
-    std::snprintf(env_.subtitle.title, title_length, "%s", subtitle);
-    env_.subtitle.titlecolor = 6;
-    env_.subtitle.justify = justify_right;
-    std::snprintf(env_.xaxis.axistitle.title, title_length, "Months");
-    std::snprintf(env_.yaxis.axistitle.title, title_length, "Dollars");
-    env_.chartwindow.border = 0;
+    make_mlogbar_request(env_, subtitle);
     return _pg_chart(&env_, months, values.data(), static_cast<short>(values.size()));
   }
   Picture shot() const { return picture_of(screen()); }

@@ -22,6 +22,12 @@ TEST(ValueAxisTest, RangesRoundToNiceSteps) {
       {0, 0, 400, 0, 10, 1},       // all zero: an empty axis of 0 to 10
       {0, 3e38, 400, 0, 3e38, 5e37},
       {0, 1200, 60, 0, 2000, 1000},  // a short axis takes a coarser step
+      // Single-precision values a hair above their decimal value end on the
+      // tick they were written as; a value truly above it takes the next.
+      {0, 0.6f, 400, 0, 0.6, 0.1},
+      {-0.6f, 0, 400, -0.6, 0, 0.1},
+      {0, 1e30f, 400, 0, 1e30, 2e29},
+      {0, 600.01f, 400, 0, 700, 100},
   };
   for (const Case& c : cases) {
     const ValueScale s = choose_value_scale(c.lo, c.hi, c.length, 40, 20);
@@ -56,6 +62,10 @@ TEST(ValueAxisTest, LabelsReadAsRoundNumbers) {
   const ValueScale huge = choose_value_scale(0, 3e38, 400, 40, 20);
   EXPECT_EQ(scale_note(huge), "x 1E36");
   EXPECT_EQ(format_tick(2.5e38, huge), "250");
+
+  const ValueScale big = choose_value_scale(0, 1e30f, 400, 40, 20);
+  EXPECT_EQ(scale_note(big), "x 1E30");
+  EXPECT_EQ(format_tick(big.high, big), "1.0");
 
   const ValueScale tiny = choose_value_scale(0, 4e-40, 400, 40, 20);
   EXPECT_EQ(scale_note(tiny), "x 1E-42");

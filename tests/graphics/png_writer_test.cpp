@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
 #include "chart_picture.h"
 #include "png_writer.h"
 #include "raster.h"
@@ -23,6 +30,48 @@ TEST(PngWriterTest, WritesEveryPixelInItsColour) {
     const auto pic = mlogtest::read_png(path.string());
     ASSERT_TRUE(pic);
     EXPECT_EQ(pic->rgb, mlogtest::picture_of(fb).rgb) << colours << " colours";
+  }
+}
+
+// The pHYs chunk of a PNG file read straight from its bytes (the chunk
+// layout of https://www.w3.org/TR/png/#11pHYs): pixels per unit across,
+// down, and the unit.
+std::optional<std::array<std::uint32_t, 3>> physical_pixel_size(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto word = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  for (std::size_t at = 8; at + 12 <= bytes.size(); at += 12 + word(at))
+    if (bytes.compare(at + 4, 4, "pHYs") == 0 && word(at) == 9)
+      return std::array<std::uint32_t, 3>{word(at + 8), word(at + 12), static_cast<unsigned char>(bytes[at + 16])};
+  return std::nullopt;
+}
+
+// Every mode fills a 4:3 monitor: a mode whose pixels are not square there
+// says their shape; a square one says nothing.
+TEST(PngWriterTest, NonSquarePixelsCarryTheirShape) {
+  mlogtest::TempFolder folder("mlog_png");
+  struct Case {
+    int width, height;
+    std::optional<std::array<std::uint32_t, 3>> phys;  // across, down, unit (0: none, a ratio)
+  };
+  const Case cases[] = {
+      {640, 480, std::nullopt},    {640, 350, std::array<std::uint32_t, 3>{48, 35, 0}},
+      {640, 200, std::array<std::uint32_t, 3>{12, 5, 0}}, {320, 200, std::array<std::uint32_t, 3>{6, 5, 0}},
+      {720, 348, std::array<std::uint32_t, 3>{45, 29, 0}},
+  };
+  for (const Case& c : cases) {
+    const std::string path = (folder / "mode.png").string();
+    std::string error;
+    ASSERT_TRUE(write_png(path, Framebuffer(c.width, c.height, 2), error)) << error;
+    EXPECT_EQ(physical_pixel_size(path), c.phys) << c.width << "x" << c.height;
+    const auto pic = mlogtest::read_png(path);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->width, c.width) << "the mode's own pixels";
+    EXPECT_EQ(pic->height, c.height);
   }
 }
 

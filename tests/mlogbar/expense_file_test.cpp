@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -66,6 +70,13 @@ TEST(NumberReaderTest, DosTextFiles) {
       {"a word stops the numbers", "1 2 three 4", {1, 2}, ReadResult::not_a_number},
       {"a number run into letters", "1 2x 3", {1}, ReadResult::not_a_number},
       {"a NUL byte is no white space", std::string("1 \0 2", 5), {1}, ReadResult::not_a_number},
+      {"a byte-order mark at the start is skipped", "\xEF\xBB\xBF" "7 8", {7, 8}, ReadResult::end_of_data},
+      {"a byte-order mark alone", "\xEF\xBB\xBF", {}, ReadResult::end_of_data},
+      {"what only begins like a mark is kept", "\xEF\xBB" "7", {}, ReadResult::not_a_number},
+      {"a mark later on is no white space", "7 \xEF\xBB\xBF" "8", {7}, ReadResult::not_a_number},
+      {"comma-separated figures", "100,200,300", {}, ReadResult::not_a_number},
+      {"thousands separators", "80 1,250.00", {80}, ReadResult::not_a_number},
+      {"a currency sign", "$100", {}, ReadResult::not_a_number},
   };
   for (const Case& c : cases) {
     ReadResult last{};
@@ -74,11 +85,106 @@ TEST(NumberReaderTest, DosTextFiles) {
   }
 }
 
-TEST(NumberReaderTest, AnEndlessWordIsReadOnlyToABound) {
-  const std::string digits(1 << 20, '7');
-  ReadResult last{};
-  EXPECT_TRUE(read_all(digits, last).empty());
-  EXPECT_EQ(last, ReadResult::not_a_number);
+TEST(NumberReaderTest, ANumberOfAnyLengthIsReadAndRoundedOnce) {
+  const std::string million_zeros(1 << 20, '0');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    float value;
+  };
+  const Case cases[] = {
+      {"a million leading zeros", million_zeros + "12.5", 12.5f},
+      {"a million zeros after the point", "0." + million_zeros + "1e1048577", 1.0f},
+      {"a million digits", std::string(1 << 20, '7'), std::numeric_limits<float>::infinity()},
+      {"a million digits brought back by the exponent", "1" + million_zeros + "e-1048576", 1.0f},
+      // 16777217 lies halfway between two floats and rounds to the even one;
+      // a 1 three hundred digits further on puts it above halfway.
+      {"exactly halfway", "16777217", 16777216.0f},
+      {"a hair above halfway", "16777217." + std::string(300, '0') + "1", 16777218.0f},
+  };
+  for (const Case& c : cases) {
+    ReadResult last{};
+    const std::vector<float> values = read_all(c.bytes + " ", last);
+    ASSERT_EQ(values.size(), 1U) << c.what;
+    EXPECT_EQ(values[0], c.value) << c.what;
+    EXPECT_EQ(last, ReadResult::end_of_data) << c.what;
+  }
+}
+
+// Where the reading stopped at a word that is no number: its line and its
+// first bytes, however long it is.
+TEST(NumberReaderTest, AWordThatIsNoNumberIsNamedWithItsLine) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int line;
+    std::string word;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"first line", "10 x 20", 1, "x", false},
+      {"third line, CR LF", "1\r\n2\r\n 1,250.00\r\n", 3, "1,250.00", false},
+      {"after a mark", "\xEF\xBB\xBF" "5\nfive", 2, "five", false},
+      {"a long word", "1\n" + std::string(1 << 20, 'w'), 2, std::string(40, 'w'), true},
+  };
+  for (const Case& c : cases) {
+    std::FILE* f = ::fmemopen(const_cast<char*>(c.bytes.data()), c.bytes.size(), "rb");
+    NumberReader reader(f);
+    float v = 0;
+    ReadResult result{};
+    while ((result = reader.next(v)) == ReadResult::number) {
+    }
+    std::fclose(f);
+    EXPECT_EQ(result, ReadResult::not_a_number) << c.what;
+    EXPECT_EQ(reader.line(), c.line) << c.what;
+    EXPECT_EQ(reader.word(), c.word) << c.what;
+    EXPECT_EQ(reader.word_cut(), c.cut) << c.what;
+  }
+}
+
+// A file that fails in the middle: the numbers before the failure are read,
+// the one it cut short is not taken, and the failure is no end of data.
+TEST(NumberReaderTest, AReadErrorIsReportedNotTakenAsTheEnd) {
+  struct Source {
+    std::string bytes;
+    std::size_t at = 0;
+  } source{"100 200 30"};
+  cookie_io_functions_t io{};
+  io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+    auto* s = static_cast<Source*>(cookie);
+    if (s->at == s->bytes.size()) {
+      errno = EIO;
+      return -1;
+    }
+    const std::size_t n = std::min(size, s->bytes.size() - s->at);
+    std::memcpy(buffer, s->bytes.data() + s->at, n);
+    s->at += n;
+    return static_cast<ssize_t>(n);
+  };
+  std::FILE* f = ::fopencookie(&source, "rb", io);
+  ASSERT_NE(f, nullptr);
+  NumberReader reader(f);
+  float v = 0;
+  EXPECT_EQ(reader.next(v), ReadResult::number);
+  EXPECT_EQ(v, 100);
+  EXPECT_EQ(reader.next(v), ReadResult::number);
+  EXPECT_EQ(v, 200);
+  EXPECT_EQ(reader.next(v), ReadResult::read_error);
+  EXPECT_EQ(reader.error(), EIO);
+  EXPECT_EQ(reader.next(v), ReadResult::read_error) << "it stays at the failure";
+  std::fclose(f);
+}
+
+TEST(OpenDataFileTest, AFolderIsNoDataFile) {
+  int error = 0;
+  const auto folder = std::filesystem::temp_directory_path();
+  EXPECT_EQ(mlogbar::open_data_file(folder.c_str(), error), nullptr);
+  EXPECT_EQ(error, EISDIR);
+  EXPECT_EQ(mlogbar::open_data_file((folder / "no such file, surely").c_str(), error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  std::FILE* device = mlogbar::open_data_file("/dev/null", error);
+  EXPECT_NE(device, nullptr) << "a device or FIFO is read like a file";
+  if (device != nullptr) std::fclose(device);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,35 +76,61 @@ void expect_chart_of(const Picture& pic, const std::vector<double>& values, cons
   }
 }
 
-TEST_F(MlogbarTest, DataFilesAsDosWritesThem) {
+// Every data file gets its chart; whatever leaves months empty short of the
+// end of the data is said on standard error in one line.
+TEST_F(MlogbarTest, DataFilesAsDosWritesThemAndWhyAMonthIsEmpty) {
+  const fs::path data = folder_ / "mlogbar.dat";
+  const auto bytes = [&](std::string content) { return [&, content] { write_data(content); }; };
   struct Case {
     const char* what;
-    std::optional<std::string> file;  // nullopt: no file
+    std::function<void()> make;  // puts mlogbar.dat in place; nothing: no file
     std::string out;
     std::vector<double> values;
+    std::string err;
   };
   const std::vector<double> none(12, 0);
+  const std::string cannot_open = "mlogbar: Error in opening file mlogbar.dat: ";
   const Case cases[] = {
-      {"no file", std::nullopt, "Error in opening file\r\n", none},
-      {"empty file", "", "", none},
-      {"white space only", " \r\n\t\n  ", "", none},
-      {"five numbers", "10 20 30 40 50\r\n", "", {10, 20, 30, 40, 50, 0, 0, 0, 0, 0, 0, 0}},
+      {"no file", [] {}, "Error in opening file\r\n", none, cannot_open + "No such file or directory\n"},
+      {"a folder", [&] { fs::create_directory(data); }, "Error in opening file\r\n", none,
+       cannot_open + "Is a directory\n"},
+      {"a link that loops", [&] { fs::create_symlink("mlogbar.dat", data); }, "Error in opening file\r\n", none,
+       cannot_open + "Too many levels of symbolic links\n"},
+      {"empty file", bytes(""), "", none, ""},
+      {"white space only", bytes(" \r\n\t\n  "), "", none, ""},
+      {"five numbers", bytes("10 20 30 40 50\r\n"), "", {10, 20, 30, 40, 50, 0, 0, 0, 0, 0, 0, 0}, ""},
       {"twelve on several lines, then Ctrl-Z",
-       std::string("120.5\t80\r\n-20 1.5e2\r\n300 0 45\n610\t1200 95.25\r\n20 330\r\n\x1A" "9999 junk"),
+       bytes(std::string("120.5\t80\r\n-20 1.5e2\r\n300 0 45\n610\t1200 95.25\r\n20 330\r\n\x1A" "9999 junk")),
        "",
-       {120.5, 80, -20, 150, 300, 0, 45, 610, 1200, 95.25, 20, 330}},
-      {"more than twelve", "1 2 3 4 5 6 7 8 9 10 11 12 1000 2000", "", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-      {"a word ends the numbers", "40 -10 forty 30", "", {40, -10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"a number run into letters", "7 12abc 9", "", {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+       {120.5, 80, -20, 150, 300, 0, 45, 610, 1200, 95.25, 20, 330},
+       ""},
+      {"more than twelve, then a word", bytes("1 2 3 4 5 6 7 8 9 10 11 12 1000 junk"), "",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, ""},
+      {"a UTF-8 byte-order mark", bytes("\xEF\xBB\xBF" "300 200\r\n"), "", {300, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       ""},
+      {"a number of 120 digits", bytes("5" + std::string(119, '0') + "e-117 7"), "",
+       {500, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, ""},
+      {"a word ends the numbers", bytes("40 -10 forty 30"), "", {40, -10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       "mlogbar: mlogbar.dat line 1: \"forty\" is not a number; 2 months read (Jan to Feb), the rest show 0\n"},
+      {"a number run into letters", bytes("7 12abc 9"), "", {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       "mlogbar: mlogbar.dat line 1: \"12abc\" is not a number; 1 month read (Jan), the rest show 0\n"},
+      {"comma-separated figures", bytes("100,200,300\r\n"), "", none,
+       "mlogbar: mlogbar.dat line 1: \"100,200,300\" is not a number; no months read, all show 0\n"},
+      {"thousands separators", bytes("80\r\n1,250.00\r\n"), "", {80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       "mlogbar: mlogbar.dat line 2: \"1,250.00\" is not a number; 1 month read (Jan), the rest show 0\n"},
+      {"a currency sign, and an escape shown harmless", bytes("$100\x1b[2J"), "", none,
+       "mlogbar: mlogbar.dat line 1: \"$100\\x1B[2J\" is not a number; no months read, all show 0\n"},
+      {"a read error", [&] { fs::create_symlink("/proc/self/mem", data); }, "", none,
+       "mlogbar: mlogbar.dat: read error (Input/output error); no months read, all show 0\n"},
   };
   for (const Case& c : cases) {
-    fs::remove(folder_ / "mlogbar.dat");
+    fs::remove_all(data);
     fs::remove(png());
-    if (c.file) write_data(*c.file);
+    c.make();
     const ProgramRun r = run();
     EXPECT_EQ(r.exitCode, 0) << c.what;
     EXPECT_EQ(r.out, c.out) << c.what;
-    EXPECT_EQ(r.err, "") << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
     const auto pic = read_png(png().string());
     ASSERT_TRUE(pic) << c.what;
     EXPECT_EQ(pic->width, 640);
@@ -175,18 +203,27 @@ TEST_F(MlogbarTest, AChartTheLibraryCannotDrawEndsWithTheMessageAndNoKeyWait) {
   }
 }
 
-TEST_F(MlogbarTest, WithoutAnyDisplayItSaysHowToChooseOne) {
+// Where the display the chart needs cannot be had, the program ends with
+// status 1 and says why; a script can tell.
+TEST_F(MlogbarTest, WithoutADisplayItEndsWithStatus1AndSaysWhy) {
+  write_data("100 200 300");
   struct Case {
     std::optional<std::string> display;
     const char* says;
   };
-  for (const Case& c : {Case{unset, "no display server and no terminal"}, Case{"paper", "MLOG_DISPLAY=paper"}}) {
+  const Case cases[] = {
+      {unset, "mlogbar: no display server and no terminal on standard output; set MLOG_DISPLAY to"},
+      {"paper", "mlogbar: MLOG_DISPLAY=paper is not a display; set MLOG_DISPLAY to"},
+      {"png:", "mlogbar: MLOG_DISPLAY=png: is not a display"},
+      {"png:/nonexistent-folder/chart.png", "mlogbar: /nonexistent-folder/chart.png: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
     const ProgramRun r =
         run_with({{"MLOG_DISPLAY", c.display}, {"DISPLAY", unset}, {"WAYLAND_DISPLAY", unset}, {"MLOG_ADAPTER", unset}});
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("png:FILE.png"), std::string::npos) << r.err;
+    EXPECT_EQ(r.exitCode, 1) << c.display.value_or("(unset)");
+    EXPECT_EQ(r.out, "") << c.display.value_or("(unset)");
+    EXPECT_EQ(r.err.find(c.says), 0U) << c.display.value_or("(unset)") << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.display.value_or("(unset)") << ": one line";
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <numeric>
 #include <set>
 
 namespace mlogtest {
@@ -25,6 +27,39 @@ std::optional<Picture> read_png(const std::string& path) {
   for (std::size_t i = 0; i + 2 < bytes.size(); i += 3)
     pic.rgb.push_back(std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2]);
   return pic;
+}
+
+Picture averaged_by_definition(const Picture& pic, int width, int height) {
+  const long fine_width = std::lcm(static_cast<long>(pic.width), static_cast<long>(width));
+  const long fine_height = std::lcm(static_cast<long>(pic.height), static_cast<long>(height));
+  const long block_width = fine_width / width;
+  const long block_height = fine_height / height;
+  const long source_width = fine_width / pic.width;
+  const long source_height = fine_height / pic.height;
+  Picture out{width, height, {}};
+  for (long y = 0; y < height; ++y)
+    for (long x = 0; x < width; ++x) {
+      // The block's fine rows and columns fall on source pixels in runs: add
+      // up each source pixel once with the count of its fine pixels.
+      double sum[3] = {0, 0, 0};
+      for (long fy = y * block_height; fy < (y + 1) * block_height;) {
+        const long sy = fy / source_height;
+        const long rows = std::min((sy + 1) * source_height, (y + 1) * block_height) - fy;
+        for (long fx = x * block_width; fx < (x + 1) * block_width;) {
+          const long sx = fx / source_width;
+          const long columns = std::min((sx + 1) * source_width, (x + 1) * block_width) - fx;
+          const std::uint32_t c = pic.at(static_cast<int>(sx), static_cast<int>(sy));
+          for (int k = 0; k < 3; ++k) sum[k] += static_cast<double>(c >> (16 - 8 * k) & 0xFF) * static_cast<double>(rows * columns);
+          fx += columns;
+        }
+        fy += rows;
+      }
+      std::uint32_t pixel = 0;
+      for (double channel : sum)
+        pixel = pixel << 8 | static_cast<std::uint32_t>(channel / static_cast<double>(block_width * block_height) + 0.5);
+      out.rgb.push_back(pixel);
+    }
+  return out;
 }
 
 std::vector<Column> find_columns(const Picture& pic, std::uint32_t fill, std::uint32_t edge) {

@@ -26,6 +26,12 @@ Picture picture_of(const graphics::Framebuffer& fb);
 // nullopt when the file is missing or no PNG.
 std::optional<Picture> read_png(const std::string& path);
 
+// The picture at another size by the definition of area averaging, worked
+// out on a grid fine enough for both sizes (their least common multiple):
+// every pixel becomes a block of fine pixels, every pixel of the result is
+// the mean of its block of them, each channel rounded. Slow; for checking.
+Picture averaged_by_definition(const Picture& pic, int width, int height);
+
 // A run of neighbouring pixel columns holding series colours.
 struct Column {
   int x1, x2, top, bottom;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -22,7 +23,15 @@ namespace {
 std::vector<std::string> childEnvironment(const PtyOptions& options) {
   std::vector<std::pair<std::string, std::string>> settings = {
       {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
-  settings.insert(settings.end(), options.env.begin(), options.env.end());
+  // The options' own values replace these defaults.
+  for (const auto& setting : options.env) {
+    auto same = std::find_if(settings.begin(), settings.end(),
+                             [&](const auto& s) { return s.first == setting.first; });
+    if (same != settings.end())
+      same->second = setting.second;
+    else
+      settings.push_back(setting);
+  }
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view entry(*e);

@@ -1,0 +1,176 @@
+// The window as the X server shows it: mlogbar's Hercules chart (720x348)
+// in a window under Xvfb at 1280x1024, read back with a screenshot. The
+// window is the mode at 4:3 at the largest whole multiple that fits, the
+// picture in it the mode's screen averaged over the area each window pixel
+// covers, so the title reads "MOTORLOG" and no column of a glyph is lost.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "chart_picture.h"
+#include "headless_bound.h"
+#include "run_program.h"
+#include "temp_folder.h"
+#include "virtual_x.h"
+
+// Last: Xlib's macros (None, Status, True) would clash with the others.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+// Xlib keeps some allocations until exit by design.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
+using namespace std::chrono_literals;
+using namespace mlogtest;
+
+namespace {
+
+struct XClose {
+  void operator()(::Display* d) const { XCloseDisplay(d); }
+};
+
+// The top-level window of that name, once it is on the screen.
+std::optional<Window> window_named(::Display* d, const char* name) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  std::optional<Window> found;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0) return found;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* title = nullptr;
+    XWindowAttributes attributes{};
+    if (XFetchName(d, children[i], &title) != 0 && title != nullptr) {
+      if (std::string(title) == name && XGetWindowAttributes(d, children[i], &attributes) != 0 &&
+          attributes.map_state == IsViewable)
+        found = children[i];
+      XFree(title);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+Picture screenshot(::Display* d, Window w) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(d, w, &attributes);
+  Picture pic{attributes.width, attributes.height, {}};
+  XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      const auto channel = [&](unsigned long mask) {
+        int shift = 0;
+        while (mask != 0 && (mask & 1UL) == 0) {
+          mask >>= 1;
+          ++shift;
+        }
+        return static_cast<std::uint32_t>((p >> shift) & 0xFF);
+      };
+      pic.rgb.push_back(channel(image->red_mask) << 16 | channel(image->green_mask) << 8 |
+                        channel(image->blue_mask));
+    }
+  XDestroyImage(image);
+  return pic;
+}
+
+int largest_difference(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height) return 256;
+  int largest = 0;
+  for (std::size_t i = 0; i < a.rgb.size(); ++i)
+    for (int shift : {0, 8, 16})
+      largest = std::max(largest, std::abs(static_cast<int>(a.rgb[i] >> shift & 0xFF) -
+                                           static_cast<int>(b.rgb[i] >> shift & 0xFF)));
+  return largest;
+}
+
+// The screenshot back at the mode's rows: from each mode row the window row
+// through its middle (mostly that row's own pixels), bright or dark.
+Picture at_mode_rows(const Picture& shot, int rows) {
+  Picture pic{shot.width, rows, {}};
+  for (int y = 0; y < rows; ++y) {
+    const int row = static_cast<int>((y + 0.5) * shot.height / rows);
+    for (int x = 0; x < shot.width; ++x) {
+      const std::uint32_t c = shot.at(x, row);
+      const unsigned sum = (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF);
+      pic.rgb.push_back(sum > 3 * 127 ? 0xFFFFFF : 0x000000);
+    }
+  }
+  return pic;
+}
+
+void press_a_key(::Display* d, Window w) {
+  XKeyEvent key{};
+  key.type = KeyPress;
+  key.display = d;
+  key.window = w;
+  key.root = DefaultRootWindow(d);
+  key.same_screen = True;
+  key.keycode = XKeysymToKeycode(d, XK_space);
+  XSendEvent(d, w, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
+  XFlush(d);
+}
+
+TEST(WindowScreenshotTest, HerculesReadsMotorlogInTheWindow) {
+  if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+  VirtualX x("1280x1024x24");
+  if (!x.ready()) GTEST_SKIP() << "Xvfb gave no display number within 10 s";
+  TempFolder folder("mlogbar_window");
+  std::ofstream(folder / "mlogbar.dat") << "120.5 80 -20 150 300 0 45 610 1200 95.25 20 330\r\n";
+
+  // The mode's own pixels, from the PNG display.
+  const std::string png = (folder / "screen.png").string();
+  const ProgramRun drawn = runProgram(MLOGBAR_PATH, {}, {.folder = folder, .env = {{"MLOG_ADAPTER", "hercules"}, {"MLOG_DISPLAY", "png:" + png}}}, 30s);
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+  const std::optional<Picture> screen = read_png(png);
+  ASSERT_TRUE(screen);
+  ASSERT_EQ(screen->width, 720);
+  ASSERT_EQ(screen->height, 348);
+  const auto title = find_text(*screen, "MOTORLOG V3.1", 14, 0xFFFFFF);
+  ASSERT_EQ(title.size(), 1U);
+
+  // The window; standard input is no terminal, and still it waits for a key
+  // from the window. (SDL and D-Bus keep allocations until exit by design;
+  // a sanitizer build would count them as leaks.)
+  Program window(MLOGBAR_PATH, {},
+                 {.folder = folder,
+                  .env = {{"MLOG_ADAPTER", "hercules"}, {"MLOG_DISPLAY", unset}, {"DISPLAY", x.display()},
+                          {"WAYLAND_DISPLAY", unset}, {"SDL_VIDEODRIVER", unset}, {"LSAN_OPTIONS", "detect_leaks=0"}}});
+  std::unique_ptr<::Display, XClose> d(XOpenDisplay(x.display().c_str()));
+  ASSERT_TRUE(d);
+  std::optional<Window> w;
+  Picture shot;
+  Picture expected;
+  for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(50ms)) {
+    if (!w) w = window_named(d.get(), "MOTORLOG");
+    if (!w) continue;
+    shot = screenshot(d.get(), *w);
+    if (expected.width != shot.width) expected = averaged_by_definition(*screen, shot.width, shot.height);
+    if (largest_difference(shot, expected) <= 1) break;
+  }
+  ASSERT_TRUE(w) << "no window named MOTORLOG within 10 s";
+  // 720 wide at 4:3; twice that does not fit nine tenths of 1280x1024.
+  EXPECT_EQ(shot.width, 720);
+  EXPECT_EQ(shot.height, 540);
+  EXPECT_LE(largest_difference(shot, expected), 1) << "the screen averaged over the window's pixels";
+  const auto read_back = find_text(at_mode_rows(shot, screen->height), "MOTORLOG V3.1", 14, 0xFFFFFF);
+  ASSERT_EQ(read_back.size(), 1U) << "the title reads MOTORLOG V3.1, every glyph column there";
+  EXPECT_EQ(read_back[0].x, title[0].x);
+  EXPECT_EQ(read_back[0].y, title[0].y);
+
+  press_a_key(d.get(), *w);
+  const ProgramRun ended = window.finish(headless_bound + 5s);
+  EXPECT_FALSE(ended.timedOut) << "a key in the window ends it";
+  EXPECT_EQ(ended.exitCode, 0) << ended.err;
+}
+
+}  // namespace

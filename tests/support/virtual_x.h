@@ -1,0 +1,95 @@
+#pragma once
+// An X server of the test's own (Xvfb), for tests of the window display.
+// Xvfb picks a free display itself and writes its number to the pipe given
+// with -displayfd once it accepts connections; every wait here is bounded.
+//
+//     if (!mlogtest::xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+//     mlogtest::VirtualX x("1280x1024x24");
+//     if (!x.ready()) GTEST_SKIP() << "Xvfb gave no display number";
+//     ... DISPLAY=x.display() ...
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace mlogtest {
+
+inline bool xvfb_installed() {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
+    if (std::filesystem::exists(std::string(dir) + "/Xvfb")) return true;
+  return false;
+}
+
+class VirtualX {
+ public:
+  // `screen`: WIDTHxHEIGHTxDEPTH of screen 0.
+  explicit VirtualX(const std::string& screen = "1024x768x24") {
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) return;
+    // The child's end, open across exec (dup2 onto another number clears close-on-exec).
+    const int readyFd = ready[1] == 3 ? 4 : 3;
+    const std::string readyArg = std::to_string(readyFd);
+    const char* argv[] = {"Xvfb", "-displayfd", readyArg.c_str(), "-screen", "0", screen.c_str(),
+                          "-nolisten", "tcp", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], readyFd);
+    if (::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ready[1]);
+    number_ = pid_ != 0 ? readNumber(ready[0], std::chrono::seconds(10)) : "";
+    ::close(ready[0]);
+  }
+  ~VirtualX() {
+    if (pid_ == 0) return;
+    ::kill(pid_, SIGCONT);  // in case a test stopped it
+    ::kill(pid_, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  VirtualX(const VirtualX&) = delete;
+  VirtualX& operator=(const VirtualX&) = delete;
+
+  bool ready() const { return !number_.empty(); }
+  // The value for DISPLAY: ":N".
+  std::string display() const { return ":" + number_; }
+  // For a test that stops the server to see what a hung one does.
+  pid_t pid() const { return pid_; }
+
+ private:
+  // The display number up to its newline; "" if none came within `limit`.
+  static std::string readNumber(int fd, std::chrono::milliseconds limit) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (text.find('\n') == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd p{fd, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return "";
+      char buffer[16];
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) return "";  // Xvfb ended without a display
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    text.erase(text.find('\n'));
+    return text.find_first_not_of("0123456789") == std::string::npos ? text : "";
+  }
+
+  pid_t pid_ = 0;
+  std::string number_;
+};
+
+}  // namespace mlogtest

@@ -85,10 +85,9 @@ bool leadsNowhere(int error) {
 
 std::unique_ptr<ReadFile> HostFolderReader::openFile(const std::string& name) const {
   std::string relative = prefix_ + name;
-  // Not blocking: a FIFO opens at once, and is then refused; O_NONBLOCK
-  // means nothing to the reads of a regular file. A regular file that
-  // another program holds a lease on is waited for, as a plain open would,
-  // until the kernel breaks the lease.
+  // Not blocking: a FIFO opens at once, and is then refused. A regular file
+  // that another program holds a lease on is waited for, as a plain open
+  // would, until the kernel breaks the lease.
   UniqueFd fd;
   for (;;) {
     fd = UniqueFd(openBelow(root_.get(), relative, O_RDONLY | O_NONBLOCK | O_NOCTTY, followLinks_));
@@ -102,6 +101,9 @@ std::unique_ptr<ReadFile> HostFolderReader::openFile(const std::string& name) co
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) throwDos(errno, Access::read);
   if (!S_ISREG(st.st_mode)) throw DosError(dos_error::fileNotFound);
+  // Reads wait again, as they may on a network or user-space file system.
+  // No other status flag was set, so none is cleared.
+  ::fcntl(fd.get(), F_SETFL, 0);
   return std::make_unique<HostReadFile>(std::move(fd), st);
 }
 

@@ -32,6 +32,23 @@ class FolderRun {
       : s_(session), batch_(batch), jobs_(jobs) {}
 
   CopyTally run(bool showNames) {
+    try {
+      copyInOrder(showNames);
+    } catch (const BatchAbort&) {
+      // As under DOS, the files copied before the Abort stay copied.
+      copies_.reset();
+      commitStaged();
+      throw;
+    }
+    copies_.reset();
+    commitStaged();
+    return tally_;
+  }
+
+ private:
+  enum class Outcome { copied, failed, stop };
+
+  void copyInOrder(bool showNames) {
     copies_.emplace(batch_, jobs_, 0);
     for (std::size_t i = 0; i < jobs_.size(); ++i) {
       show(s_, jobs_[i], showNames);
@@ -46,13 +63,7 @@ class FolderRun {
       if (outcome != Outcome::copied) tally_.failed = true;
       if (outcome == Outcome::stop) break;
     }
-    copies_.reset();
-    commitStaged();
-    return tally_;
   }
-
- private:
-  enum class Outcome { copied, failed, stop };
 
   // False after telling why it failed.
   bool commitStaged() {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #include "dos_host_errors.h"
@@ -73,6 +74,12 @@ bool isSparse(const FileFacts& facts) { return facts.allocated < facts.size; }
 void copyFileContent(ReadFile& from, StagedFile& to) {
   const FileFacts& facts = from.facts();
   int fromFd = from.hostDescriptor(), toFd = to.hostDescriptor();
+  // Files of the kernel's own (/proc, /sys) say they are empty and are not:
+  // what one holds is what it gives until its end.
+  if (facts.size == 0) {
+    copyThroughBuffer(from, to, 0, UINT64_MAX, toFd);
+    return;
+  }
   if (!isSparse(facts) || fromFd < 0 || toFd < 0) {
     copyRange(from, to, 0, facts.size);
     return;

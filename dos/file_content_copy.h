@@ -14,7 +14,8 @@ struct SourceReadFailure : DosError {
 };
 
 // Copies what the file holds when it was opened; a file that grows
-// meanwhile is cut there, one that shrinks ends early.
+// meanwhile is cut there, one that shrinks ends early. A file that says it
+// is empty is read to its end, as the kernel's own files need.
 void copyFileContent(ReadFile& from, StagedFile& to);
 
 }  // namespace dos

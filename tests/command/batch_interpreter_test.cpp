@@ -69,6 +69,12 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
        [](const fs::path& cwd) { EXPECT_TRUE(fs::is_directory(cwd / "NEW")); }},
       {"pause and cls", "@echo off\r\npause\r\ncls\r\n", "Press any key to continue . . .\r\n\x1b[2J\x1b[H", 0,
        nullptr},
+      {"an Abort keeps the files copied before it", "@echo off\r\ncopy mixed\\*.* empty\r\necho never\r\n",
+       "MIXED\\A.TXT\r\nMIXED\\Z.TXT\r\n\r\nGeneral failure reading drive C\r\nAbort, Retry, Fail?\r\n", 1,
+       [](const fs::path& cwd) {
+         EXPECT_EQ(slurp(cwd / "empty/a.txt"), "a");
+         EXPECT_FALSE(fs::exists(cwd / "empty/z.txt"));
+       }},
       {"a batch file named in a batch file takes its place", "@echo off\r\nnext %2\r\necho never\r\n",
        "in next with y\r\n", 0, nullptr},
   };
@@ -79,6 +85,9 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
     fs::path cwd = dir / "cwd";
     fs::create_directories(cwd / "empty/sub");
     put(cwd / "full/f.txt", "file");
+    // Z.TXT cannot be read: /proc/self/mem is a file whose first page is not there.
+    put(cwd / "mixed/a.txt", "a");
+    fs::create_symlink("/proc/self/mem", cwd / "mixed/z.txt");
     put(cwd / "run.bat", c.batch);
     put(cwd / "NEXT.BAT", "@echo off\r\necho in next with %1\r\n\x1a" "echo after the end mark\r\n");
     Teletype out;

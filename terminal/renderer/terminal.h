@@ -1,20 +1,16 @@
 #pragma once
-// The session on the real terminal: opens it (stdin and stdout when they are
-// one, else /dev/tty), switches it to raw mode, on the alternate screen or on
-// the main one, and provides the keyboard, speaker and display that the text
-// console runs on.
-// The terminal is put back as it was on every way out (see terminal_signals.h).
+// The console's session on the real terminal: the terminal owner (tty.h)
+// in raw mode, on the alternate screen or on the main one, with the
+// keyboard, speaker and display that the text console runs on.
 //
-//     console::Terminal terminal;
+//     terminal::Terminal terminal;
 //     console::ErrorDispatch errors;
 //     console::TextConsole con(terminal.keyboard(), terminal.speaker(), terminal.display(), errors);
-#include <memory>
-#include <termios.h>
-
 #include "devices.h"
 #include "terminal_keyboard.h"
 #include "terminal_renderer.h"
 #include "terminal_speaker.h"
+#include "tty.h"
 
 namespace terminal {
 
@@ -36,8 +32,8 @@ class Terminal {
   console::Display& display() { return display_; }
 
  private:
-  // Shows through the renderer; around a child program it also switches
-  // the terminal's modes.
+  // Shows through the renderer; around a child program it lends the
+  // terminal and takes it back.
   class SessionDisplay : public console::Display {
    public:
     explicit SessionDisplay(Terminal& terminal) : terminal_(terminal) {}
@@ -49,18 +45,16 @@ class Terminal {
     Terminal& terminal_;
   };
 
-  void write(std::string_view bytes) const;
-  void enterRawMode() const;
-  void followResize();
-  TerminalSize querySize() const;
+  void take();
+  // A resize or a return from a stop since the last look: the renderer
+  // draws everything again. True when that happened.
+  bool followTerminal();
+  // Before the keyboard sleeps: such a redraw is shown at once.
+  void beforeWait();
 
-  // Before the descriptors: opening the terminal sets it.
-  bool ownsFd_ = false;
-  int inFd_ = -1, outFd_ = -1;
-  bool virtualConsole_ = false;
+  Tty tty_;
   bool kittyKeys_ = false;
   ScreenBuffer buffer_;
-  termios original_{};
   TerminalRenderer renderer_;
   TerminalKeyboard keyboard_;
   TerminalSpeaker speaker_;

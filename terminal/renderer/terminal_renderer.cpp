@@ -147,15 +147,15 @@ std::string TerminalRenderer::repaint() {
   return frame(video, lastCursor_);
 }
 
-void TerminalRenderer::handOver(std::uint8_t currentAttribute) {
+std::string TerminalRenderer::handOverBytes(std::uint8_t currentAttribute) {
   std::string out;
   pen_.reset();
   setPen(out, currentAttribute);
   if (lastCursor_.row <= size_.rows && lastCursor_.col <= size_.cols)
     out += std::string(csi) + number(lastCursor_.row) + ';' + number(lastCursor_.col) + 'H';
   out += std::string(csi) + "?7h";  // a program writing text expects lines to wrap
-  sink_(out);
   row_ = col_ = 0;
+  return out;
 }
 
 }  // namespace terminal

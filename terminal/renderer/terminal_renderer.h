@@ -13,15 +13,10 @@
 #include <string_view>
 
 #include "devices.h"
+#include "tty.h"
 #include "vga_palette.h"
 
 namespace terminal {
-
-struct TerminalSize {
-  int rows = console::screenRows;
-  int cols = console::screenCols;
-  bool operator==(const TerminalSize&) const = default;
-};
 
 class TerminalRenderer : public console::Display {
  public:
@@ -31,7 +26,8 @@ class TerminalRenderer : public console::Display {
   void show(const console::VideoMemory& video, const console::CursorState& cursor, int border) override;
   // Leaves the colours of that attribute in force and the terminal's cursor
   // where the console's is, with line wrap on, for a program writing text.
-  void handOver(std::uint8_t currentAttribute) override;
+  void handOver(std::uint8_t currentAttribute) override { sink_(handOverBytes(currentAttribute)); }
+  std::string handOverBytes(std::uint8_t currentAttribute);
   void takeBack() override { invalidate(); }
 
   // The bytes that bring the terminal from the last frame to this one.

@@ -19,6 +19,9 @@ class Teletype {
   // Erases the screen in the colours in force and homes the cursor.
   void clearScreen();
   void flush();
+  // On a terminal: the unfinished last line once more, on a line of its own
+  // (after a stop, below what the shell printed meanwhile).
+  void showLineAgain();
 
   // Everything printed, when there is no descriptor.
   const std::string& text() const { return kept_; }
@@ -27,6 +30,7 @@ class Teletype {
   int fd_;
   std::string pending_;
   std::string kept_;
+  std::string line_;  // printed since the last line end
 };
 
 }  // namespace command

@@ -24,22 +24,6 @@ std::string commandInterpreterPath() {
 }
 
 namespace {
-// Ignores the terminal's interrupt keys in this process for its lifetime.
-struct IgnoredInterrupts {
-  struct sigaction oldInt {}, oldQuit {};
-  IgnoredInterrupts() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &oldInt);
-    ::sigaction(SIGQUIT, &ignore, &oldQuit);
-  }
-  ~IgnoredInterrupts() {
-    ::sigaction(SIGINT, &oldInt, nullptr);
-    ::sigaction(SIGQUIT, &oldQuit, nullptr);
-  }
-};
-
 struct SpawnAttributes {
   posix_spawnattr_t attr;
   SpawnAttributes() {
@@ -65,7 +49,6 @@ int runCommandInterpreter(const std::string& program, std::string_view commandLi
   std::string programArg = program;
   char* argv[] = {programArg.data(), slashC.data(), line.data(), nullptr};
 
-  IgnoredInterrupts ignored;
   SpawnAttributes attributes;
   pid_t child = 0;
   bool searchPath = program.find('/') == std::string::npos;

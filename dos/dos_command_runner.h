@@ -16,8 +16,10 @@ inline constexpr std::size_t maxCommandLine = 124;
 std::string commandInterpreterPath();
 
 // Returns the interpreter's exit status. Throws DosError 7 when there is no
-// memory to start it, 5 when it cannot be started otherwise. SIGINT and
-// SIGQUIT are ignored while it runs, as system() does.
+// memory to start it, 5 when it cannot be started otherwise. The child
+// starts with SIGINT and SIGQUIT at their defaults and no signal blocked;
+// that this process ignores them meanwhile, as system() does, is the
+// business of the terminal's owner, which lends it the terminal.
 int runCommandInterpreter(const std::string& program, std::string_view commandLine);
 
 }  // namespace dos

@@ -44,18 +44,25 @@ class TerminalDisplay final : public Display {
     // The last row stays free: printing into it would scroll the picture.
     char* text = render_(rgb.data(), width, height, columns, rows - 1, cell_width, cell_height, environ);
     if (text == nullptr) return;
-    std::fputs(full_screen_ ? "\x1b[H" : "", stdout);
-    std::fputs(text, stdout);
-    std::fputs(full_screen_ ? "" : "\r\n", stdout);
-    std::fflush(stdout);
+    shown_ = text;
     std::free(text);
+    show();
   }
 
-  void wait_for_key() override { wait_for_terminal_key(); }
+  // After a stop the screen is cleared again: the picture once more.
+  void wait_for_key() override { wait_for_terminal_key([this] { show(); }); }
 
  private:
+  void show() {
+    std::fputs(full_screen_ ? "\x1b[H" : "", stdout);
+    std::fputs(shown_.c_str(), stdout);
+    std::fputs(full_screen_ ? "" : "\r\n", stdout);
+    std::fflush(stdout);
+  }
+
   RenderTerminalImage render_;
   bool full_screen_;
+  std::string shown_;
 };
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <chrono>
 
-#include "terminal_keyboard.h"
+#include "escape_delay.h"
+#include "terminal_charset.h"
 
 namespace terminal {
+
+KeyReader::KeyReader() { decoder_.decodeIn(TerminalCharset::fromLocale()); }
 
 std::optional<console::Key> KeyReader::read(const Tty& tty, const std::function<void()>& redraw) {
   using Clock = std::chrono::steady_clock;
@@ -20,7 +23,7 @@ std::optional<console::Key> KeyReader::read(const Tty& tty, const std::function<
     int wait = -1;  // asleep until a byte or a signal
     if (decoder_.waitingForMore()) {
       auto since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte);
-      wait = static_cast<int>(std::max<long long>(0, (TerminalKeyboard::escTimeout - since).count()));
+      wait = static_cast<int>(std::max<long long>(0, (escapeDelay() - since).count()));
     }
     pollfd p{tty.in(), POLLIN, 0};
     const int ready = ::poll(&p, 1, wait);

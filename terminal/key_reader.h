@@ -16,6 +16,9 @@ namespace terminal {
 
 class KeyReader {
  public:
+  // Typed text in the locale's character set.
+  KeyReader();
+
   // Waits for one key on `tty`, which the caller holds; `redraw` runs when
   // the program came back from a stop, with whatever the shell drew on the
   // terminal meanwhile. Nothing when the terminal has hung up.

@@ -130,7 +130,7 @@ void DosServices::runCommand(std::string_view commandLine) {
       TextConsole& console;
       ~TakeBack() { console.takeBackTerminal(); }
     } takeBack{console_};
-    dos::runCommandInterpreter(dos::commandInterpreterPath(), commandLine);
+    dos::runCommandInterpreter(dos::commandInterpreterPath(), commandLine, console_.childOutput());
   });
 }
 

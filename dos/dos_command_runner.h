@@ -20,6 +20,8 @@ std::string commandInterpreterPath();
 // starts with SIGINT and SIGQUIT at their defaults and no signal blocked;
 // that this process ignores them meanwhile, as system() does, is the
 // business of the terminal's owner, which lends it the terminal.
-int runCommandInterpreter(const std::string& program, std::string_view commandLine);
+// With `outputFd` at 0 or more, that descriptor is the child's standard
+// output and error.
+int runCommandInterpreter(const std::string& program, std::string_view commandLine, int outputFd = -1);
 
 }  // namespace dos

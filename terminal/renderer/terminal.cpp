@@ -4,56 +4,56 @@
 #include <string>
 #include <string_view>
 
+#include "terminal_charset.h"
+
 namespace terminal {
 
 namespace {
 
-constexpr std::string_view enterAltScreen = "\x1B[?1049h", leaveAltScreen = "\x1B[?1049l";
-constexpr std::string_view wrapOff = "\x1B[?7l", wrapOn = "\x1B[?7h";
-// Kitty keyboard flags: disambiguate (1), every key as an escape code (8) so
-// that the lock state comes with each, and with it the text the key produced
-// (16) or at least its shifted form (4), so that typing keeps the user's layout.
+// Kitty keyboard flags: disambiguate (1), so that Esc comes as a sequence
+// of its own and needs no wait; every key as an escape code (8) so that the
+// lock state comes with each, and with it the text the key produced (16) or
+// at least its shifted form (4), so that typing keeps the user's layout.
+// https://sw.kovidgoyal.net/kitty/keyboard-protocol/
 constexpr std::string_view pushKittyFlags = "\x1B[>29u", popKittyFlags = "\x1B[<u";
-constexpr std::string_view resetLook = "\x1B[0m\x1B[?25h\x1B[0 q";
 
-// The shell's prompt goes on the picture's last row, which no dialog uses, so
-// that the picture does not scroll on a terminal of exactly 25 rows.
-constexpr std::string_view belowPicture = "\x1B[25;1H\x1B[K";
-constexpr std::string_view clearMainScreen = "\x1B[0m\x1B[H\x1B[2J";
-
-bool offersKittyKeys(bool virtualConsole) {
-  const char* term = std::getenv("TERM");
-  if (virtualConsole || term == nullptr) return false;
-  std::string_view name(term);
-  return name != "dumb" && name.substr(0, 5) != "linux";
+bool offersKittyKeys(bool virtualConsole, std::string_view term) {
+  return !virtualConsole && !term.starts_with("linux");
 }
 
 }  // namespace
 
 Terminal::Terminal(ScreenBuffer buffer)
     : tty_(Tty::session()),
-      kittyKeys_(offersKittyKeys(tty_.virtualConsole())),
+      caps_(readCapabilities(std::getenv("TERM"), std::getenv("COLORTERM"), tty_.virtualConsole())),
+      glyphs_(TerminalCharset::fromLocale(), caps_.lineDrawing),
+      kittyKeys_(offersKittyKeys(tty_.virtualConsole(), caps_.name)),
       buffer_(buffer),
-      renderer_([this](std::string_view bytes) { tty_.write(bytes); },
-                tty_.virtualConsole() ? ColourDepth::basic16
-                                      : colourDepthFromEnvironment(std::getenv("TERM"), std::getenv("COLORTERM")),
-                TerminalSize{}),
+      renderer_([this](std::string_view bytes) { tty_.write(bytes); }, caps_, glyphs_, tty_.size()),
       keyboard_(tty_.in(), tty_.virtualConsole(), [this] { beforeWait(); }),
       speaker_(tty_.in(), tty_.virtualConsole(), [this](std::string_view bytes) { tty_.write(bytes); }) {
+  keyboard_.decodeIn(TerminalCharset::fromLocale());
   take();
-  if (buffer_ == ScreenBuffer::main) tty_.write(clearMainScreen);
-  renderer_.resize(tty_.size());
 }
 
-Terminal::~Terminal() { tty_.release(); }
+Terminal::~Terminal() {
+  // After a child program the screen is the child's: nothing moves on it,
+  // only the colours it was left in go.
+  if (lent_) tty_.write(caps_.resetAttributes);
+  tty_.release();
+}
 
 void Terminal::take() {
-  const std::string kitty(kittyKeys_ ? pushKittyFlags : "");
-  const std::string enter =
-      std::string(buffer_ == ScreenBuffer::alternate ? enterAltScreen : "") + std::string(wrapOff) + kitty;
-  const std::string leave = std::string(resetLook) + std::string(wrapOn) +
+  const bool alternate = buffer_ == ScreenBuffer::alternate;
+  const std::string enter = (alternate ? caps_.enterAltScreen : "") + caps_.wrapOff + glyphs_.enableLines() +
+                            std::string(kittyKeys_ ? pushKittyFlags : "");
+  // The shell's prompt goes on the picture's last row, which no dialog
+  // uses, so that the picture does not scroll on a terminal of 25 rows.
+  const std::string belowPicture = caps_.moveTo(console::screenRows, 1) + caps_.clearLineEnd;
+  const std::string leave = caps_.resetAttributes + glyphs_.linesOff() + caps_.showCursor +
+                            (caps_.cursorStyles ? caps_.defaultCursorStyle : "") + caps_.wrapOn +
                             std::string(kittyKeys_ ? popKittyFlags : "") +
-                            std::string(buffer_ == ScreenBuffer::alternate ? leaveAltScreen : belowPicture);
+                            (alternate ? caps_.leaveAltScreen : belowPicture);
   tty_.hold(InputMode::raw, enter, leave);
 }
 
@@ -70,8 +70,14 @@ void Terminal::beforeWait() {
 }
 
 void Terminal::SessionDisplay::show(const console::VideoMemory& video, const console::CursorState& cursor, int border) {
-  terminal_.followTerminal();
-  terminal_.renderer_.show(video, cursor, border);
+  Terminal& t = terminal_;
+  if (t.lent_) {  // back from a child program, which drew over everything
+    t.take();
+    t.renderer_.takeBack();
+    t.lent_ = false;
+  }
+  t.followTerminal();
+  t.renderer_.show(video, cursor, border);
 }
 
 void Terminal::SessionDisplay::handOver(std::uint8_t currentAttribute) {
@@ -79,14 +85,9 @@ void Terminal::SessionDisplay::handOver(std::uint8_t currentAttribute) {
   std::string handOver = t.renderer_.handOverBytes(currentAttribute);
   if (t.kittyKeys_) handOver += popKittyFlags;
   t.tty_.lend(handOver);
+  t.lent_ = true;
 }
 
-void Terminal::SessionDisplay::takeBack() {
-  Terminal& t = terminal_;
-  t.tty_.returned();
-  t.take();
-  t.renderer_.takeBack();
-  t.followTerminal();
-}
+void Terminal::SessionDisplay::takeBack() { terminal_.tty_.returned(); }
 
 }  // namespace terminal

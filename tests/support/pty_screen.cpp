@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -22,7 +23,11 @@ namespace {
 std::vector<std::string> childEnvironment(const PtyOptions& options) {
   std::vector<std::pair<std::string, std::string>> settings = {
       {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
-  settings.insert(settings.end(), options.env.begin(), options.env.end());
+  for (const auto& [name, value] : options.env) {  // the test's own replace the defaults
+    auto same = [&](const auto& setting) { return setting.first == name; };
+    settings.erase(std::remove_if(settings.begin(), settings.end(), same), settings.end());
+    settings.emplace_back(name, value);
+  }
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view entry(*e);
@@ -47,7 +52,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 std::string builtProgram(std::string_view name) { return std::string(MLOG_BIN_DIR "/") + std::string(name); }
 
-PtyScreen::PtyScreen(PtyOptions options) : screen_(options.rows, options.cols) {
+PtyScreen::PtyScreen(PtyOptions options) : screen_(options.rows, options.cols, options.utf8) {
   if (options.argv.empty()) throw std::invalid_argument("PtyScreen: no program");
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);

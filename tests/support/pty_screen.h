@@ -42,6 +42,7 @@ struct PtyOptions {
   std::string workingDir{};                                 // empty: ours
   int rows = 25;
   int cols = 80;
+  bool utf8 = true;  // false: the emulator is a terminal of ISO 8859-1
 };
 
 class PtyScreen {

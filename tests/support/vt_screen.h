@@ -38,7 +38,9 @@ struct CursorInfo {
 
 class VtScreen {
  public:
-  VtScreen(int rows, int cols);
+  // `utf8` false: a terminal of one byte a character (ISO 8859-1), in
+  // which bytes 0x80-0x9F are C1 control codes.
+  VtScreen(int rows, int cols, bool utf8 = true);
   ~VtScreen();
   VtScreen(const VtScreen&) = delete;
   VtScreen& operator=(const VtScreen&) = delete;

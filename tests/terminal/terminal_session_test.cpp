@@ -27,7 +27,11 @@ struct Demo : ::testing::Test {
   explicit Demo(int rows = 25, int cols = 80)
       : app({.argv = {harness::builtProgram("consoledemo")}, .rows = rows, .cols = cols}) {}
 
-  void started() { ASSERT_TRUE(app.waitForText(8, "Type:", patience)) << app.rowText(8); }
+  // The whole first frame is in (the terminal may pass it on in pieces).
+  void started() {
+    ASSERT_TRUE(app.waitForText(8, "Type:", patience)) << app.rowText(8);
+    ASSERT_TRUE(app.waitForQuiet(std::chrono::milliseconds(50), patience));
+  }
 
   void expectRestored(const char* how) {
     EXPECT_FALSE(app.altScreen()) << how;

@@ -2,9 +2,32 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
+#include "terminal_capabilities.h"
+#include "terminal_charset.h"
 #include "tty.h"
 
 namespace command {
+
+namespace {
+
+// The line-drawing set of the terminal on `fd`; none for a file, a pipe or
+// a terminal unknown to terminfo (a teletype needs no cursor addressing).
+terminal::LineDrawing lineDrawingOf(int fd) {
+  if (!::isatty(fd)) return {};
+  try {
+    return terminal::readCapabilities(std::getenv("TERM"), nullptr, false).lineDrawing;
+  } catch (const terminal::UnusableTerminal&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+Teletype::Teletype(int fd) : fd_(fd) {
+  if (fd_ >= 0) encoder_.emplace(terminal::TerminalCharset::fromLocale(), lineDrawingOf(fd_));
+}
 
 void Teletype::print(std::string_view text) {
   if (std::size_t end = text.rfind('\n'); end != std::string_view::npos)
@@ -15,7 +38,7 @@ void Teletype::print(std::string_view text) {
     kept_ += text;
     return;
   }
-  pending_ += text;
+  pending_ += encoder_->text(text);
   if (pending_.size() >= 4096) flush();
 }
 

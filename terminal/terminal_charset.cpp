@@ -2,10 +2,10 @@
 
 #include <iconv.h>
 #include <langinfo.h>
-#include <locale.h>
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 #include <cstdlib>
 #include <string_view>
 
@@ -38,15 +38,26 @@ std::optional<char32_t> decodeByte(iconv_t cd, std::uint8_t byte) {
   return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24);
 }
 
+// The locale's character set, looked at once: LC_CTYPE is set from the
+// environment for the moment of the look and put back, before any thread
+// runs. (newlocale would not touch it, but leaks with LOCPATH set.)
+std::string localeCodeset() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string before = current != nullptr ? current : "C";
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return namesUtf8(localeName()) ? "UTF-8" : "ANSI_X3.4-1968";
+  std::string codeset = ::nl_langinfo(CODESET);
+  std::setlocale(LC_CTYPE, before.c_str());
+  return codeset;
+}
+
 }  // namespace
 
 TerminalCharset TerminalCharset::fromLocale() {
-  locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr)) return TerminalCharset(namesUtf8(localeName()) ? "UTF-8" : "ANSI_X3.4-1968");
-  TerminalCharset charset(::nl_langinfo_l(CODESET, locale));
-  ::freelocale(locale);
-  return charset;
+  static const std::string codeset = localeCodeset();
+  return TerminalCharset(codeset);
 }
+
+TerminalCharset TerminalCharset::fromLocaleNow() { return TerminalCharset(localeCodeset()); }
 
 TerminalCharset::TerminalCharset(const std::string& codeset) : name_(codeset), utf8_(namesUtf8(codeset)) {
   if (utf8_) return;

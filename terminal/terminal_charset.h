@@ -14,10 +14,13 @@ namespace terminal {
 
 class TerminalCharset {
  public:
-  // The locale's. A locale the C library does not know counts as UTF-8 when
-  // its name says so (as a desktop's locale in a container often does), else
-  // as ASCII: never a guess that would send bytes the terminal does not take.
+  // The locale's, looked up at the first call. A locale the C library does
+  // not know counts as UTF-8 when its name says so (as a desktop's locale in
+  // a container often does), else as ASCII: never a guess that would send
+  // bytes the terminal does not take. Call it before starting threads.
   static TerminalCharset fromLocale();
+  // The same, looked up again from the environment as it is now.
+  static TerminalCharset fromLocaleNow();
   // By its iconv name ("UTF-8", "ISO-8859-1", "ANSI_X3.4-1968", ...).
   explicit TerminalCharset(const std::string& codeset);
 

@@ -23,10 +23,10 @@ namespace {
 std::vector<std::string> childEnvironment(const PtyOptions& options) {
   std::vector<std::pair<std::string, std::string>> settings = {
       {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
-  for (const auto& [name, value] : options.env) {  // the test's own replace the defaults
-    auto same = [&](const auto& setting) { return setting.first == name; };
+  for (const auto& given : options.env) {  // the test's own replace the defaults
+    auto same = [&](const auto& setting) { return setting.first == given.first; };
     settings.erase(std::remove_if(settings.begin(), settings.end(), same), settings.end());
-    settings.emplace_back(name, value);
+    settings.push_back(given);
   }
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {

@@ -100,7 +100,7 @@ TEST(TerminalCharset, FromTheLocaleOrASoundFallback) {
                         Case{"xx_YY.ISO-8859-1", false, std::nullopt}}) {
     SCOPED_TRACE(c.locale);
     Locale locale(c.locale);
-    TerminalCharset charset = TerminalCharset::fromLocale();
+    TerminalCharset charset = TerminalCharset::fromLocaleNow();
     EXPECT_EQ(charset.utf8(), c.utf8) << charset.name();
     if (!c.utf8) {
       EXPECT_EQ(charset.encode(U'\u00E9'), c.eAcute);

@@ -1,12 +1,12 @@
 // mlogcmd /C LINE: runs LINE (the arguments after /C joined by blanks) as
 // the DOS command interpreter would and exits with the ERRORLEVEL it leaves.
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "batch_interpreter.h"
+#include "terminal_signals.h"
 
 int main(int argc, char** argv) {
   int at = 1;
@@ -18,9 +18,10 @@ int main(int argc, char** argv) {
   std::string line;
   for (int i = at + 1; i < argc; ++i) line += (i > at + 1 ? " " : "") + std::string(argv[i]);
 
-  ::signal(SIGPIPE, SIG_IGN);
+  // Output into a closed pipe fails quietly; the copies go on.
+  terminal::terminal_signals::ignoreBrokenPipe();
   command::Teletype out(STDOUT_FILENO);
-  command::StandardInputKeys keys;
+  command::StandardInputKeys keys(out);
   command::Session session(dos::DriveMap::fromEnvironment(), out, keys);
   return command::BatchInterpreter(session).runLine(line);
 }

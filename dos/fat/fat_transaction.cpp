@@ -1,0 +1,227 @@
+#include "fat_transaction.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "fat_error.h"
+#include "fat_folder.h"
+
+namespace dos::fat {
+
+namespace {
+
+constexpr std::uint32_t maxFileSize = 0xFFFFFFFF;
+
+// The name as it is stored: upper case, no wildcards, 8.3.
+DosName storedName(const DosName& name) {
+  std::string text = name.ext.empty() ? name.base : name.base + "." + name.ext;
+  std::optional<DosName> parsed = parseDosName(text);
+  if (!parsed || hasWildcards(text) || parsed->base.size() != name.base.size()) throw DosError(dos_error::badFileName);
+  return *parsed;
+}
+
+}  // namespace
+
+Transaction::Transaction(Volume& volume)
+    : volume_(volume), geometry_(volume.geometry_), mode_(volume.writeMode()), onMedium_(*volume.fat_),
+      fat_(*volume.fat_), sectors_(volume.medium_, volume.geometry_.bytesPerSector) {
+  if (!volume.medium_.writable()) throw DosError(dos_error::permissionDenied, "opened for reading only");
+  allocatable_ = fat_.freeCount();
+}
+
+Transaction::~Transaction() = default;
+
+void Transaction::usable() const {
+  if (broken_) throw DosError(dos_error::deviceIoError, "transaction failed earlier");
+}
+
+// The image's copy is made at the first change; a folder that refuses it
+// leaves the image to be written in place.
+void Transaction::prepareTarget() {
+  if (targetReady_) return;
+  if (mode_ == WriteMode::replaceImage) {
+    image_ = ImageReplacement::beside(volume_.medium_);
+    if (!image_) mode_ = WriteMode::inPlace;
+  }
+  targetReady_ = true;
+}
+
+std::uint32_t Transaction::clustersFor(std::uint64_t bytes) const {
+  return static_cast<std::uint32_t>((bytes + geometry_.clusterBytes() - 1) / geometry_.clusterBytes());
+}
+
+// In place, a cluster freed by this transaction stays taken until the
+// commit: the entries on the medium may still reach it.
+bool Transaction::allocatable(std::uint32_t cluster) const {
+  return fat_.isFree(cluster) && (mode_ != WriteMode::inPlace || onMedium_.isFree(cluster));
+}
+
+std::vector<std::uint32_t> Transaction::pick(std::uint32_t count) {
+  std::vector<std::uint32_t> picked;
+  std::uint32_t last = geometry_.lastCluster();
+  for (std::uint32_t seen = 0; picked.size() < count && seen < last - 1; ++seen) {
+    if (allocatable(cursor_)) picked.push_back(cursor_);
+    cursor_ = cursor_ == last ? 2 : cursor_ + 1;
+  }
+  if (picked.size() < count) throw DosError(dos_error::diskFull);
+  return picked;
+}
+
+void Transaction::link(const std::vector<std::uint32_t>& clusters) {
+  for (std::size_t i = 0; i < clusters.size(); ++i)
+    fat_.set(clusters[i], i + 1 < clusters.size() ? clusters[i + 1] : fat_.endOfChain());
+  allocatable_ -= static_cast<std::uint32_t>(clusters.size());
+}
+
+void Transaction::freeChain(const std::vector<std::uint32_t>& clusters) {
+  for (std::uint32_t c : clusters) fat_.set(c, 0);
+  if (mode_ != WriteMode::inPlace) allocatable_ += static_cast<std::uint32_t>(clusters.size());
+}
+
+std::size_t Transaction::growFolder(Folder& folder, std::uint32_t cluster) {
+  fat_.set(folder.clusters().back(), cluster);
+  fat_.set(cluster, fat_.endOfChain());
+  --allocatable_;
+  newFolderClusters_.push_back(cluster);
+  return folder.grow(cluster);
+}
+
+void Transaction::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
+  if (image_)
+    image_->write(offset, data, size);
+  else
+    volume_.medium_.write(offset, data, size);
+}
+
+// Streams the source into the clusters, those that follow each other on
+// the medium in one write; the rest of the last cluster is zeros.
+std::uint64_t Transaction::writeData(const std::vector<std::uint32_t>& clusters, std::uint64_t size,
+                                     const Source& source) {
+  const std::uint32_t clusterBytes = geometry_.clusterBytes();
+  const std::size_t perBuffer = std::max<std::size_t>(1, (64u << 10) / clusterBytes);
+  std::vector<char> buffer(perBuffer * clusterBytes);
+  std::uint64_t written = 0;
+  for (std::size_t first = 0; first < clusters.size() && written < size;) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - written));
+    std::size_t got = 0;
+    while (got < want) {
+      std::size_t n = source(buffer.data() + got, want - got);
+      if (n == 0) break;
+      got += std::min(n, want - got);
+    }
+    if (got == 0) break;
+    std::size_t count = (got + clusterBytes - 1) / clusterBytes;
+    std::memset(buffer.data() + got, 0, count * clusterBytes - got);
+    for (std::size_t i = 0; i < count;) {
+      std::size_t run = 1;
+      while (i + run < count && clusters[first + i + run] == clusters[first + i] + run) ++run;
+      writeAt(geometry_.clusterOffset(clusters[first + i]), buffer.data() + i * clusterBytes, run * clusterBytes);
+      i += run;
+    }
+    first += count;
+    written += got;
+    if (got < want) break;
+  }
+  return written;
+}
+
+void Transaction::writeFile(const FolderPath& path, const DosName& name, std::string_view content,
+                            Timestamp modified) {
+  std::size_t at = 0;
+  writeFile(path, name, content.size(), [&](char* buffer, std::size_t size) {
+    std::size_t n = std::min(size, content.size() - at);
+    std::memcpy(buffer, content.data() + at, n);
+    at += n;
+    return n;
+  }, modified);
+}
+
+void Transaction::writeFile(const FolderPath& path, const DosName& name, std::uint64_t size, const Source& source,
+                            Timestamp modified) {
+  usable();
+  DosName stored = storedName(name);
+  if (size > maxFileSize) throw DosError(dos_error::diskFull, "larger than a FAT file may be");
+  prepareTarget();
+  Folder folder = openFolder(geometry_, fat_, sectors_, path);
+  std::optional<Folder::Found> existing = folder.find(stored);
+  constexpr std::uint8_t untouchable =
+      attribute::folder | attribute::readOnly | attribute::hidden | attribute::system;
+  if (existing && (existing->entry.attributes & untouchable)) throw DosError(accessDenied, "access denied");
+  std::optional<std::size_t> slot = existing ? std::optional(existing->slot) : folder.freeSlot();
+  if (!slot && !folder.canGrow()) throw DosError(accessDenied, "folder is full");
+  std::vector<std::uint32_t> old;
+  if (existing) old = fat_.chain(existing->raw.firstCluster(geometry_.type), geometry_.lastCluster());
+
+  std::uint32_t need = clustersFor(size) + (slot ? 0 : 1);
+  bool reusesOld = false;
+  if (need > allocatable_) {
+    if (need > allocatable_ + old.size()) throw DosError(dos_error::diskFull);
+    // Room only in place of the old copy: it goes first.
+    DirEntry emptied = existing->raw;
+    emptied.setFirstCluster(0, geometry_.type);
+    emptied.setFileSize(0);
+    folder.update(*slot, emptied);
+    freeChain(old);
+    old.clear();
+    changed_ = true;
+    if (mode_ == WriteMode::inPlace) {
+      commitInPlace();
+      allocatable_ = fat_.freeCount();
+    } else {
+      reusesOld = true;
+    }
+  }
+  std::vector<std::uint32_t> clusters = pick(need);
+  std::uint32_t folderCluster = slot ? 0 : clusters.back();
+  if (!slot) clusters.pop_back();
+  std::uint64_t written;
+  try {
+    written = writeData(clusters, size, source);
+  } catch (...) {
+    broken_ = broken_ || reusesOld;  // the old copy's clusters are no longer what they were
+    throw;
+  }
+  clusters.resize(clustersFor(written));
+
+  freeChain(old);
+  link(clusters);
+  if (!slot) slot = growFolder(folder, folderCluster);
+  std::uint32_t first = clusters.empty() ? 0 : clusters.front();
+  if (existing) {
+    DirEntry entry = existing->raw;
+    entry.setFirstCluster(first, geometry_.type);
+    entry.setFileSize(static_cast<std::uint32_t>(written));
+    entry.setModified(modified);
+    entry.setAttributes(static_cast<std::uint8_t>(entry.attributes() | attribute::archive));
+    folder.update(*slot, entry);
+  } else {
+    folder.place(*slot, makeDirEntry(stored, attribute::archive, first, static_cast<std::uint32_t>(written),
+                                     modified, geometry_.type));
+  }
+  changed_ = true;
+}
+
+void Transaction::makeFolder(const FolderPath& path, const DosName& name, Timestamp modified) {
+  usable();
+  DosName stored = storedName(name);
+  prepareTarget();
+  Folder parent = openFolder(geometry_, fat_, sectors_, path);
+  if (parent.find(stored)) throw DosError(accessDenied, "name is taken");
+  std::optional<std::size_t> slot = parent.freeSlot();
+  if (!slot && !parent.canGrow()) throw DosError(accessDenied, "folder is full");
+  std::vector<std::uint32_t> clusters = pick(slot ? 1 : 2);
+  std::uint32_t made = clusters.front();
+  link({made});
+  newFolderClusters_.push_back(made);
+  freshCluster(geometry_, sectors_, made);
+  Folder folder(geometry_, fat_, sectors_, made);
+  folder.update(0, makeDotEntry(".", made, modified, geometry_.type));
+  folder.update(1, makeDotEntry("..", parent.dotDotCluster(), modified, geometry_.type));
+  if (!slot) slot = growFolder(parent, clusters.back());
+  parent.place(*slot, makeDirEntry(stored, attribute::folder, made, 0, modified, geometry_.type));
+  changed_ = true;
+}
+
+std::uint64_t Transaction::freeBytes() const { return std::uint64_t{fat_.freeCount()} * geometry_.clusterBytes(); }
+
+}  // namespace dos::fat

@@ -1,0 +1,36 @@
+#pragma once
+// The changed copy of a disk image, made beside it: a reflink clone where
+// the host file system has them (no data is copied), else a copy that keeps
+// the image's holes. Changes go into the copy; the commit flushes it and
+// renames it over the image, so the image is the old one or the whole new
+// one after any failure, a full host disk or a kill at any moment.
+#include <cstdint>
+#include <memory>
+
+#include "durable_replace.h"
+#include "fat_medium.h"
+
+namespace dos::fat {
+
+class ImageReplacement {
+ public:
+  // Nothing when the image's folder does not let us create the copy (its
+  // permissions, a read-only mount): the caller writes in place instead.
+  // Throws DosError for any other failure (61 when the host disk is full).
+  static std::unique_ptr<ImageReplacement> beside(const Medium& image);
+
+  void write(std::uint64_t offset, const void* data, std::size_t size);
+  // Flush, rename over the image, flush the folder. Throws DosError.
+  void commit();
+  bool cloned() const { return cloned_; }
+
+ private:
+  ImageReplacement(const Medium& image, std::unique_ptr<ReplacementFile> file);
+  void copyContent();
+
+  const Medium& image_;
+  std::unique_ptr<ReplacementFile> file_;
+  bool cloned_ = false;
+};
+
+}  // namespace dos::fat

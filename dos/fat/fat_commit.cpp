@@ -50,12 +50,13 @@ void Transaction::commit() {
   usable();
   if (!changed_) return;
   broken_ = true;  // until it is through
-  if (image_)
+  bool replaced = image_ != nullptr;
+  if (replaced)
     commitImage();
   else
     commitInPlace();
   image_.reset();
-  volume_.reopen();
+  volume_.reopen(replaced);
   broken_ = false;
   changed_ = false;
   targetReady_ = false;

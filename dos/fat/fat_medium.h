@@ -41,11 +41,9 @@ class Medium {
   void beforeWrite() const {
     if (beforeWrite_) beforeWrite_();
   }
-  const std::function<void()>& writeHook() const { return beforeWrite_; }
-
- private:
   void close() noexcept;
 
+ private:
   std::filesystem::path path_;
   int fd_ = -1;
   Kind kind_ = Kind::imageFile;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fat_check.h"
 #include "fat_error.h"
 #include "fat_folder.h"
 
@@ -25,13 +26,15 @@ DosName storedName(const DosName& name) {
 Transaction::Transaction(Volume& volume)
     : volume_(volume), geometry_(volume.geometry_), mode_(volume.writeMode()), onMedium_(*volume.fat_),
       fat_(*volume.fat_), sectors_(volume.medium_, volume.geometry_.bytesPerSector) {
-  if (!volume.medium_.writable()) throw DosError(dos_error::permissionDenied, "opened for reading only");
+  usable();
+  checkVolume(geometry_, fat_, sectors_);
   allocatable_ = fat_.freeCount();
 }
 
 Transaction::~Transaction() = default;
 
 void Transaction::usable() const {
+  if (!volume_.medium_.writable()) throw DosError(dos_error::permissionDenied, "opened for reading only");
   if (broken_) throw DosError(dos_error::deviceIoError, "transaction failed earlier");
 }
 
@@ -40,6 +43,7 @@ void Transaction::usable() const {
 void Transaction::prepareTarget() {
   if (targetReady_) return;
   if (mode_ == WriteMode::replaceImage) {
+    ImageReplacement::removeStaleCopies(volume_.medium_);
     image_ = ImageReplacement::beside(volume_.medium_);
     if (!image_) mode_ = WriteMode::inPlace;
   }

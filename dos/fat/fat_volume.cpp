@@ -27,9 +27,19 @@ void Volume::load() {
   sectors_ = SectorCache(medium_, geometry_.bytesPerSector);
 }
 
-void Volume::reopen() {
-  if (medium_.kind() == Medium::Kind::imageFile && writeMode() == WriteMode::replaceImage)
-    medium_ = Medium(medium_.path(), options_.writable, options_.beforeWrite);
+void Volume::reopen(bool replaced) {
+  if (replaced) {
+    // Our lock went with the old image. Should another writer have locked
+    // the new one first, it is ours to read only.
+    std::filesystem::path path = medium_.path();
+    medium_.close();
+    try {
+      medium_ = Medium(path, options_.writable, options_.beforeWrite);
+    } catch (const DosError& error) {
+      if (error.number() != dos_error::permissionDenied) throw;
+      medium_ = Medium(path, false, options_.beforeWrite);
+    }
+  }
   load();
 }
 

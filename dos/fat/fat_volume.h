@@ -74,7 +74,7 @@ class Volume {
   friend class FileReader;
   friend class Transaction;
   void load();
-  void reopen();  // after a commit: the medium as it now is
+  void reopen(bool replaced);  // after a commit: the medium as it now is
 
   OpenOptions options_;
   Medium medium_;

@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -44,6 +47,21 @@ void copyRange(int in, int out, std::uint64_t from, std::uint64_t to) {
 }
 
 }  // namespace
+
+void ImageReplacement::removeStaleCopies(const Medium& image) {
+  // ReplacementFile names its file "." + name + ".mlog-" + pid + "-" + n.
+  std::string prefix = "." + image.path().filename().string() + ".mlog-";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(image.path().parent_path(), error)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    char* end = nullptr;
+    long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+    // Only a dead writer's: a host COPY of a file of that name has its own.
+    if (pid > 0 && *end == '-' && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      ::unlink(entry.path().c_str());
+  }
+}
 
 std::unique_ptr<ImageReplacement> ImageReplacement::beside(const Medium& image) {
   std::unique_ptr<ReplacementFile> file;

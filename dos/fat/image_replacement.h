@@ -19,6 +19,10 @@ class ImageReplacement {
   // Throws DosError for any other failure (61 when the host disk is full).
   static std::unique_ptr<ImageReplacement> beside(const Medium& image);
 
+  // Removes the copies that killed writers left beside the image. Call it
+  // holding the image's write lock: no living writer has a copy then.
+  static void removeStaleCopies(const Medium& image);
+
   void write(std::uint64_t offset, const void* data, std::size_t size);
   // Flush, rename over the image, flush the folder. Throws DosError.
   void commit();

@@ -5,11 +5,18 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "fat_file_reader.h"
 #include "fat_transaction.h"
 #include "fat_volume.h"
+
+namespace dos::fat {
+inline void PrintTo(WriteMode mode, std::ostream* out) {
+  *out << (mode == WriteMode::inPlace ? "in place" : "replacing the image");
+}
+}  // namespace dos::fat
 
 namespace testing_support {
 

@@ -81,15 +81,6 @@ class FatHostile : public ::testing::Test {
   }
 };
 
-int failure(const std::function<void()>& action) {
-  try {
-    action();
-    return 0;
-  } catch (const dos::DosError& error) {
-    return error.number();
-  }
-}
-
 TEST_F(FatHostile, BrokenStructuresAreUnreadableNeverACrash) {
   const std::string file = "FILE    DAT", sub = "SUB        ";
   const Damage damages[] = {
@@ -115,9 +106,9 @@ TEST_F(FatHostile, BrokenStructuresAreUnreadableNeverACrash) {
     damage.apply(medium);
     put(image, medium.bytes);
     Volume volume(image, forWriting());
-    EXPECT_EQ(failure([&] { readAll(volume, {}, "FILE.DAT"); }), damage.breaksFile ? dos::dos_error::deviceIoError : 0);
-    EXPECT_EQ(failure([&] { volume.list(folderPath({"SUB"})); }), damage.breaksFolder ? dos::dos_error::deviceIoError : 0);
-    EXPECT_EQ(failure([&] {
+    EXPECT_EQ(dosErrorOf([&] { readAll(volume, {}, "FILE.DAT"); }), damage.breaksFile ? dos::dos_error::deviceIoError : 0);
+    EXPECT_EQ(dosErrorOf([&] { volume.list(folderPath({"SUB"})); }), damage.breaksFolder ? dos::dos_error::deviceIoError : 0);
+    EXPECT_EQ(dosErrorOf([&] {
                 Transaction transaction(volume);
                 transaction.writeFile(folderPath({"SUB"}), dosName("NEW.DAT"), "new", {});
                 transaction.writeFile({}, dosName("FILE.DAT"), "replaced", {});

@@ -26,12 +26,7 @@ using dos::fat::WriteMode;
 
 // The DOS number opening the medium raises; 0 when it opens.
 int openError(const fs::path& medium, bool writable) {
-  try {
-    Volume volume(medium, writable ? forWriting() : dos::fat::OpenOptions{});
-    return 0;
-  } catch (const dos::DosError& error) {
-    return error.number();
-  }
+  return dosErrorOf([&] { Volume volume(medium, writable ? forWriting() : dos::fat::OpenOptions{}); });
 }
 
 void patch(const fs::path& image, std::size_t offset, std::initializer_list<std::uint8_t> bytes) {
@@ -123,12 +118,7 @@ TEST_F(FatMediumFaults, EachMediumGivesItsDriveFault) {
 TEST_F(FatMediumFaults, AVolumeOpenedForReadingIsWriteProtected) {
   makeImage(dir / "disk.img", 1440);
   Volume volume(dir / "disk.img");
-  try {
-    Transaction transaction(volume);
-    FAIL() << "a transaction on a volume opened for reading";
-  } catch (const dos::DosError& error) {
-    EXPECT_EQ(error.number(), dos_error::permissionDenied);
-  }
+  EXPECT_EQ(dosErrorOf([&] { Transaction transaction(volume); }), dos_error::permissionDenied);
 }
 
 // An emulator holding the image locks it; so does another writer.

@@ -19,15 +19,6 @@ using dos::fat::Transaction;
 using dos::fat::Volume;
 using dos::fat::WriteMode;
 
-int failure(const std::function<void()>& action) {
-  try {
-    action();
-    return 0;
-  } catch (const dos::DosError& error) {
-    return error.number();
-  }
-}
-
 class FatSpace : public ::testing::TestWithParam<WriteMode> {
  protected:
   ScratchFolder dir{"fat_space"};
@@ -53,8 +44,8 @@ TEST_P(FatSpace, FillsTheLastClusterAndReplacesInPlaceOfTheOldCopy) {
   {
     Volume volume = open();
     Transaction transaction(volume);
-    EXPECT_EQ(failure([&] { transaction.writeFile({}, dosName("ONE.DAT"), "x", {}); }), dos_error::diskFull);
-    EXPECT_EQ(failure([&] { transaction.writeFile({}, dosName("BIG.DAT"), whole + "x", {}); }), dos_error::diskFull);
+    EXPECT_EQ(dosErrorOf([&] { transaction.writeFile({}, dosName("ONE.DAT"), "x", {}); }), dos_error::diskFull);
+    EXPECT_EQ(dosErrorOf([&] { transaction.writeFile({}, dosName("BIG.DAT"), whole + "x", {}); }), dos_error::diskFull);
     transaction.commit();
   }
   EXPECT_TRUE(slurp(image) == before) << "a refused write changed the image";
@@ -79,7 +70,7 @@ TEST_P(FatSpace, DiskFullInTheMiddleOfACopyKeepsTheFilesThatFit) {
     Volume volume = open();
     Transaction transaction(volume);
     transaction.writeFile({}, dosName("FIRST.DAT"), first, {});
-    EXPECT_EQ(failure([&] { transaction.writeFile({}, dosName("TOOBIG.DAT"), tooBig, {}); }), dos_error::diskFull);
+    EXPECT_EQ(dosErrorOf([&] { transaction.writeFile({}, dosName("TOOBIG.DAT"), tooBig, {}); }), dos_error::diskFull);
     transaction.writeFile({}, dosName("LAST.DAT"), last, {});
     transaction.commit();
     EXPECT_FALSE(volume.find({}, dosName("TOOBIG.DAT")));
@@ -97,8 +88,8 @@ TEST_P(FatSpace, AFullRootFolderRefusesAndASubfolderGrows) {
     Transaction transaction(volume);
     transaction.makeFolder({}, dosName("MNTDATA"), {});
     for (int i = 1; i < 64; ++i) transaction.writeFile({}, dosName("R" + std::to_string(i)), "r", {});
-    EXPECT_EQ(failure([&] { transaction.writeFile({}, dosName("R64"), "r", {}); }), dos::fat::accessDenied);
-    EXPECT_EQ(failure([&] { transaction.makeFolder({}, dosName("SUB"), {}); }), dos::fat::accessDenied);
+    EXPECT_EQ(dosErrorOf([&] { transaction.writeFile({}, dosName("R64"), "r", {}); }), dos::fat::accessDenied);
+    EXPECT_EQ(dosErrorOf([&] { transaction.makeFolder({}, dosName("SUB"), {}); }), dos::fat::accessDenied);
     for (int i = 0; i < 40; ++i)
       transaction.writeFile(folderPath({"MNTDATA"}), dosName("F" + std::to_string(i) + ".DAT"), pattern(100 + i, i), {});
     transaction.commit();
@@ -161,14 +152,14 @@ TEST_F(FatRefusals, WhatDosRefusesLeavesTheImageAsItWas) {
   Transaction transaction(volume);
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.what);
-    EXPECT_EQ(failure([&] { refusal.write(transaction); }), refusal.error);
+    EXPECT_EQ(dosErrorOf([&] { refusal.write(transaction); }), refusal.error);
   }
   transaction.commit();
   EXPECT_TRUE(slurp(image) == before) << "a refused write changed the image";
 
-  EXPECT_EQ(failure([&] { volume.openFile({}, dosName("NONE.TXT")); }), dos_error::fileNotFound);
-  EXPECT_EQ(failure([&] { volume.openFile({}, dosName("FOLDER")); }), dos::fat::accessDenied);
-  EXPECT_EQ(failure([&] { volume.list(folderPath({"NONE"})); }), dos_error::pathNotFound);
+  EXPECT_EQ(dosErrorOf([&] { volume.openFile({}, dosName("NONE.TXT")); }), dos_error::fileNotFound);
+  EXPECT_EQ(dosErrorOf([&] { volume.openFile({}, dosName("FOLDER")); }), dos::fat::accessDenied);
+  EXPECT_EQ(dosErrorOf([&] { volume.list(folderPath({"NONE"})); }), dos_error::pathNotFound);
   // A volume label is no file: a file of its name is a new file.
   Transaction labelled(volume);
   labelled.writeFile({}, dosName("MYDISK"), "not the label", {});

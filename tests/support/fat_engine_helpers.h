@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 
+#include "fat_error.h"
 #include "fat_file_reader.h"
 #include "fat_transaction.h"
 #include "fat_volume.h"
@@ -47,6 +49,16 @@ inline std::string readAll(const dos::fat::Volume& volume, const dos::fat::Folde
   char buffer[3000];  // not a multiple of any cluster
   while (std::size_t n = reader.read(buffer, sizeof buffer)) content.append(buffer, n);
   return content;
+}
+
+// The DOS number the action fails with; 0 when it does not fail.
+inline int dosErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+    return 0;
+  } catch (const dos::DosError& error) {
+    return error.number();
+  }
 }
 
 // Bytes that differ from file to file and from place to place.

@@ -1,6 +1,8 @@
 #include "fat_volume.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "fat_error.h"
 #include "fat_file_reader.h"
@@ -52,8 +54,12 @@ WriteMode Volume::writeMode() const {
 
 std::vector<Entry> Volume::list(const FolderPath& folder) const {
   std::vector<Entry> listed;
-  for (Folder::Found& found : openFolder(geometry_, *fat_, sectors_, folder).entries())
-    if (found.entry.isListed()) listed.push_back(std::move(found.entry));
+  std::set<std::pair<std::string, std::string>> seen;
+  for (Folder::Found& found : openFolder(geometry_, *fat_, sectors_, folder).entries()) {
+    // Of equal names only the first is seen, as find sees it.
+    bool first = seen.emplace(found.entry.name.base, found.entry.name.ext).second;
+    if (first && found.entry.isListed()) listed.push_back(std::move(found.entry));
+  }
   return listed;
 }
 

@@ -56,7 +56,8 @@ class Volume {
 
   // What DIR lists of a folder, in the folder's order: files and folders,
   // "." and ".." of a subfolder included; no hidden, system or volume-label
-  // entries, no long-name parts, no names DOS cannot see.
+  // entries, no long-name parts, no names DOS cannot see, and of equal
+  // names (a broken folder) only the first.
   std::vector<Entry> list(const FolderPath& folder) const;
   // The entry of that name (hidden and system ones too), found as DOS finds
   // names: case-insensitively, the first of equal names.

@@ -48,32 +48,60 @@ void Folder::place(std::size_t index, const DirEntry& entry) {
   if (wasEnd && index + 1 < slotCount() && !slot(index + 1).isEnd()) update(index + 1, DirEntry{});
 }
 
+template <class Visit>
+void Folder::scan(Visit&& visit) const {
+  const std::size_t perSector = geometry_->bytesPerSector / DirEntry::size;
+  DirEntry entry;
+  for (std::size_t i = 0, n = slotCount(); i < n; i += perSector) {
+    const std::uint8_t* sector = sectors_->read(slotOffset(i));
+    for (std::size_t k = 0; k < perSector && i + k < n; ++k) {
+      std::memcpy(entry.bytes.data(), sector + k * DirEntry::size, DirEntry::size);
+      if (!visit(i + k, entry)) return;
+    }
+  }
+}
+
 std::vector<Folder::Found> Folder::entries() const {
   std::vector<Found> found;
-  for (std::size_t i = 0, n = slotCount(); i < n; ++i) {
-    DirEntry raw = slot(i);
-    if (raw.isEnd()) break;
+  scan([&](std::size_t i, const DirEntry& raw) {
+    if (raw.isEnd()) return false;
     if (std::optional<Entry> entry = raw.entry()) found.push_back(Found{std::move(*entry), i, raw});
-  }
+    return true;
+  });
   return found;
 }
 
+// The stored names are compared as they are, upper-cased: no decoding of
+// every entry for each lookup.
 std::optional<Folder::Found> Folder::find(const DosName& name) const {
-  DosName wanted{upperAscii(name.base), upperAscii(name.ext)};
-  for (Found& found : entries())
-    if (found.entry.name == wanted) return std::move(found);
-  return std::nullopt;
+  DirEntry wanted;
+  wanted.setName(DosName{upperAscii(name.base), upperAscii(name.ext)});
+  std::optional<Found> found;
+  scan([&](std::size_t i, const DirEntry& raw) {
+    if (raw.isEnd()) return false;
+    if (raw.isDeleted() || raw.isLongName() || raw.isVolumeLabel()) return true;
+    for (std::size_t k = 0; k < 11; ++k) {
+      std::uint8_t c = raw.bytes[k];
+      if ((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) != wanted.bytes[k]) return true;
+    }
+    if (std::optional<Entry> entry = raw.entry()) found = Found{std::move(*entry), i, raw};
+    return !found;
+  });
+  return found;
 }
 
 std::optional<std::size_t> Folder::freeSlot() const {
   bool afterLongName = false;
-  for (std::size_t i = 0, n = slotCount(); i < n; ++i) {
-    DirEntry raw = slot(i);
-    if (raw.isEnd()) return i;
-    if (raw.isDeleted() && !afterLongName) return i;
+  std::optional<std::size_t> free;
+  scan([&](std::size_t i, const DirEntry& raw) {
+    if (raw.isEnd() || (raw.isDeleted() && !afterLongName)) {
+      free = i;
+      return false;
+    }
     afterLongName = !raw.isDeleted() && raw.isLongName();
-  }
-  return std::nullopt;
+    return true;
+  });
+  return free;
 }
 
 bool Folder::canGrow() const {

@@ -55,6 +55,10 @@ class Folder {
 
  private:
   std::uint64_t slotOffset(std::size_t index) const;
+  // Calls visit(index, entry) for each slot in order, a sector at a time,
+  // until it returns false.
+  template <class Visit>
+  void scan(Visit&& visit) const;
 
   const Geometry* geometry_;
   SectorCache* sectors_;

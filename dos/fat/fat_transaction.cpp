@@ -103,7 +103,8 @@ std::uint64_t Transaction::writeData(const std::vector<std::uint32_t>& clusters,
                                      const Source& source) {
   const std::uint32_t clusterBytes = geometry_.clusterBytes();
   const std::size_t perBuffer = std::max<std::size_t>(1, (64u << 10) / clusterBytes);
-  std::vector<char> buffer(perBuffer * clusterBytes);
+  std::vector<char>& buffer = buffer_;
+  buffer.resize(perBuffer * clusterBytes);
   std::uint64_t written = 0;
   for (std::size_t first = 0; first < clusters.size() && written < size;) {
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - written));

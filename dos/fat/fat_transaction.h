@@ -90,6 +90,7 @@ class Transaction {
   FatTable fat_;       // the FAT with this transaction's changes
   SectorCache sectors_;
   std::vector<std::uint32_t> newFolderClusters_;
+  std::vector<char> buffer_;  // for the files' data, kept from file to file
   std::uint32_t allocatable_ = 0;
   std::uint32_t cursor_ = 2;
   bool changed_ = false;

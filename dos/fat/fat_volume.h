@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "dos_error.h"
 #include "fat_entry.h"
 #include "fat_geometry.h"
 #include "fat_medium.h"

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth vim nano gnuplot-nox
   console-setup-linux
+  dosfstools mtools xfsprogs
 )
 
 missing=()

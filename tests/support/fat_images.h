@@ -21,9 +21,10 @@ struct ToolRun {
   int exitCode = -1;
 };
 
-inline ToolRun runTool(std::vector<std::string> args, std::chrono::seconds limit = std::chrono::seconds(60)) {
-  // 256 MiB at most a file; standard error joined to the output.
-  std::vector<std::string> shell = {"-c", "exec prlimit --fsize=268435456 -- \"$0\" \"$@\" 2>&1"};
+// At most `fileBytes` a file it writes; standard error joined to the output.
+inline ToolRun runTool(std::vector<std::string> args, std::chrono::seconds limit = std::chrono::seconds(60),
+                       std::uint64_t fileBytes = 256u << 20) {
+  std::vector<std::string> shell = {"-c", "exec prlimit --fsize=" + std::to_string(fileBytes) + " -- \"$0\" \"$@\" 2>&1"};
   shell.insert(shell.end(), args.begin(), args.end());
   std::map<std::string, std::string> env = {{"MTOOLS_SKIP_CHECK", "1"}, {"MTOOLSRC", "/dev/null"}, {"LC_ALL", "C"}};
   ProgramRun run = Program("/bin/sh", shell, std::filesystem::current_path(), env).finish(limit);

@@ -73,14 +73,20 @@ TEST_F(FatBlockDevice, AReadOnlyDeviceIsWriteProtected) {
   EXPECT_EQ(dosErrorOf([&] { Volume volume(device.path); }), 0);
 }
 
+// An unattached loop device; others may attach one meanwhile (losetup -f
+// takes the lowest), so the highest unattached ones are tried.
 TEST_F(FatBlockDevice, ADeviceWithNoMediumIsNotReady) {
-  ToolRun free = runTool({"losetup", "-f"});
-  ASSERT_EQ(free.exitCode, 0) << free.out;
-  std::string path = free.out.substr(0, free.out.find('\n'));
-  int error = dosErrorOf([&] { Volume volume(path); });
-  if (error != dos_error::diskNotReady && runTool({"losetup", path}).exitCode == 0)
-    GTEST_SKIP() << path << " was attached by someone else meanwhile";
-  EXPECT_EQ(error, dos_error::diskNotReady);
+  int tried = 0;
+  for (int n = 63; n >= 0 && tried < 4; --n) {
+    std::string path = "/dev/loop" + std::to_string(n);
+    if (!fs::exists(path) || runTool({"losetup", path}).exitCode == 0) continue;
+    ++tried;
+    int error = dosErrorOf([&] { Volume volume(path); });
+    if (runTool({"losetup", path}).exitCode == 0) continue;  // attached by someone else meanwhile
+    EXPECT_EQ(error, dos_error::diskNotReady) << path;
+    return;
+  }
+  GTEST_SKIP() << "no unattached loop device stayed unattached";
 }
 
 // Writing a mounted FAT behind the kernel's back would corrupt it.

@@ -13,7 +13,7 @@
 
 #include <chrono>
 #include <map>
-#include <regex>
+#include <sstream>
 #include <thread>
 
 #include "fat_engine_helpers.h"
@@ -116,12 +116,13 @@ Outcome runChild(const fs::path& image, WriteMode mode, int killAt, const std::f
 // What fsck.fat may find after a crash in place: clusters no entry uses,
 // FAT copies that differ (the first is used).
 bool onlyCrashLeftovers(const std::string& problems) {
-  std::regex allowed(
-      "(FATs differ but appear to be intact\\.|  Using first FAT\\.|Reclaimed [0-9]+ unused clusters? \\([0-9]+ "
-      "bytes\\)\\.|Leaving filesystem unchanged\\.|)");
   std::istringstream lines(problems);
-  for (std::string line; std::getline(lines, line);)
-    if (!std::regex_match(line, allowed)) return false;
+  for (std::string line; std::getline(lines, line);) {
+    bool reclaimed = line.rfind("Reclaimed ", 0) == 0 && line.find(" unused cluster") != std::string::npos;
+    if (!reclaimed && line != "FATs differ but appear to be intact." && line != "  Using first FAT." &&
+        line != "Leaving filesystem unchanged." && !line.empty())
+      return false;
+  }
   return true;
 }
 

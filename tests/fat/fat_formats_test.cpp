@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <sstream>
 
 #include "fat_engine_helpers.h"
 #include "fat_images.h"
@@ -50,14 +50,38 @@ std::vector<std::string> names(const std::vector<Entry>& entries) {
   return out;
 }
 
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string word; in >> word;) out.push_back(word);
+  return out;
+}
+
+// The words of mdir's line that starts with these words.
+std::vector<std::string> mdirLine(const std::string& listing, const std::vector<std::string>& start) {
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> w = words(line);
+    if (w.size() >= start.size() && std::equal(start.begin(), start.end(), w.begin())) return w;
+  }
+  ADD_FAILURE() << "no line " << start.front() << " in\n" << listing;
+  return {};
+}
+
+// mdir writes "1 456 128 bytes free".
 std::uint64_t mdirFreeBytes(const std::filesystem::path& image) {
-  ToolRun run = runTool({"mdir", "-i", image.string(), "::"});
-  std::smatch m;
-  std::regex freeLine("([0-9 ]+) bytes free");
-  EXPECT_TRUE(std::regex_search(run.out, m, freeLine)) << run.out;
-  std::string digits = m[1];
-  digits.erase(std::remove(digits.begin(), digits.end(), ' '), digits.end());
-  return std::stoull(digits);
+  std::string listing = runTool({"mdir", "-i", image.string(), "::"}).out;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> w = words(line);
+    if (w.size() >= 3 && w[w.size() - 2] == "bytes" && w.back() == "free") {
+      std::string digits;
+      for (std::size_t i = 0; i + 2 < w.size(); ++i) digits += w[i];
+      return std::stoull(digits);
+    }
+  }
+  ADD_FAILURE() << "no free bytes in\n" << listing;
+  return 0;
 }
 
 class FatFormats : public ::testing::TestWithParam<Format> {
@@ -110,9 +134,9 @@ TEST_P(FatFormats, ReadsWhatMtoolsWroteAndWritesWhatMtoolsAndFsckAccept) {
   EXPECT_EQ(mtype(image, "readme.txt"), newShort);
   EXPECT_EQ(mtype(image, "A long file name.dat"), newLong);  // found by its long name still
   EXPECT_EQ(mtype(image, "SUB/data.bin"), subText);
-  ToolRun listing = runTool({"mdir", "-i", image.string(), "::MNTDATA"});
-  EXPECT_TRUE(std::regex_search(listing.out, std::regex("LOG +DAT +5000 2024-03-15 +10:20"))) << listing.out;
-  EXPECT_TRUE(std::regex_search(listing.out, std::regex("\\. +<DIR> +2024-03-15"))) << listing.out;
+  std::string listing = runTool({"mdir", "-i", image.string(), "::MNTDATA"}).out;
+  EXPECT_EQ(mdirLine(listing, {"LOG", "DAT"}), (std::vector<std::string>{"LOG", "DAT", "5000", "2024-03-15", "10:20"}));
+  EXPECT_EQ(mdirLine(listing, {"."}), (std::vector<std::string>{".", "<DIR>", "2024-03-15", "10:20"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FatFormats, ::testing::ValuesIn(formats), [](const ::testing::TestParamInfo<Format>& row) {

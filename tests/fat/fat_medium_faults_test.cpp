@@ -146,8 +146,8 @@ TEST_F(FatMediumFaults, AnImageInAFolderWeMayNotWriteIsWrittenInPlace) {
   fs::create_directories(dir / "locked");
   makeImage(dir / "locked/disk.img", 1440);
   fs::permissions(dir / "locked/disk.img", fs::perms::all);
-  fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
-                                      fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   pid_t child = ::fork();
   if (child == 0) {
     ::alarm(30);

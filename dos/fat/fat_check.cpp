@@ -38,9 +38,11 @@ void checkVolume(const Geometry& geometry, const FatTable& fat, SectorCache& sec
         continue;
       }
       std::uint64_t needed = (std::uint64_t{raw.fileSize()} + geometry.clusterBytes() - 1) / geometry.clusterBytes();
-      std::vector<std::uint32_t> chain = fat.chain(first, geometry.lastCluster());
-      if (chain.size() < needed) throwCorrupt("file is longer than its cluster chain");
-      for (std::uint32_t c : chain) used.visit(c);  // a second owner is a cross-link
+      if (first != 0 && (first < 2 || first > geometry.lastCluster())) throwCorrupt("chain starts outside the FAT");
+      std::uint64_t length = 0;
+      // A cluster met twice is a loop or a second owner, a cross-link.
+      for (std::uint32_t c = first; c != 0; c = fat.next(c), ++length) used.visit(c);
+      if (length < needed) throwCorrupt("file is longer than its cluster chain");
     }
   }
 }

@@ -64,6 +64,7 @@ struct Damage {
   const char* what;
   std::function<void(Fat12Image&)> apply;
   bool breaksFile, breaksFolder;
+  bool breaksVolume = false;  // readable, but not to be written
 };
 
 class FatHostile : public ::testing::Test {
@@ -98,6 +99,8 @@ TEST_F(FatHostile, BrokenStructuresAreUnreadableNeverACrash) {
       {"folder chain meets a free cluster", [&](Fat12Image& m) { m.setFat(m.firstCluster(sub), 0); }, false, true},
       {"folder starts at cluster 0", [&](Fat12Image& m) { m.set16(m.entryOf(sub) + 26, 0); }, false, true},
       {"folder starts past the end", [&](Fat12Image& m) { m.set16(m.entryOf(sub) + 26, 0xFFF); }, false, true},
+      {"two files share a cluster",
+       [&](Fat12Image& m) { m.setFat(m.firstCluster(file) + 2, m.firstCluster(sub)); }, false, false, true},
   };
   const std::string intact = slurp(image);
   for (const Damage& damage : damages) {
@@ -114,8 +117,8 @@ TEST_F(FatHostile, BrokenStructuresAreUnreadableNeverACrash) {
                 transaction.writeFile({}, dosName("FILE.DAT"), "replaced", {});
                 transaction.commit();
               }),
-              damage.breaksFile || damage.breaksFolder ? dos::dos_error::deviceIoError : 0);
-    if (damage.breaksFile || damage.breaksFolder) {
+              damage.breaksFile || damage.breaksFolder || damage.breaksVolume ? dos::dos_error::deviceIoError : 0);
+    if (damage.breaksFile || damage.breaksFolder || damage.breaksVolume) {
       EXPECT_TRUE(slurp(image) == medium.bytes) << "the image was written";
     }
   }

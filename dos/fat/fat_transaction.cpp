@@ -44,10 +44,26 @@ void Transaction::prepareTarget() {
   if (targetReady_) return;
   if (mode_ == WriteMode::replaceImage) {
     ImageReplacement::removeStaleCopies(volume_.medium_);
-    image_ = ImageReplacement::beside(volume_.medium_);
+    image_ = ImageReplacement::beside(volume_.medium_, partsInUse());
     if (!image_) mode_ = WriteMode::inPlace;
   }
   targetReady_ = true;
+}
+
+// What a copy of the image must keep: all but the free clusters, whose
+// content no entry reaches (a copy then holds only what is in use).
+ImageReplacement::Ranges Transaction::partsInUse() const {
+  ImageReplacement::Ranges kept = {{0, geometry_.dataOffset}};
+  for (std::uint32_t c = 2; c <= geometry_.lastCluster(); ++c) {
+    if (onMedium_.isFree(c)) continue;
+    std::uint64_t from = geometry_.clusterOffset(c), to = from + geometry_.clusterBytes();
+    if (kept.back().second == from)
+      kept.back().second = to;
+    else
+      kept.emplace_back(from, to);
+  }
+  kept.emplace_back(geometry_.clusterOffset(geometry_.lastCluster() + 1), volume_.medium_.size());
+  return kept;
 }
 
 void Transaction::writeFile(const FolderPath& path, const DosName& name, std::string_view content,

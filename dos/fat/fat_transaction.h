@@ -5,9 +5,10 @@
 // What a commit guarantees:
 // - An image file (WriteMode::replaceImage): the changed image is written
 //   beside the old one (a reflink clone where the host file system has
-//   them, else a copy), flushed and renamed over it. After any failure, a
-//   full host disk or a kill at any moment the image is the old one or the
-//   whole new one, and its file system is consistent.
+//   them, else a copy of all but the free clusters, which then read as
+//   zeros), flushed and renamed over it. After any failure, a full host
+//   disk or a kill at any moment the image is the old one or the whole new
+//   one, and its file system is consistent.
 // - A block device (WriteMode::inPlace, also an image with hard links or in
 //   a folder we may not write): ordered writes, each step flushed before
 //   the next: file data into free clusters; new folder clusters as zeros;
@@ -68,6 +69,7 @@ class Transaction {
  private:
   void usable() const;
   void prepareTarget();
+  ImageReplacement::Ranges partsInUse() const;
   std::uint32_t clustersFor(std::uint64_t bytes) const;
   bool allocatable(std::uint32_t cluster) const;
   std::vector<std::uint32_t> pick(std::uint32_t count);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <algorithm>
 #include <vector>
 
 #include "fat_error.h"
@@ -63,7 +64,7 @@ void ImageReplacement::removeStaleCopies(const Medium& image) {
   }
 }
 
-std::unique_ptr<ImageReplacement> ImageReplacement::beside(const Medium& image) {
+std::unique_ptr<ImageReplacement> ImageReplacement::beside(const Medium& image, const Ranges& kept) {
   std::unique_ptr<ReplacementFile> file;
   try {
     file = std::make_unique<ReplacementFile>(image.path());
@@ -73,14 +74,14 @@ std::unique_ptr<ImageReplacement> ImageReplacement::beside(const Medium& image) 
     throwHostError(e, true, "create image copy");
   }
   std::unique_ptr<ImageReplacement> replacement(new ImageReplacement(image, std::move(file)));
-  replacement->copyContent();
+  replacement->copyContent(kept);
   return replacement;
 }
 
 ImageReplacement::ImageReplacement(const Medium& image, std::unique_ptr<ReplacementFile> file)
     : image_(image), file_(std::move(file)) {}
 
-void ImageReplacement::copyContent() {
+void ImageReplacement::copyContent(const Ranges& kept) {
   image_.beforeWrite();
   int in = image_.fd(), out = file_->fd();
   // Root writing someone's image leaves it theirs; others keep what they may.
@@ -90,20 +91,24 @@ void ImageReplacement::copyContent() {
     cloned_ = true;
     return;
   }
-  // Only the image's data is copied: its holes (the unused clusters of an
-  // image made by mkfs.fat -C) stay holes.
+  // Of the kept ranges only the data: the image's holes stay holes.
   std::uint64_t size = image_.size();
-  for (std::uint64_t at = 0; at < size;) {
-    off_t data = ::lseek(in, static_cast<off_t>(at), SEEK_DATA);
-    if (data < 0 && errno == ENXIO) break;  // only a hole is left
-    if (data < 0) {
-      copyRange(in, out, at, size);  // no hole search here: copy it all
-      break;
+  bool seekable = true;
+  for (auto [from, to] : kept) {
+    to = std::min(to, size);
+    for (std::uint64_t at = from; at < to;) {
+      off_t data = seekable ? ::lseek(in, static_cast<off_t>(at), SEEK_DATA) : static_cast<off_t>(at);
+      if (data < 0 && errno == ENXIO) break;  // only a hole is left
+      if (data < 0) {
+        seekable = false;  // no hole search here: copy it all
+        continue;
+      }
+      off_t hole = seekable ? ::lseek(in, data, SEEK_HOLE) : static_cast<off_t>(to);
+      std::uint64_t end = hole < 0 ? to : std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), to);
+      if (static_cast<std::uint64_t>(data) < end) copyRange(in, out, static_cast<std::uint64_t>(data), end);
+      at = std::max(end, static_cast<std::uint64_t>(data));
+      if (at >= to) break;
     }
-    off_t hole = ::lseek(in, data, SEEK_HOLE);
-    std::uint64_t end = hole < 0 ? size : std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), size);
-    copyRange(in, out, static_cast<std::uint64_t>(data), end);
-    at = end;
   }
   if (::ftruncate(out, static_cast<off_t>(size)) != 0) throwHostError(errno, true, "copy image");
 }

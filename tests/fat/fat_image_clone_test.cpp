@@ -28,7 +28,7 @@ using dos::fat::Medium;
 // Replaces the image through a copy beside it; true when it was a clone.
 bool replaceFirstSector(const fs::path& image, const std::string& sector) {
   Medium medium(image, true);
-  std::unique_ptr<ImageReplacement> copy = ImageReplacement::beside(medium);
+  std::unique_ptr<ImageReplacement> copy = ImageReplacement::beside(medium, {{0, medium.size()}});
   EXPECT_TRUE(copy);
   copy->write(0, sector.data(), sector.size());
   copy->commit();
@@ -41,16 +41,46 @@ bool xfsAvailable() {
   return all.find("\txfs\n") != std::string::npos && runTool({"sh", "-c", "command -v mkfs.xfs"}).exitCode == 0;
 }
 
+std::uint64_t bytesOnDisk(const fs::path& file) {
+  struct stat st {};
+  EXPECT_EQ(::stat(file.c_str(), &st), 0);
+  return static_cast<std::uint64_t>(st.st_blocks) * 512;
+}
+
 TEST(FatImageClone, ACopyKeepsTheImagesHoles) {
   ScratchFolder dir{"fat_image_copy"};
   makeImage(dir / "disk.img", 32768, {"-F", "16"});  // mkfs.fat -C leaves the unused clusters as holes
   std::string boot = slurp(dir / "disk.img").substr(0, 512);
   EXPECT_FALSE(replaceFirstSector(dir / "disk.img", boot));
-  struct stat st {};
-  ASSERT_EQ(::stat((dir / "disk.img").c_str(), &st), 0);
-  EXPECT_EQ(st.st_size, 32 << 20);
-  EXPECT_LT(st.st_blocks * 512, 4 << 20) << "the holes were filled";
+  EXPECT_EQ(fs::file_size(dir / "disk.img"), 32u << 20);
+  EXPECT_LT(bytesOnDisk(dir / "disk.img"), 4u << 20) << "the holes were filled";
   EXPECT_EQ(fsckProblems(dir / "disk.img"), "");
+}
+
+// A fully written image (as dd makes one) whose deleted file still fills
+// free clusters: the copy holds what is in use, and zeros for the rest.
+TEST(FatImageClone, ACopyLeavesOutTheFreeClusters) {
+  ScratchFolder dir{"fat_image_used"};
+  fs::path image = dir / "disk.img";
+  makeImage(image, 1440);
+  put(dir / "gone", pattern(800000, 1));
+  put(dir / "kept", pattern(5000, 2));
+  mcopyIn(image, dir / "gone", "GONE.DAT");
+  mcopyIn(image, dir / "kept", "KEPT.DAT");
+  mtools({"mdel", "-i", image.string(), "::GONE.DAT"});
+  put(image, slurp(image));  // every byte written: no holes
+  ASSERT_GT(bytesOnDisk(image), 1400u << 10);
+  {
+    dos::fat::Volume volume(image, forWriting());
+    dos::fat::Transaction transaction(volume);
+    transaction.writeFile({}, dosName("NEW.DAT"), "new", {});
+    transaction.commit();
+  }
+  EXPECT_LT(bytesOnDisk(image), 64u << 10);
+  EXPECT_EQ(slurp(image).find(pattern(800000, 1).substr(1000, 64)), std::string::npos) << "a free cluster was copied";
+  EXPECT_EQ(fsckProblems(image), "");
+  EXPECT_EQ(mtype(image, "KEPT.DAT"), pattern(5000, 2));
+  EXPECT_EQ(mtype(image, "NEW.DAT"), "new");
 }
 
 TEST(FatImageClone, AReflinkCloneOnXfs) {

@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth vim nano gnuplot-nox tmux screen
   console-setup-linux
+  dosfstools mtools xfsprogs
 )
 
 missing=()

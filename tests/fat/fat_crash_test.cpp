@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace testing_support;
+using namespace mlogtest;
 namespace fs = std::filesystem;
 using dos::fat::FolderPath;
 using dos::fat::Transaction;

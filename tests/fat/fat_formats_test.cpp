@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace testing_support;
+using namespace mlogtest;
 using dos::fat::Entry;
 using dos::fat::FatType;
 using dos::fat::Transaction;

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace testing_support;
+using namespace mlogtest;
 namespace fs = std::filesystem;
 using dos::fat::Transaction;
 using dos::fat::Volume;

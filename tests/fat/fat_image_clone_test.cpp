@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace testing_support;
+using namespace mlogtest;
 namespace fs = std::filesystem;
 using dos::fat::ImageReplacement;
 using dos::fat::Medium;

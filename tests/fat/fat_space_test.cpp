@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace testing_support;
+using namespace mlogtest;
 namespace fs = std::filesystem;
 namespace dos_error = dos::dos_error;
 using dos::fat::Transaction;

@@ -20,7 +20,7 @@ inline void PrintTo(WriteMode mode, std::ostream* out) {
 }
 }  // namespace dos::fat
 
-namespace testing_support {
+namespace mlogtest {
 
 inline dos::DosName dosName(const std::string& text) {
   std::optional<dos::DosName> name = dos::parseDosName(text);
@@ -88,4 +88,4 @@ struct ScratchFolder {
   std::filesystem::path operator/(const std::string& name) const { return path / name; }
 };
 
-}  // namespace testing_support
+}  // namespace mlogtest

@@ -1,8 +1,8 @@
 #pragma once
 // FAT disk images for the tests, made, read and checked by tools that share
 // no code with ours: mkfs.fat and fsck.fat (dosfstools), mcopy, mtype,
-// mdir, mmd and mattrib (mtools). Every tool runs bounded: a time limit,
-// and a file-size limit through prlimit.
+// mdir, mmd and mattrib (mtools). Every tool runs bounded: a time limit
+// and a file-size limit.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,7 +14,7 @@
 
 #include "run_program.h"
 
-namespace testing_support {
+namespace mlogtest {
 
 struct ToolRun {
   std::string out;  // standard output and standard error
@@ -24,12 +24,15 @@ struct ToolRun {
 // At most `fileBytes` a file it writes; standard error joined to the output.
 inline ToolRun runTool(std::vector<std::string> args, std::chrono::seconds limit = std::chrono::seconds(60),
                        std::uint64_t fileBytes = 256u << 20) {
-  std::vector<std::string> shell = {"-c", "exec prlimit --fsize=" + std::to_string(fileBytes) + " -- \"$0\" \"$@\" 2>&1"};
+  // Through the shell, so that the tool's standard error joins its output in order.
+  std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" 2>&1"};
   shell.insert(shell.end(), args.begin(), args.end());
-  std::map<std::string, std::string> env = {{"MTOOLS_SKIP_CHECK", "1"}, {"MTOOLSRC", "/dev/null"}, {"LC_ALL", "C"}};
-  ProgramRun run = Program("/bin/sh", shell, std::filesystem::current_path(), env).finish(limit);
+  ProgramRun run = runProgram("/bin/sh", shell,
+                              {.env = {{"MTOOLS_SKIP_CHECK", "1"}, {"MTOOLSRC", "/dev/null"}, {"LC_ALL", "C"}},
+                               .fileSizeLimit = fileBytes},
+                              limit);
   EXPECT_FALSE(run.timedOut) << args.front() << " did not finish";
-  return {run.out, run.exitCode};
+  return {run.out + run.err, run.exitCode};
 }
 
 // A fresh image of `kib` KiB made by mkfs.fat with the given options.
@@ -73,4 +76,4 @@ inline void mtools(const std::vector<std::string>& command) {
   ASSERT_EQ(run.exitCode, 0) << run.out;
 }
 
-}  // namespace testing_support
+}  // namespace mlogtest

@@ -1,11 +1,12 @@
 #include "key_source.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <stdexcept>
+
+#include "teletype.h"
+#include "tty.h"
 
 namespace command {
 
@@ -17,15 +18,6 @@ std::optional<char> ScriptedKeys::readKey() {
 
 namespace {
 
-termios savedTerminal{};
-
-// A signal during the read must not leave the terminal in raw mode.
-void restoreAndReraise(int signal) {
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
-}
-
 std::optional<char> readByte() {
   for (;;) {
     char c = 0;
@@ -36,39 +28,22 @@ std::optional<char> readByte() {
   }
 }
 
-std::optional<char> readTerminalKey() {
-  if (::tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return readByte();
-  termios raw = savedTerminal;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  struct sigaction restore {}, oldInt {}, oldTerm {}, oldHup {};
-  restore.sa_handler = restoreAndReraise;
-  sigemptyset(&restore.sa_mask);
-  ::sigaction(SIGINT, &restore, &oldInt);
-  ::sigaction(SIGTERM, &restore, &oldTerm);
-  ::sigaction(SIGHUP, &restore, &oldHup);
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-
-  std::optional<char> key = readByte();
-  // The rest of an escape sequence belongs to the same key.
-  pollfd more{STDIN_FILENO, POLLIN, 0};
-  while (key && *key == '\x1b' && ::poll(&more, 1, 30) > 0) {
-    char rest[16];
-    if (::read(STDIN_FILENO, rest, sizeof rest) <= 0) break;
-  }
-
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-  ::sigaction(SIGINT, &oldInt, nullptr);
-  ::sigaction(SIGTERM, &oldTerm, nullptr);
-  ::sigaction(SIGHUP, &oldHup, nullptr);
-  return key;
-}
-
 }  // namespace
 
 std::optional<char> StandardInputKeys::readKey() {
-  if (::isatty(STDIN_FILENO)) return readTerminalKey();
+  if (::isatty(STDIN_FILENO)) {
+    screen_.flush();
+    try {
+      // Ctrl-C still interrupts, as it does DOS's batch files.
+      terminal::Tty tty(STDIN_FILENO, STDOUT_FILENO);
+      tty.hold(terminal::InputMode::keysWithSignals, "", "");
+      std::optional<console::Key> key = reader_.read(tty, [&] { screen_.showLineAgain(); });
+      if (!key) return std::nullopt;
+      return (*key)[0];
+    } catch (const std::runtime_error&) {
+      return readByte();  // a terminal whose modes cannot be read
+    }
+  }
   // Piped answers may stand one to a line: the line ends are no keys.
   for (;;) {
     std::optional<char> key = readByte();

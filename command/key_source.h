@@ -1,19 +1,23 @@
 #pragma once
 // Where the interpreter's answers come from: the terminal when standard
-// input is one (raw mode only for the read, restored after), else the bytes
-// of standard input, where line ends are skipped so that answers can stand
-// one to a line. The end of input is no key, so nothing ever waits on a
-// closed pipe.
+// input is one (held by the terminal owner for the read only, given back
+// after), else the bytes of standard input, where line ends are skipped so
+// that answers can stand one to a line. The end of input is no key, so
+// nothing ever waits on a closed pipe.
 #include <optional>
 #include <string>
 
+#include "key_reader.h"
+
 namespace command {
+
+class Teletype;
 
 class KeySource {
  public:
   virtual ~KeySource() = default;
-  // One key: its first character (an escape sequence is read whole and
-  // yields ESC). Nothing at the end of input.
+  // One key: its character, NUL for an extended key (as DOS reads it); its
+  // whole escape sequence is read. Nothing at the end of input.
   virtual std::optional<char> readKey() = 0;
 };
 
@@ -27,10 +31,16 @@ class ScriptedKeys : public KeySource {
   std::size_t next_ = 0;
 };
 
-// Standard input, as a terminal or as a stream.
+// Standard input, as a terminal or as a stream. After a stop in the middle
+// of a key wait, the screen's unfinished line (the question) is shown again.
 class StandardInputKeys : public KeySource {
  public:
+  explicit StandardInputKeys(Teletype& screen) : screen_(screen) {}
   std::optional<char> readKey() override;
+
+ private:
+  Teletype& screen_;
+  terminal::KeyReader reader_;
 };
 
 }  // namespace command

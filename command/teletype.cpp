@@ -2,16 +2,43 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include <cstdlib>
+
+#include "terminal_capabilities.h"
+#include "terminal_charset.h"
+#include "tty.h"
 
 namespace command {
 
+namespace {
+
+// The line-drawing set of the terminal on `fd`; none for a file, a pipe or
+// a terminal unknown to terminfo (a teletype needs no cursor addressing).
+terminal::LineDrawing lineDrawingOf(int fd) {
+  if (!::isatty(fd)) return {};
+  try {
+    return terminal::readCapabilities(std::getenv("TERM"), nullptr, false).lineDrawing;
+  } catch (const terminal::UnusableTerminal&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+Teletype::Teletype(int fd) : fd_(fd) {
+  if (fd_ >= 0) encoder_.emplace(terminal::TerminalCharset::fromLocale(), lineDrawingOf(fd_));
+}
+
 void Teletype::print(std::string_view text) {
+  if (std::size_t end = text.rfind('\n'); end != std::string_view::npos)
+    line_ = text.substr(end + 1);
+  else
+    line_ += text;
   if (fd_ < 0) {
     kept_ += text;
     return;
   }
-  pending_ += text;
+  pending_ += encoder_->text(text);
   if (pending_.size() >= 4096) flush();
 }
 
@@ -20,17 +47,22 @@ void Teletype::printLine(std::string_view text) {
   print("\r\n");
 }
 
-void Teletype::clearScreen() { print("\x1b[2J\x1b[H"); }
+void Teletype::clearScreen() {
+  print("\x1b[2J\x1b[H");
+  line_.clear();
+}
 
 void Teletype::flush() {
-  std::size_t done = 0;
-  while (fd_ >= 0 && done < pending_.size()) {
-    ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // nowhere left to show it
-    done += static_cast<std::size_t>(n);
-  }
+  if (fd_ >= 0) terminal::writeAll(fd_, pending_);  // else nowhere left to show it
   pending_.clear();
+}
+
+void Teletype::showLineAgain() {
+  if (fd_ < 0 || !::isatty(fd_)) return;
+  const std::string again = line_;
+  print("\r\n");
+  print(again);
+  flush();
 }
 
 }  // namespace command

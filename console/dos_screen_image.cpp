@@ -1,5 +1,7 @@
 #include "dos_screen_image.h"
 
+#include <algorithm>
+
 #include "dos_error.h"
 
 namespace console {
@@ -16,13 +18,16 @@ void loadScreenImageBytes(std::string_view file, std::uint16_t segment, std::uin
   if (file.size() < headerSize + length) throw dos::DosError(dos::dos_error::badFileMode);
   std::uint32_t address = static_cast<std::uint32_t>(segment) * 16 + offset;
   auto& bytes = video.bytes();
+  std::size_t first = VideoMemory::size, end = 0;
   for (std::size_t i = 0; i < length; ++i, ++address) {
     if (address < videoStart) continue;
     std::uint32_t at = address - videoStart;
     if (at >= VideoMemory::size) break;
     bytes[at] = static_cast<std::uint8_t>(file[headerSize + i]);
+    first = std::min<std::size_t>(first, at);
+    end = at + 1;
   }
-  video.touch();
+  if (end > first) video.touch(first, end - first);
 }
 
 }  // namespace console

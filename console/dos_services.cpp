@@ -178,7 +178,7 @@ void DosServices::runCommand(std::string_view commandLine) {
       ~TakeBack() { console.takeBackTerminal(); }
     } takeBack{console_};
     explained([&] { return "no command interpreter: " + program; },
-              [&] { dos::runCommandInterpreter(program, commandLine); });
+              [&] { dos::runCommandInterpreter(program, commandLine, console_.childOutput()); });
   });
 }
 

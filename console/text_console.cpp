@@ -54,7 +54,7 @@ void TextConsole::scrollUp() {
   const std::size_t rowBytes = screenCols * 2;
   for (std::size_t at = 0; at < rowBytes * (scrollBottom - 1); ++at) bytes[at] = bytes[at + rowBytes];
   for (int col = 1; col <= screenCols; ++col) video_.setCell(scrollBottom, col, Cell{' ', attribute_});
-  video_.touch();
+  video_.touch(0, rowBytes * scrollBottom);
 }
 
 void TextConsole::newLine() {
@@ -122,7 +122,6 @@ void TextConsole::handOverTerminal() {
 void TextConsole::takeBackTerminal() {
   display_.takeBack();
   shownGeneration_ = ~0ull;  // the child drew over the screen
-  present();
 }
 
 }  // namespace console

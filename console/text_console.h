@@ -46,9 +46,13 @@ class TextConsole {
 
   // Shows what changed; the poll does this by itself before it waits.
   void present();
-  // Around a child program that takes over the terminal.
+  // Around a child program that takes over the terminal. The screen is
+  // drawn again when something is next shown, not at once: a program that
+  // ends after the child ends on the child's screen.
   void handOverTerminal();
   void takeBackTerminal();
+  // The descriptor the child writes its output and errors to (-1: ours).
+  int childOutput() const { return display_.childOutput(); }
 
   int row() const { return cursor_.row; }
   int col() const { return cursor_.col; }

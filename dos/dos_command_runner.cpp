@@ -25,22 +25,6 @@ std::string commandInterpreterPath() {
 }
 
 namespace {
-// Ignores the terminal's interrupt keys in this process for its lifetime.
-struct IgnoredInterrupts {
-  struct sigaction oldInt {}, oldQuit {};
-  IgnoredInterrupts() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &oldInt);
-    ::sigaction(SIGQUIT, &ignore, &oldQuit);
-  }
-  ~IgnoredInterrupts() {
-    ::sigaction(SIGINT, &oldInt, nullptr);
-    ::sigaction(SIGQUIT, &oldQuit, nullptr);
-  }
-};
-
 struct SpawnAttributes {
   posix_spawnattr_t attr;
   SpawnAttributes() {
@@ -57,21 +41,33 @@ struct SpawnAttributes {
   }
   ~SpawnAttributes() { posix_spawnattr_destroy(&attr); }
 };
+
+struct FileActions {
+  posix_spawn_file_actions_t actions;
+  explicit FileActions(int outputFd) {
+    posix_spawn_file_actions_init(&actions);
+    if (outputFd < 0) return;
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+  }
+  ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
+};
+
 }  // namespace
 
-int runCommandInterpreter(const std::string& program, std::string_view commandLine) {
+int runCommandInterpreter(const std::string& program, std::string_view commandLine, int outputFd) {
   if (commandLine.size() > maxCommandLine) throw DosError(dos_error::illegalFunctionCall);
   std::string line(commandLine);
   std::string slashC = "/C";
   std::string programArg = program;
   char* argv[] = {programArg.data(), slashC.data(), line.data(), nullptr};
 
-  IgnoredInterrupts ignored;
   SpawnAttributes attributes;
+  FileActions files(outputFd);
   pid_t child = 0;
   bool searchPath = program.find('/') == std::string::npos;
-  int result = searchPath ? ::posix_spawnp(&child, program.c_str(), nullptr, &attributes.attr, argv, environ)
-                          : ::posix_spawn(&child, program.c_str(), nullptr, &attributes.attr, argv, environ);
+  int result = searchPath ? ::posix_spawnp(&child, program.c_str(), &files.actions, &attributes.attr, argv, environ)
+                          : ::posix_spawn(&child, program.c_str(), &files.actions, &attributes.attr, argv, environ);
   if (result != 0)
     throw HostError(result == ENOMEM || result == EAGAIN ? dos_error::outOfMemory
                                                          : dos_error::illegalFunctionCall,

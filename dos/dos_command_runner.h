@@ -17,8 +17,11 @@ std::string commandInterpreterPath();
 
 // Returns the interpreter's exit status. Throws DosError 7 when there is no
 // memory to start it, 5 when it cannot be started otherwise (a HostError
-// with the host's reason). SIGINT and
-// SIGQUIT are ignored while it runs, as system() does.
-int runCommandInterpreter(const std::string& program, std::string_view commandLine);
+// with the host's reason). The child starts with SIGINT and SIGQUIT at
+// their defaults and no signal blocked; that this process ignores them
+// meanwhile, as system() does, is the business of the terminal's owner,
+// which lends it the terminal. With `outputFd` at 0 or more, that
+// descriptor is the child's standard output and error.
+int runCommandInterpreter(const std::string& program, std::string_view commandLine, int outputFd = -1);
 
 }  // namespace dos

@@ -11,8 +11,30 @@ namespace dos {
 
 void throwErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
+namespace {
+int openFolder(const std::filesystem::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throwErrno("open folder");
+  return fd;
+}
+}  // namespace
+
+ReplacementFile::ReplacementFile(const std::filesystem::path& target)
+    : folderFd_(openFolder(target.parent_path())), ownsFolder_(true), name_(target.filename().string()) {
+  try {
+    create(0666, true);
+  } catch (...) {
+    ::close(folderFd_);
+    throw;
+  }
+}
+
 ReplacementFile::ReplacementFile(int folderFd, std::string name, mode_t permissions, bool targetMayExist)
     : folderFd_(folderFd), name_(std::move(name)) {
+  create(permissions, targetMayExist);
+}
+
+void ReplacementFile::create(mode_t permissions, bool targetMayExist) {
   // The file being replaced is the target itself, not what a link there
   // leads to: the rename replaces the link.
   struct stat target {};
@@ -44,7 +66,10 @@ ReplacementFile::ReplacementFile(int folderFd, std::string name, mode_t permissi
   }
 }
 
-ReplacementFile::~ReplacementFile() { discard(); }
+ReplacementFile::~ReplacementFile() {
+  discard();
+  if (ownsFolder_) ::close(folderFd_);
+}
 
 void ReplacementFile::writeAll(const char* data, std::size_t size) {
   while (size > 0) {
@@ -81,6 +106,15 @@ void ReplacementFile::discard() noexcept {
   registered_.reset();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+  int fd = openFolder(folder);
+  int result = ::fsync(fd);
+  int error = errno;
+  ::close(fd);
+  errno = error;
+  if (result != 0) throwErrno("fsync folder");
 }
 
 }  // namespace dos

@@ -5,6 +5,7 @@
 // temporary file is in the registry of temporary_files.h while it exists.
 #include <sys/types.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ class ReplacementFile {
   // A caller that knows there is no such file saves the look. Throws
   // std::system_error.
   ReplacementFile(int folderFd, std::string name, mode_t permissions, bool targetMayExist = true);
+  // The same for a file named by its host path: the folder is opened here
+  // and held while this object lives; a new file gets 0666 less the umask.
+  explicit ReplacementFile(const std::filesystem::path& target);
   ~ReplacementFile();  // removes the temporary file unless committed
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -34,12 +38,18 @@ class ReplacementFile {
   void discard() noexcept;
 
  private:
+  void create(mode_t permissions, bool targetMayExist);
+
   int folderFd_;
+  bool ownsFolder_ = false;
   std::string name_;
   std::string temporary_;
   std::optional<TemporaryFileEntry> registered_;
   int fd_ = -1;
 };
+
+// fsync of a folder, so renames in it survive a crash. Throws std::system_error.
+void syncFolder(const std::filesystem::path& folder);
 
 [[noreturn]] void throwErrno(const char* what);
 

@@ -9,6 +9,7 @@
 #include "cell_output.h"
 #include "display_module_abi.h"
 #include "display_modules.h"
+#include "terminal_capabilities.h"
 #include "terminal_characters.h"
 #include "terminal_session.h"
 
@@ -43,11 +44,9 @@ class TerminalDisplay final : public Display {
     // The last row stays free: printing into it would scroll the picture.
     char* text = render_(rgb.data(), width, height, size.ws_col, size.ws_row - 1, cell_width, cell_height, environ);
     if (text == nullptr) return;
-    std::fputs(full_screen_ ? "\x1b[H" : "", stdout);
-    std::fputs(text, stdout);
-    std::fputs(full_screen_ ? "" : "\r\n", stdout);
-    std::fflush(stdout);
+    shown_ = std::string(full_screen_ ? "\x1b[H" : "") + text;
     std::free(text);
+    show();
   }
 
   CellScreen blank_cells() const override {
@@ -58,16 +57,14 @@ class TerminalDisplay final : public Display {
   }
 
   void present_cells(const CellScreen& cells) override {
-    const std::string text = cells_to_terminal(
-        cells, terminal::colourDepthFromEnvironment(std::getenv("TERM"), std::getenv("COLORTERM")), full_screen_);
-    std::fputs(text.c_str(), stdout);
-    std::fputs(full_screen_ ? "" : "\r\n", stdout);
-    std::fflush(stdout);
+    shown_ = cells_to_terminal(cells, terminal_colours(), full_screen_);
+    show();
   }
 
   bool covers_terminal() const override { return full_screen_; }
 
-  void wait_for_key() override { wait_for_terminal_key(); }
+  // After a stop the screen is cleared again: the picture once more.
+  void wait_for_key() override { wait_for_terminal_key([this] { show(); }); }
 
  private:
   // 80x24 where the terminal does not say.
@@ -80,9 +77,26 @@ class TerminalDisplay final : public Display {
     return size;
   }
 
+  // The colours terminfo gives the terminal; none for one it does not know.
+  static terminal::ColourDepth terminal_colours() {
+    try {
+      return terminal::readCapabilities(std::getenv("TERM"), std::getenv("COLORTERM"), false).colours;
+    } catch (const terminal::UnusableTerminal&) {
+      return terminal::ColourDepth::none;
+    }
+  }
+
+  // The last picture, as written to the terminal.
+  void show() {
+    std::fputs(shown_.c_str(), stdout);
+    std::fputs(full_screen_ ? "" : "\r\n", stdout);
+    std::fflush(stdout);
+  }
+
   RenderTerminalImage render_;
   bool shows_pixels_;
   bool full_screen_;
+  std::string shown_;
 };
 
 }  // namespace

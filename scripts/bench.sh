@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds in Release, runs every benchmark under bench/ (each runs its rivals
 # side by side in the same run) and prints one table: medians, 99th
-# percentiles, ratios and the targets. The benchmarks' own reports are kept
+# percentiles, ratios and the targets. Wakeups are the voluntary context
+# switches of /proc/PID/status over the idle window, a second. The benchmarks' own reports are kept
 # in build-bench/bench-logs/. Takes a few minutes; --no-big skips the copy of
 # 20 files of 50 MiB (which otherwise runs when there are 3.5 GB free).
 set -euo pipefail
@@ -47,14 +48,14 @@ BEGIN {
   while ((getline line < arch) > 0) {
     n = split(line, f, " ")
     if (f[1] == "mlogarch" || f[1] == "vim" || f[1] == "nano") {
-      idle[f[1]] = f[2]; med[f[1]] = f[3]; p99[f[1]] = f[4]; bytes[f[1]] = f[5]; start[f[1]] = f[6]
+      idle[f[1]] = f[2]; med[f[1]] = f[3]; p99[f[1]] = f[4]; bytes[f[1]] = f[5]; start[f[1]] = f[6]; wake[f[1]] = f[8]
     }
   }
   while ((getline line < echo_) > 0) {
     n = split(line, f, " ")
     if (n >= 7 && f[4] == "us" && f[6] == "us") {
       name = (f[1] == "vim" || f[1] == "nano") ? "demo-" f[1] : "demo"
-      idle[name] = f[2]; med[name] = f[3] / 1000; p99[name] = f[5] / 1000; bytes[name] = f[7]
+      idle[name] = f[2]; med[name] = f[3] / 1000; p99[name] = f[5] / 1000; bytes[name] = f[7]; wake[name] = f[8]
     }
   }
   section = ""
@@ -81,6 +82,7 @@ BEGIN {
     if (!(who in med)) { missing(label, "not measured"); continue }
     print label
     row("  idle CPU (% of a core)", idle[who], "vim " idle[v] ", nano " idle[nn], "-", "< 0.2", judge(idle[who] < 0.2))
+    row("  wakeups a second, idle", wake[who], "vim " wake[v] ", nano " wake[nn], "-", "0", judge(wake[who] + 0 == 0))
     fastest = med[v] < med[nn] ? med[v] : med[nn]
     row("  key to echo, median (ms)", sprintf("%.3f", med[who]),
         sprintf("vim %.3f, nano %.3f", med[v], med[nn]), sprintf("%.2f", med[who] / fastest),

@@ -6,10 +6,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libvterm-dev libsdl2-dev libchafa-dev libpng-dev libx11-dev
+  libvterm-dev libsdl2-dev libchafa-dev libpng-dev libx11-dev libncurses-dev
+  ncurses-base ncurses-term locales
   clang libclang-rt-14-dev
-  xvfb xauth vim nano gnuplot-nox
+  xvfb xauth vim nano gnuplot-nox tmux screen
   console-setup-linux
+  dosfstools mtools xfsprogs
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include "cp437.h"
 #include "pc_scan_codes.h"
+#include "terminal_charset.h"
 
 namespace terminal {
 
@@ -118,8 +119,15 @@ constexpr long kittyFirstFunctional = 57344, kittyLastFunctional = 63743;
 constexpr long kittyKeypad0 = 57399, kittyKeypadDecimal = 57409, kittyKeypadEnter = 57414;
 constexpr long kittyKeypadSeparator = 57416;
 constexpr long kittyKeypadLeft = 57417, kittyKeypadDelete = 57426;
+constexpr long kittyCapsLock = 57358, kittyNumLock = 57360;
 
 }  // namespace
+
+void KeyDecoder::decodeIn(const TerminalCharset& charset) {
+  utf8_ = charset.utf8();
+  for (int byte = 0x80; byte <= 0xFF; ++byte)
+    highBytes_[static_cast<std::size_t>(byte - 0x80)] = charset.decode(static_cast<std::uint8_t>(byte)).value_or(0);
+}
 
 void KeyDecoder::feed(std::string_view bytes) {
   pending_.append(bytes);
@@ -164,7 +172,7 @@ KeyDecoder::Step KeyDecoder::decodeAt(std::size_t& at, bool flushing) {
     }
   }
   if (byte == 0x1B) return decodeEscape(at, flushing);
-  if (byte >= 0x80) return decodeUtf8(at, flushing);
+  if (byte >= 0x80) return utf8_ ? decodeUtf8(at, flushing) : decodeEightBit(at);
   ++at;
   if (byte < 0x20 || byte == 0x7F)
     emitControl(byte);
@@ -343,14 +351,32 @@ KeyDecoder::Step KeyDecoder::decodeUtf8(std::size_t& at, bool flushing) {
     return Step::done;
   }
   at += length;
-  if (auto code = unicodeToCp437(ch)) emitChar(*code);
+  emitTextChar(ch);
   return Step::done;
+}
+
+KeyDecoder::Step KeyDecoder::decodeEightBit(std::size_t& at) {
+  const auto byte = static_cast<std::uint8_t>(pending_[at++]);
+  emitTextChar(highBytes_[byte - 0x80u]);  // 0, no character, is refused too
+  return Step::done;
+}
+
+void KeyDecoder::emitTextChar(char32_t ch) {
+  std::optional<std::uint8_t> code = ch != 0 ? unicodeToCp437(ch) : std::nullopt;
+  if (code && *code >= 0x20 && *code != 0x7F)
+    emitChar(*code);
+  else
+    emit(console::extendedKey(refusedTextScanCode));
 }
 
 void KeyDecoder::kittyKey(const Params& p) {
   unsigned bits = modifierBits(p, 1);
   kittyLocks_ = locksOf(bits);
   if (param(p, 1, 1, 1) == 3) return;  // a release
+  // The press of a lock key reports the lock's state from before it.
+  const long code = param(p, 0, 0, 0);
+  if (code == kittyCapsLock) *kittyLocks_ ^= console::shift_flag::capsLock;
+  if (code == kittyNumLock) *kittyLocks_ ^= console::shift_flag::numLock;
   std::vector<char32_t> text;
   if (p.size() > 2)
     for (long cp : p[2])
@@ -359,8 +385,7 @@ void KeyDecoder::kittyKey(const Params& p) {
 }
 
 void KeyDecoder::emitText(const std::vector<char32_t>& text) {
-  for (char32_t ch : text)
-    if (auto code = unicodeToCp437(ch)) emitChar(*code);
+  for (char32_t ch : text) emitTextChar(ch);
 }
 
 void KeyDecoder::keyEvent(long code, long shifted, unsigned bits, const std::vector<char32_t>& text) {

@@ -5,6 +5,14 @@
 // kitty keyboard protocol. Pure: bytes in, keys out; the caller owns time and
 // calls timeout() when an incomplete sequence got no continuation in time,
 // which is how a lone Esc is told apart from the start of a sequence.
+//
+// Text (a character typed or pasted, in UTF-8 or the terminal's character
+// set, or the text a kitty key event carries) never becomes a control key:
+// a character whose code page 437 code is a control code (1-31, 127: Enter,
+// Esc, Backspace among them) or that has no code page 437 form at all comes
+// out as the extended key refusedTextScanCode, which no PC key sends and
+// which a program therefore refuses as a key it does not know.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -16,8 +24,12 @@
 
 namespace terminal {
 
+class TerminalCharset;
+
 class KeyDecoder {
  public:
+  // Typed text in this character set; UTF-8 until told otherwise.
+  void decodeIn(const TerminalCharset& charset);
   void feed(std::string_view bytes);
   // The oldest decoded key not yet taken.
   std::optional<console::Key> next();
@@ -26,8 +38,11 @@ class KeyDecoder {
   // Nothing more came: what is held back is taken as the keys it spells.
   void timeout();
   // Caps Lock and Num Lock as shift_flag bits, from the lock state the kitty
-  // protocol reports with every key; nullopt until such a report came.
+  // protocol reports with every key (a lock key's own press reports the
+  // state from before it, which the press then turns); nullopt until such a
+  // report came.
   std::optional<std::uint8_t> kittyLocks() const { return kittyLocks_; }
+
 
  private:
   enum class Step { done, needMore };
@@ -42,6 +57,8 @@ class KeyDecoder {
   void emitControl(std::uint8_t byte);
   void emitAltChar(std::uint8_t ch);
   void emitText(const std::vector<char32_t>& text);
+  void emitTextChar(char32_t ch);
+  Step decodeEightBit(std::size_t& at);
   void kittyKey(const std::vector<std::vector<long>>& params);
   // One key press by its Unicode or kitty code, with modifier bits and the
   // text it produced, if the terminal told.
@@ -51,6 +68,8 @@ class KeyDecoder {
   bool inNoise_ = false;  // inside an over-long sequence, dropped up to its final byte
   std::deque<console::Key> keys_;
   std::optional<std::uint8_t> kittyLocks_;
+  bool utf8_ = true;
+  std::array<char32_t, 128> highBytes_{};  // not UTF-8: the characters of bytes 0x80-0xFF, 0 where none
 };
 
 }  // namespace terminal

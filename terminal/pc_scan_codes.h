@@ -11,6 +11,11 @@ enum class NamedKey {
   f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
 };
 
+// What text with no key of its own on the PC becomes (see key_decoder.h):
+// no key of the PC keyboard sends this scan code (keyboards send 0xFF only
+// to report an error), so a program refuses it as a key it does not know.
+inline constexpr std::uint8_t refusedTextScanCode = 0xFF;
+
 // Modifier bits as xterm and kitty number them (their parameter minus one).
 namespace modifier {
 inline constexpr unsigned shift = 1, alt = 2, ctrl = 4, capsLock = 64, numLock = 128;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "escape_delay.h"
 
 namespace terminal {
 
@@ -17,7 +18,7 @@ constexpr std::uint8_t insertScanCode = 82;
 }
 
 TerminalKeyboard::TerminalKeyboard(int fd, bool virtualConsole, std::function<void()> beforeWait)
-    : fd_(fd), virtualConsole_(virtualConsole), beforeWait_(std::move(beforeWait)) {}
+    : fd_(fd), virtualConsole_(virtualConsole), beforeWait_(std::move(beforeWait)), escapeDelay_(escapeDelay()) {}
 
 std::optional<console::Key> TerminalKeyboard::take() {
   std::optional<console::Key> key = decoder_.next();
@@ -26,14 +27,14 @@ std::optional<console::Key> TerminalKeyboard::take() {
   return key;
 }
 
-bool TerminalKeyboard::waitForInput(std::chrono::milliseconds wait) {
+bool TerminalKeyboard::waitForInput(int waitMs) {
   if (hungUp_) {  // nothing will ever come: sleep instead of spinning on the closed terminal
-    std::this_thread::sleep_for(wait);
+    std::this_thread::sleep_for(ledWatch);
     return false;
   }
   pollfd p{fd_, POLLIN, 0};
-  int ready = ::poll(&p, 1, static_cast<int>(wait.count()));
-  if (ready <= 0) return false;  // timeout, or a signal (a resize) woke us
+  int ready = ::poll(&p, 1, waitMs);
+  if (ready <= 0) return false;  // timeout, or a signal (a resize, a return from a stop) woke us
   char bytes[4096];
   ssize_t got = ::read(fd_, bytes, sizeof bytes);
   if (got <= 0) {
@@ -48,13 +49,13 @@ bool TerminalKeyboard::waitForInput(std::chrono::milliseconds wait) {
 console::Key TerminalKeyboard::poll() {
   if (auto key = take()) return *key;
   if (beforeWait_) beforeWait_();
-  std::chrono::milliseconds wait = idleWait;
+  int wait = virtualConsole_ ? static_cast<int>(ledWatch.count()) : -1;
   if (decoder_.waitingForMore()) {
     auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastByte_);
-    wait = std::max(std::chrono::milliseconds(0), escTimeout - since);
+    wait = static_cast<int>(std::max(std::chrono::milliseconds(0), escapeDelay_ - since).count());
   }
   if (!waitForInput(wait) && decoder_.waitingForMore() &&
-      std::chrono::steady_clock::now() - lastByte_ >= escTimeout)
+      std::chrono::steady_clock::now() - lastByte_ >= escapeDelay_)
     decoder_.timeout();
   return take().value_or(console::Key{});
 }

@@ -1,122 +1,308 @@
 #include "terminal_signals.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <stdexcept>
 
 namespace terminal::terminal_signals {
 
 namespace {
 
-constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT, SIGTRAP};
-constexpr std::size_t signalCount = sizeof handledSignals / sizeof handledSignals[0];
+// Signals that end the process, and those of them that a fault raises.
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGSEGV,
+                                 SIGBUS, SIGFPE,  SIGILL,  SIGABRT, SIGTRAP};
+constexpr int jobSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr std::size_t endingCount = std::size(endingSignals);
+constexpr std::size_t signalCount = endingCount + std::size(jobSignals);
 
-// Everything the handlers touch is set up before they are installed, so
-// they read plain memory and call only write(2) and tcsetattr(3).
-struct Saved {
+int signalAt(std::size_t i) { return i < endingCount ? endingSignals[i] : jobSignals[i - endingCount]; }
+
+struct Sequence {
+  char bytes[512];
+  std::size_t length = 0;
+};
+
+// Everything the handlers read is set before they run, with the signals
+// blocked, so they read plain memory and call only write(2), tcsetattr(3),
+// tcgetpgrp(3), getpgrp(2), sigaction(2), sigprocmask(2) and raise(3).
+struct State {
   int inFd = -1, outFd = -1;
-  termios original{};
-  char leave[2][128]{};
-  std::size_t leaveLength[2]{};
-  std::atomic<int> current{0};
+  termios original{}, held{};
+  Sequence enter, leave;
   std::atomic<bool> armed{false};
+  std::atomic<bool> wanted{false};   // the program has the terminal, not lent or ended
+  std::atomic<bool> holding{false};  // the held modes are in force
   struct sigaction previous[signalCount]{};
-  struct sigaction previousWinch{};
+  bool caught[signalCount]{};
+  struct sigaction stopAction{};
+  stack_t previousStack{};
+  bool ownStack = false;
   bool atexitRegistered = false;
 };
-Saved saved;
-volatile std::sig_atomic_t resized = 0;
+State state;
+volatile std::sig_atomic_t resized = 0, redrawWanted = 0;
 
-void store(int slot, std::string_view leave) {
-  std::size_t length = std::min(leave.size(), sizeof saved.leave[slot]);
-  std::memcpy(saved.leave[slot], leave.data(), length);
-  saved.leaveLength[slot] = length;
-}
+// onEndingSignal(): the cleanup, and whether the ending signals are caught
+// apart from an armed terminal (their previous actions then kept from then).
+std::atomic<void (*)() noexcept> endingCleanup{nullptr};
+bool endingCaughtForGood = false;
+
+// The fatal handlers need a stack when the fault was running out of one.
+alignas(16) char alternateStack[64 * 1024];
 
 void writeAll(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
     ssize_t done = ::write(fd, bytes, length);
     if (done < 0) {
-      if (errno == EINTR) continue;
-      return;
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return;  // the terminal is gone
     }
     bytes += done;
     length -= static_cast<std::size_t>(done);
   }
 }
 
-void onSignal(int signal) {
-  const int savedErrno = errno;
-  restore();
-  // Hand the signal to whoever had it before (the default action, or a
-  // sanitizer's reporter); it is delivered again when this handler returns.
+void writeSequence(const Sequence& s) { writeAll(state.outFd, s.bytes, s.length); }
+
+// Gives the terminal back; from a background process group too, where
+// tcsetattr and (with TOSTOP) write would otherwise stop us with SIGTTOU.
+void giveBack() {
+  if (!state.holding.exchange(false)) return;
+  struct sigaction ignore{}, previousTtou{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGTTOU, &ignore, &previousTtou);
+  writeSequence(state.leave);
+  ::tcsetattr(state.inFd, TCSANOW, &state.original);
+  ::sigaction(SIGTTOU, &previousTtou, nullptr);
+}
+
+// After a stop: in the foreground the terminal is ours again, in the
+// background it stays the shell's (a read there stops us with SIGTTIN, and
+// the `fg` that follows continues us here again).
+void takeAgain() {
+  if (!state.wanted || ::tcgetpgrp(state.inFd) != ::getpgrp()) return;
+  ::tcsetattr(state.inFd, TCSANOW, &state.held);  // after SIGSTOP the shell may have set its own
+  if (!state.holding.exchange(true)) writeSequence(state.enter);
+  redrawWanted = 1;
+}
+
+int indexOf(int signal) {
   for (std::size_t i = 0; i < signalCount; ++i)
-    if (handledSignals[i] == signal) sigaction(signal, &saved.previous[i], nullptr);
-  std::raise(signal);
+    if (signalAt(i) == signal) return static_cast<int>(i);
+  return -1;
+}
+
+void onEnding(int signal, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  if (auto cleanup = endingCleanup.load()) cleanup();
+  giveBack();
+  // Whoever had the signal before (the default action, or a sanitizer's
+  // reporter) gets it next: a fault comes again when this handler returns,
+  // a sent signal is sent again and delivered then.
+  if (int i = indexOf(signal); i >= 0) ::sigaction(signal, &state.previous[i], nullptr);
+  if (info == nullptr || info->si_code <= 0) ::raise(signal);
+  errno = savedErrno;
+}
+
+void onStop(int) {
+  const int savedErrno = errno;
+  giveBack();
+  struct sigaction stop{};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(SIGTSTP, &stop, nullptr);
+  sigset_t tstp, before;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &tstp, &before);
+  ::raise(SIGTSTP);  // stopped here until SIGCONT
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(SIGTSTP, &state.stopAction, nullptr);
+  takeAgain();
+  errno = savedErrno;
+}
+
+void onContinue(int) {
+  const int savedErrno = errno;
+  takeAgain();
   errno = savedErrno;
 }
 
 void onResize(int) { resized = 1; }
 
-void atExit() { restore(); }
+void atExit() { giveBack(); }
+
+sigset_t ourSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (std::size_t i = 0; i < signalCount; ++i) sigaddset(&set, signalAt(i));
+  return set;
+}
+
+// Main-program changes of the state run with the handlers held off.
+struct SignalsBlocked {
+  sigset_t before;
+  SignalsBlocked() {
+    sigset_t all = ourSignals();
+    ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  }
+  ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &before, nullptr); }
+};
+
+void store(Sequence& to, std::string_view bytes) {
+  if (bytes.size() > sizeof to.bytes) throw std::length_error("terminal sequence too long");
+  std::memcpy(to.bytes, bytes.data(), bytes.size());
+  to.length = bytes.size();
+}
+
+void useAlternateStack() {
+  ::sigaltstack(nullptr, &state.previousStack);
+  if (!(state.previousStack.ss_flags & SS_DISABLE)) return;  // one is there (a sanitizer's)
+  stack_t ours{};
+  ours.ss_sp = alternateStack;
+  ours.ss_size = sizeof alternateStack;
+  state.ownStack = ::sigaltstack(&ours, nullptr) == 0;
+}
 
 }  // namespace
 
-void arm(int inFd, int outFd, const termios& original, std::string_view leave) {
-  saved.inFd = inFd;
-  saved.outFd = outFd;
-  saved.original = original;
-  store(0, leave);
-  saved.current = 0;
-  saved.armed = true;
-  if (!saved.atexitRegistered) {
+void arm(int inFd, int outFd, const termios& original) {
+  SignalsBlocked blocked;
+  if (state.armed) throw std::logic_error("one terminal at a time");
+  state.inFd = inFd;
+  state.outFd = outFd;
+  state.original = original;
+  state.wanted = false;
+  state.holding = false;
+  if (!state.atexitRegistered) {
     std::atexit(atExit);
-    saved.atexitRegistered = true;
+    state.atexitRegistered = true;
   }
+  useAlternateStack();
   struct sigaction action{};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < signalCount; ++i) sigaction(handledSignals[i], &action, &saved.previous[i]);
-  struct sigaction winch{};
-  winch.sa_handler = onResize;
-  sigemptyset(&winch.sa_mask);
-  sigaction(SIGWINCH, &winch, &saved.previousWinch);
+  action.sa_mask = ourSignals();
+  for (std::size_t i = 0; i < signalCount; ++i) {
+    const int signal = signalAt(i);
+    if (!(endingCaughtForGood && i < endingCount)) {  // else already ours, with the action before kept
+      ::sigaction(signal, nullptr, &state.previous[i]);
+      state.caught[i] = state.previous[i].sa_handler != SIG_IGN;
+    }
+    if (!state.caught[i]) continue;
+    if (i < endingCount) {
+      action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+      action.sa_sigaction = onEnding;
+    } else {
+      action.sa_flags = SA_ONSTACK;
+      action.sa_handler = signal == SIGTSTP ? onStop : signal == SIGCONT ? onContinue : onResize;
+      if (signal == SIGTSTP) state.stopAction = action;
+    }
+    ::sigaction(signal, &action, nullptr);
+  }
+  state.armed = true;
 }
 
-void setLeaveSequence(std::string_view leave) {
-  const int next = 1 - saved.current.load();
-  store(next, leave);
-  saved.current = next;
+void hold(const termios& held, std::string_view enter, std::string_view leave) {
+  SignalsBlocked blocked;
+  if (!state.armed || state.holding) return;
+  state.held = held;
+  store(state.enter, enter);
+  store(state.leave, leave);
+  state.wanted = true;
+  ::tcsetattr(state.inFd, TCSANOW, &state.held);
+  writeSequence(state.enter);
+  state.holding = true;
 }
 
-void restore() {
-  if (!saved.armed.exchange(false)) return;
-  // From a background process group these would stop us with SIGTTOU.
-  struct sigaction ignore{}, previousTtou{};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGTTOU, &ignore, &previousTtou);
-  const int slot = saved.current.load();
-  writeAll(saved.outFd, saved.leave[slot], saved.leaveLength[slot]);
-  tcsetattr(saved.inFd, TCSANOW, &saved.original);
-  sigaction(SIGTTOU, &previousTtou, nullptr);
+void release() {
+  SignalsBlocked blocked;
+  state.wanted = false;
+  giveBack();
 }
+
+void release(std::string_view leave) {
+  SignalsBlocked blocked;
+  if (!state.holding) return;
+  store(state.leave, leave);
+  state.wanted = false;
+  giveBack();
+}
+
+bool holding() { return state.holding; }
 
 void disarm() {
-  restore();
-  for (std::size_t i = 0; i < signalCount; ++i) sigaction(handledSignals[i], &saved.previous[i], nullptr);
-  sigaction(SIGWINCH, &saved.previousWinch, nullptr);
+  SignalsBlocked blocked;
+  if (!state.armed) return;
+  state.wanted = false;
+  giveBack();
+  for (std::size_t i = 0; i < signalCount; ++i)
+    if (state.caught[i] && !(endingCaughtForGood && i < endingCount))
+      ::sigaction(signalAt(i), &state.previous[i], nullptr);
+  if (state.ownStack) {
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    ::sigaltstack(&off, nullptr);
+    state.ownStack = false;
+  }
+  state.armed = false;
+}
+
+void ignoreInterrupts(bool ignore) {
+  static struct sigaction before[2]{};
+  static bool ignoring = false;
+  constexpr int interrupts[] = {SIGINT, SIGQUIT};
+  if (ignore == ignoring) return;
+  struct sigaction ignoreAction{};
+  ignoreAction.sa_handler = SIG_IGN;
+  sigemptyset(&ignoreAction.sa_mask);
+  for (std::size_t i = 0; i < 2; ++i)
+    ::sigaction(interrupts[i], ignore ? &ignoreAction : &before[i], ignore ? &before[i] : nullptr);
+  ignoring = ignore;
+}
+
+void ignoreBrokenPipe() {
+  struct sigaction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void onEndingSignal(void (*cleanup)() noexcept) {
+  SignalsBlocked blocked;
+  endingCleanup = cleanup;
+  if (endingCaughtForGood) return;
+  struct sigaction action{};
+  action.sa_mask = ourSignals();
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  action.sa_sigaction = onEnding;
+  for (std::size_t i = 0; i < endingCount; ++i) {
+    const int signal = signalAt(i);
+    if (!state.armed) {  // an armed terminal has the action before already
+      ::sigaction(signal, nullptr, &state.previous[i]);
+      state.caught[i] = state.previous[i].sa_handler != SIG_IGN;
+    }
+    if (state.caught[i]) ::sigaction(signal, &action, nullptr);
+  }
+  endingCaughtForGood = true;
 }
 
 bool takeResize() {
   if (!resized) return false;
   resized = 0;
+  return true;
+}
+
+bool takeRedraw() {
+  if (!redrawWanted) return false;
+  redrawWanted = 0;
   return true;
 }
 

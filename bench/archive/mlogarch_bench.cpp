@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "process_counters.h"
 #include "pty_screen.h"
 
 namespace {
@@ -52,14 +53,6 @@ struct Subject {
   std::string toFieldStart;
 };
 
-// Nanoseconds the process has run on a processor.
-std::optional<long long> cpuTime(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  long long ns = 0;
-  if (in >> ns) return ns;
-  return std::nullopt;
-}
-
 struct Session {
   explicit Session(const Subject& measured) : subject(measured) {}
   const Subject& subject;
@@ -68,6 +61,7 @@ struct Session {
   std::vector<double> echoMs;
   std::size_t echoBytes = 0;
   double idlePercent = -1;
+  double wakeupsPerSecond = -1;
   std::vector<double> startMs;
 
   bool open() {
@@ -102,14 +96,20 @@ struct Session {
     echoBytes += app->bytesWritten() - before;
   }
 
+  // Processor time and wakeups (each sleep of its own accord ends in one)
+  // while it waits at the field.
   void measureIdle() {
     app->waitForQuiet(200ms, patience);
-    const auto first = cpuTime(app->pid());
+    const long long cpuFirst = bench::cpuNanoseconds(app->pid());
+    const long long switchesFirst = bench::voluntarySwitches(app->pid());
     const auto from = Clock::now();
     std::this_thread::sleep_for(idleWindow);
-    const auto last = cpuTime(app->pid());
+    const long long cpuLast = bench::cpuNanoseconds(app->pid());
+    const long long switchesLast = bench::voluntarySwitches(app->pid());
     const double wallNs = std::chrono::duration<double, std::nano>(Clock::now() - from).count();
-    if (first && last) idlePercent = 100.0 * static_cast<double>(*last - *first) / wallNs;
+    if (cpuFirst >= 0 && cpuLast >= 0) idlePercent = 100.0 * static_cast<double>(cpuLast - cpuFirst) / wallNs;
+    if (switchesFirst >= 0 && switchesLast >= 0)
+      wakeupsPerSecond = static_cast<double>(switchesLast - switchesFirst) / (wallNs / 1e9);
   }
 
   void measureStart() {
@@ -189,20 +189,20 @@ int main() {
       if (median >= 0 && (fastestRival < 0 || median < fastestRival)) fastestRival = median;
     }
 
-  std::printf("%-9s %10s %12s %10s %11s %10s %15s\n", "program", "idle CPU%", "echo median", "echo p99",
-              "bytes/char", "start ms", "median/fastest");
+  std::printf("%-9s %10s %12s %10s %11s %10s %15s %10s\n", "program", "idle CPU%", "echo median", "echo p99",
+              "bytes/char", "start ms", "median/fastest", "wakeups/s");
   for (const Session& s : sessions) {
     const double median = percentile(s.echoMs, 0.5);
     const double bytesPerChar =
         s.echoMs.empty() ? -1 : static_cast<double>(s.echoBytes) / static_cast<double>(s.echoMs.size());
-    std::printf("%-9s %10s %12s %10s %11s %10s %15s\n", s.subject.name.c_str(),
+    std::printf("%-9s %10s %12s %10s %11s %10s %15s %10s\n", s.subject.name.c_str(),
                 cell(s.idlePercent, 3).c_str(), cell(median, 3).c_str(),
                 cell(percentile(s.echoMs, 0.99), 3).c_str(), cell(bytesPerChar, 1).c_str(),
                 cell(percentile(s.startMs, 0.5), 1).c_str(),
-                fastestRival > 0 ? cell(median / fastestRival, 2).c_str() : "n/a");
+                fastestRival > 0 ? cell(median / fastestRival, 2).c_str() : "n/a", cell(s.wakeupsPerSecond, 1).c_str());
   }
   std::printf("targets for mlogarch: idle < 0.2%%, echo median <= the faster rival's, <= 13 bytes/char, "
-              "start to full menu < 20 ms (times in ms; %d echoes, %d starts each)\n",
+              "start to full menu < 20 ms, 0 wakeups/s at the prompt (times in ms; %d echoes, %d starts each)\n",
               echoSamples, startRuns);
   return 0;
 }

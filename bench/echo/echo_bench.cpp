@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "process_counters.h"
 #include "pty_screen.h"
 
 namespace {
@@ -51,6 +52,7 @@ struct Target {
   std::vector<double> latencies{};  // microseconds
   std::size_t echoBytes = 0;
   double idlePercent = 0;
+  double wakeupsPerSecond = 0;
 };
 
 std::string unescape(std::string_view text) {
@@ -80,15 +82,6 @@ std::function<bool(PtyScreen&)> rowShows(int row, std::string text) {
   return [row, text](PtyScreen& app) { return app.rowText(row).find(text) != std::string::npos; };
 }
 
-// Nanoseconds the process has spent on a processor (the scheduler's count,
-// far finer than the clock ticks of /proc/PID/stat).
-long long cpuNanoseconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  long long ns = 0;
-  in >> ns;
-  return ns;
-}
-
 void startAll(std::vector<Target>& targets, const std::filesystem::path& dir) {
   for (Target& t : targets) {
     t.app = std::make_unique<PtyScreen>(
@@ -102,15 +95,23 @@ void startAll(std::vector<Target>& targets, const std::filesystem::path& dir) {
   }
 }
 
+// Processor time and wakeups while each waits at its field.
 void measureIdle(std::vector<Target>& targets, std::chrono::seconds window) {
-  std::vector<long long> before;
-  for (Target& t : targets) before.push_back(cpuNanoseconds(t.app->pid()));
+  std::vector<long long> cpuBefore, switchesBefore;
+  for (Target& t : targets) {
+    cpuBefore.push_back(bench::cpuNanoseconds(t.app->pid()));
+    switchesBefore.push_back(bench::voluntarySwitches(t.app->pid()));
+  }
   const auto from = Clock::now();
   while (Clock::now() - from < window)
     for (Target& t : targets) t.app->pump(10ms);  // keep their output drained
   const double elapsed = std::chrono::duration<double, std::nano>(Clock::now() - from).count();
-  for (std::size_t i = 0; i < targets.size(); ++i)
-    targets[i].idlePercent = 100.0 * static_cast<double>(cpuNanoseconds(targets[i].app->pid()) - before[i]) / elapsed;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const pid_t pid = targets[i].app->pid();
+    targets[i].idlePercent = 100.0 * static_cast<double>(bench::cpuNanoseconds(pid) - cpuBefore[i]) / elapsed;
+    targets[i].wakeupsPerSecond =
+        static_cast<double>(bench::voluntarySwitches(pid) - switchesBefore[i]) / (elapsed / 1e9);
+  }
 }
 
 // Types one character and waits for it on the screen where the cursor was.
@@ -205,17 +206,19 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(dir);
 
   std::printf("%d keys each, taking turns; idle over %lld s\n\n", samples, static_cast<long long>(idle.count()));
-  std::printf("%-14s %12s %14s %14s %12s\n", "program", "idle CPU %", "median echo", "p99 echo", "bytes/key");
+  std::printf("%-14s %12s %14s %14s %12s %12s\n", "program", "idle CPU %", "median echo", "p99 echo", "bytes/key",
+              "wakeups/s");
   double fastestRival = 1e300;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const Target& t = targets[i];
     const double median = percentile(t.latencies, 0.5);
     if (i > 0) fastestRival = std::min(fastestRival, median);
-    std::printf("%-14s %12.3f %11.0f us %11.0f us %12.1f\n", t.name.c_str(), t.idlePercent, median,
-                percentile(t.latencies, 0.99), static_cast<double>(t.echoBytes) / static_cast<double>(t.latencies.size()));
+    std::printf("%-14s %12.3f %11.0f us %11.0f us %12.1f %12.1f\n", t.name.c_str(), t.idlePercent, median,
+                percentile(t.latencies, 0.99), static_cast<double>(t.echoBytes) / static_cast<double>(t.latencies.size()),
+                t.wakeupsPerSecond);
   }
   std::printf("\nmedian echo of %s / faster of vim and nano: %.2f\n", targets[0].name.c_str(),
               percentile(targets[0].latencies, 0.5) / fastestRival);
-  std::printf("targets: idle < 0.2 %%, ratio <= 1, <= 13 bytes/key\n");
+  std::printf("targets: idle < 0.2 %%, ratio <= 1, <= 13 bytes/key, 0 wakeups/s\n");
   return 0;
 }

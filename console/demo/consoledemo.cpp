@@ -1,7 +1,8 @@
 // A small program on the real terminal: a framed box with a one-line field
 // that echoes what is typed, until Esc; F5 lends the terminal to `stty` for a
-// moment, as a program runs its command interpreter. The end-to-end tests and
-// the echo benchmark drive it through a pseudo-terminal.
+// moment, as a program runs its command interpreter; F8 overflows the stack,
+// as a program with a runaway recursion would. The end-to-end tests and the
+// echo benchmark drive it through a pseudo-terminal.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -44,6 +45,15 @@ void drawBox(TextConsole& con) {
   put(con, 10, 17, "Esc ends", blinkAttr);
 }
 
+volatile bool stackIsEndless = true;
+
+int overflowStack(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  if (!stackIsEndless) return depth;
+  return overflowStack(depth + 1) + frame[0];
+}
+
 void showKey(TextConsole& con, const console::Key& key) {
   std::string text = "Key:";
   for (unsigned char c : key) text += ' ' + std::to_string(c);
@@ -69,6 +79,7 @@ void run(TextConsole& con) {
       con.takeBackTerminal();
       continue;
     }
+    if (key == console::extendedKey(66)) showKey(con, std::to_string(overflowStack(0)));  // F8
     auto ch = static_cast<std::uint8_t>(key[0]);
     if (key.size() == 1 && ch == '\b') {
       if (col > fieldCol) put(con, fieldRow, --col, " ", fieldAttr);

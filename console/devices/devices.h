@@ -24,8 +24,10 @@ inline constexpr std::uint8_t numLock = 0x20;
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  // Returns a ready key or "". May wait briefly for input (never long), so
-  // that a program polling in a loop does not spin the processor.
+  // Returns a ready key, or "" after a while without one. May sleep until
+  // input comes (or a signal, or a state worth looking at, such as a lock
+  // key's LED), so that a program polling in a loop does not spin the
+  // processor; a key already typed is returned at once.
   virtual Key poll() = 0;
   // The BIOS shift-flag byte: bit 7 Insert, bit 6 Caps Lock, bit 5 Num Lock.
   virtual std::uint8_t shiftFlags() = 0;
@@ -56,9 +58,15 @@ class Display {
   // Brings the visible screen up to date with video memory and the cursor.
   virtual void show(const VideoMemory& video, const CursorState& cursor, int border) = 0;
   // Gives the terminal to a child program, in the state now shown (colours
-  // in force, screen, cursor), and takes it back afterwards.
+  // in force, screen, cursor), and takes it back afterwards; the screen is
+  // drawn again at the next show(), so that what the child left stays
+  // until the program draws.
   virtual void handOver(std::uint8_t currentAttribute) { (void)currentAttribute; }
   virtual void takeBack() {}
+  // Where a child program's output and errors go while it has the
+  // terminal: that terminal, whatever this program's own output is; -1 for
+  // this program's own standard output and error.
+  virtual int childOutput() const { return -1; }
 };
 
 }  // namespace console

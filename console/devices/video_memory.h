@@ -3,6 +3,7 @@
 // (offset 0, 4000 bytes) is the 80x25 screen, one character byte and one
 // attribute byte per cell, row by row.
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 
@@ -36,11 +37,19 @@ class VideoMemory {
     std::size_t at = offsetOf(row, col);
     bytes_[at] = c.ch;
     bytes_[at + 1] = c.attr;
+    written_.set(at / 2);
     ++generation_;
   }
-  // Bumped on every change through this class; writers to bytes() call touch().
-  void touch() { ++generation_; }
+  // Bumped on every change through this class; writers to bytes() call
+  // touch() with the bytes they wrote.
+  void touch(std::size_t offset, std::size_t length) {
+    for (std::size_t at = offset / 2; at * 2 < offset + length && at < written_.size(); ++at) written_.set(at);
+    ++generation_;
+  }
   std::uint64_t generation() const { return generation_; }
+  // A cell of the screen that was never written shows whatever the display
+  // showed before the program started.
+  bool written(int row, int col) const { return written_.test(offsetOf(row, col) / 2); }
 
   static std::size_t offsetOf(int row, int col) {
     return static_cast<std::size_t>(((row - 1) * screenCols + (col - 1)) * 2);
@@ -48,6 +57,7 @@ class VideoMemory {
 
  private:
   std::array<std::uint8_t, size> bytes_{};
+  std::bitset<screenRows * screenCols> written_;
   std::uint64_t generation_ = 0;
 };
 

@@ -1,31 +1,33 @@
 #pragma once
-// The session on the real terminal: opens it (stdin and stdout when they are
-// one, else /dev/tty), switches it to raw mode, on the alternate screen or on
-// the main one, and provides the keyboard, speaker and display that the text
-// console runs on.
-// The terminal is put back as it was on every way out (see terminal_signals.h).
+// The console's session on the real terminal: the terminal owner (tty.h)
+// in raw mode, on the alternate screen or on the main one, with the
+// keyboard, speaker and display that the text console runs on. What the
+// terminal can do and the character set are decided once, when it opens.
 //
-//     console::Terminal terminal;
+//     terminal::Terminal terminal;
 //     console::ErrorDispatch errors;
 //     console::TextConsole con(terminal.keyboard(), terminal.speaker(), terminal.display(), errors);
-#include <memory>
-#include <termios.h>
-
 #include "devices.h"
+#include "glyph_encoder.h"
+#include "terminal_capabilities.h"
 #include "terminal_keyboard.h"
 #include "terminal_renderer.h"
 #include "terminal_speaker.h"
+#include "tty.h"
 
 namespace terminal {
 
 // Where the session draws. On the alternate screen the user's own screen
-// comes back at the end; on the main screen the last picture stays, as a
-// DOS program leaves it, with the cursor on its last row, cleared.
+// comes back at the end; on the main screen the program draws over what
+// the terminal shows and its last picture stays, as a DOS program leaves
+// it, with the cursor on its last row, cleared.
 enum class ScreenBuffer { alternate, main };
 
 class Terminal {
  public:
-  // Throws std::runtime_error when the program has no terminal.
+  // Throws UnusableTerminal (terminal_capabilities.h) for a terminal that
+  // cannot place the cursor, before anything is written to it, and
+  // std::runtime_error when the program has no terminal.
   explicit Terminal(ScreenBuffer buffer = ScreenBuffer::alternate);
   ~Terminal();
   Terminal(const Terminal&) = delete;
@@ -36,31 +38,34 @@ class Terminal {
   console::Display& display() { return display_; }
 
  private:
-  // Shows through the renderer; around a child program it also switches
-  // the terminal's modes.
+  // Shows through the renderer; around a child program it lends the
+  // terminal, and takes it back when the console next shows something, so
+  // that a program ending after the child ends on the child's screen.
   class SessionDisplay : public console::Display {
    public:
     explicit SessionDisplay(Terminal& terminal) : terminal_(terminal) {}
     void show(const console::VideoMemory& video, const console::CursorState& cursor, int border) override;
     void handOver(std::uint8_t currentAttribute) override;
     void takeBack() override;
+    int childOutput() const override { return terminal_.tty_.out(); }
 
    private:
     Terminal& terminal_;
   };
 
-  void write(std::string_view bytes) const;
-  void enterRawMode() const;
-  void followResize();
-  TerminalSize querySize() const;
+  void take();
+  // A resize or a return from a stop since the last look: the renderer
+  // draws everything again. True when that happened.
+  bool followTerminal();
+  // Before the keyboard sleeps: such a redraw is shown at once.
+  void beforeWait();
 
-  // Before the descriptors: opening the terminal sets it.
-  bool ownsFd_ = false;
-  int inFd_ = -1, outFd_ = -1;
-  bool virtualConsole_ = false;
+  Tty tty_;
+  TerminalCapabilities caps_;
+  GlyphEncoder glyphs_;
   bool kittyKeys_ = false;
   ScreenBuffer buffer_;
-  termios original_{};
+  bool lent_ = false;
   TerminalRenderer renderer_;
   TerminalKeyboard keyboard_;
   TerminalSpeaker speaker_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "cp437.h"
+#include "terminal_charset.h"
 
 namespace terminal {
 
@@ -18,10 +18,21 @@ std::string csiCount(int n, char final) {
   return std::string(csi) + (n == 1 ? "" : number(n)) + final;
 }
 
+TerminalCapabilities xtermWith(ColourDepth depth) {
+  TerminalCapabilities caps;
+  caps.colours = depth;
+  return caps;
+}
+
 }  // namespace
 
+TerminalRenderer::TerminalRenderer(Sink sink, const TerminalCapabilities& caps, const GlyphEncoder& glyphs,
+                                   TerminalSize size)
+    : sink_(std::move(sink)), caps_(caps), glyphs_(glyphs), size_(size) {}
+
 TerminalRenderer::TerminalRenderer(Sink sink, ColourDepth depth, TerminalSize size)
-    : sink_(std::move(sink)), depth_(depth), size_(size) {}
+    : TerminalRenderer(std::move(sink), xtermWith(depth), GlyphEncoder(TerminalCharset("UTF-8"), LineDrawing{}),
+                       size) {}
 
 void TerminalRenderer::show(const console::VideoMemory& video, const console::CursorState& cursor, int) {
   std::string out = frame(video, cursor);
@@ -33,49 +44,62 @@ void TerminalRenderer::resize(TerminalSize size) {
   invalidate();
 }
 
+void TerminalRenderer::putCell(std::string& out, std::uint8_t ch) { glyphs_.append(out, ch, drawingLines_); }
+
 void TerminalRenderer::moveTo(std::string& out, const console::VideoMemory& video, int row, int col) {
   if (row_ == row && col_ == col) return;
-  std::string best = std::string(csi) + (row == 1 && col == 1 ? "" : number(row) + (col == 1 ? "" : ';' + number(col))) + 'H';
-  auto consider = [&](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
+  std::string best = caps_.moveTo(row, col);
+  if (caps_.ansiCursor && row == 1 && col == 1) best = std::string(csi) + 'H';
+  bool bestDrawing = drawingLines_;
+  auto consider = [&](std::string candidate, bool drawing) {
+    if (candidate.size() < best.size()) {
+      best = std::move(candidate);
+      bestDrawing = drawing;
+    }
   };
   if (row_ == row) {
-    consider(col == 1 ? "\r" : csiCount(col, 'G'));
-    if (col > col_) consider(csiCount(col - col_, 'C'));
-    if (col < col_) consider(csiCount(col_ - col, 'D'));
-    // Writing the unchanged cells in between again is often shorter.
+    if (col == 1) consider("\r", drawingLines_);
+    if (caps_.ansiCursor) {
+      consider(csiCount(col, 'G'), drawingLines_);
+      if (col > col_) consider(csiCount(col - col_, 'C'), drawingLines_);
+      if (col < col_) consider(csiCount(col_ - col, 'D'), drawingLines_);
+    }
+    // Writing the unchanged cells in between again is often shorter; only
+    // cells the terminal shows as ours, in the colours in force.
     if (col > col_ && col - col_ <= 4) {
       std::string again;
-      bool samePen = true;
-      for (int c = col_; c < col && samePen; ++c) {
-        console::Cell cell = video.cell(row, c);
-        samePen = pen_ == cell.attr;
-        appendUtf8(again, cp437ToUnicode(cell.ch));
+      bool drawing = drawingLines_;
+      bool same = true;
+      for (int c = col_; c < col && same; ++c) {
+        const std::size_t i = indexOf(row, c);
+        same = onScreen_.test(i) && pen_ == shown_[i].attr && shown_[i] == video.cell(row, c);
+        if (same) glyphs_.append(again, shown_[i].ch, drawing);
       }
-      if (samePen) consider(std::move(again));
+      if (same) consider(std::move(again), drawing);
     }
   } else if (row_ != 0 && col_ == col && row == row_ + 1) {
-    consider("\n");
+    consider("\n", drawingLines_);
   }
   out += best;
+  drawingLines_ = bestDrawing;
   row_ = row;
   col_ = col;
 }
 
 void TerminalRenderer::setPen(std::string& out, std::uint8_t attr) {
-  if (pen_ == attr) return;
+  if (pen_ == attr || caps_.colours == ColourDepth::none) return;
   std::string params;
   auto add = [&](const std::string& p) { params += (params.empty() ? "" : ";") + p; };
   const int fore = attr & 0x0F, back = (attr >> 4) & 0x07;
   const bool blink = attr & 0x80;
   if (!pen_) {
     add("0");
-    add(sgrColour(fore, false, depth_));
-    add(sgrColour(back, true, depth_));
+    add(sgrColour(fore, false, caps_.colours));
+    add(sgrColour(back, true, caps_.colours));
     if (blink) add("5");
   } else {
-    if ((*pen_ & 0x0F) != fore) add(sgrColour(fore, false, depth_));
-    if (((*pen_ >> 4) & 0x07) != back) add(sgrColour(back, true, depth_));
+    if ((*pen_ & 0x0F) != fore) add(sgrColour(fore, false, caps_.colours));
+    if (((*pen_ >> 4) & 0x07) != back) add(sgrColour(back, true, caps_.colours));
     if (((*pen_ & 0x80) != 0) != blink) add(blink ? "5" : "25");
   }
   out += std::string(csi) + params + 'm';
@@ -83,6 +107,7 @@ void TerminalRenderer::setPen(std::string& out, std::uint8_t attr) {
 }
 
 void TerminalRenderer::setCursorLook(std::string& out, const console::CursorState& cursor) {
+  if (!caps_.cursorStyles) return;
   // Scan lines 6-7 of the 8-line cell are the underline; anything else is
   // shown as a block. Both blink, as the hardware cursor does.
   bool underline = cursor.startLine >= 6 && cursor.stopLine == 7;
@@ -94,8 +119,13 @@ void TerminalRenderer::setCursorLook(std::string& out, const console::CursorStat
 
 std::string TerminalRenderer::frame(const console::VideoMemory& video, const console::CursorState& cursor) {
   std::string out;
-  if (!valid_) {
-    out += std::string(csi) + "0m" + std::string(csi) + "2J";
+  // Without a way to clear, a repaint writes every cell, blanks included.
+  const bool everyCell = picture_ == Picture::lost && caps_.clearScreen.empty();
+  if (picture_ == Picture::lost) {
+    out += caps_.resetAttributes + caps_.clearScreen;
+    onScreen_.reset();
+  }
+  if (picture_ != Picture::valid) {
     pen_.reset();
     row_ = col_ = 0;
     cursorVisible_.reset();
@@ -104,34 +134,36 @@ std::string TerminalRenderer::frame(const console::VideoMemory& video, const con
   // A cursor outside a small terminal is hidden, not left where drawing ended.
   const bool cursorShown = cursor.visible && cursor.row <= size_.rows && cursor.col <= size_.cols;
   if (!cursorShown && cursorVisible_ != false) {
-    out += std::string(csi) + "?25l";
+    out += caps_.hideCursor;
     cursorVisible_ = false;
   }
   for (int row = 1; row <= console::screenRows; ++row) {
     for (int col = 1; col <= console::screenCols; ++col) {
-      console::Cell cell = video.cell(row, col);
-      console::Cell& shown = shown_[static_cast<std::size_t>((row - 1) * console::screenCols + (col - 1))];
-      if (valid_ && shown == cell) continue;
-      if (row > size_.rows || col > size_.cols) {  // clipped, but kept for a repaint
-        shown = cell;
-        continue;
-      }
+      if (!video.written(row, col) && !everyCell) continue;  // it keeps what the terminal shows
+      const console::Cell cell = video.cell(row, col);
+      const std::size_t i = indexOf(row, col);
+      if (onScreen_.test(i) && shown_[i] == cell) continue;
+      shown_[i] = cell;
+      known_.set(i);
+      if (row > size_.rows || col > size_.cols) continue;  // clipped, but kept for a repaint
       moveTo(out, video, row, col);
       setPen(out, cell.attr);
-      appendUtf8(out, cp437ToUnicode(cell.ch));
-      shown = cell;
+      putCell(out, cell.ch);
+      onScreen_.set(i);
       // In the last column the terminal's cursor stays put or waits to wrap,
       // depending on the terminal: better not to know.
       col_ = col == size_.cols ? 0 : col + 1;
     }
   }
-  valid_ = true;
+  glyphs_.endLines(out, drawingLines_);
+  picture_ = Picture::valid;
   lastCursor_ = cursor;
   if (cursorShown) {
     setCursorLook(out, cursor);
     moveTo(out, video, cursor.row, cursor.col);
+    glyphs_.endLines(out, drawingLines_);
     if (cursorVisible_ != true) {
-      out += std::string(csi) + "?25h";
+      out += caps_.showCursor;
       cursorVisible_ = true;
     }
   }
@@ -142,20 +174,25 @@ std::string TerminalRenderer::repaint() {
   console::VideoMemory video;
   for (int row = 1; row <= console::screenRows; ++row)
     for (int col = 1; col <= console::screenCols; ++col)
-      video.setCell(row, col, shown_[static_cast<std::size_t>((row - 1) * console::screenCols + (col - 1))]);
+      if (known_.test(indexOf(row, col))) video.setCell(row, col, shown_[indexOf(row, col)]);
   invalidate();
   return frame(video, lastCursor_);
 }
 
-void TerminalRenderer::handOver(std::uint8_t currentAttribute) {
+std::string TerminalRenderer::handOverBytes(std::uint8_t currentAttribute) {
   std::string out;
+  glyphs_.endLines(out, drawingLines_);
   pen_.reset();
   setPen(out, currentAttribute);
   if (lastCursor_.row <= size_.rows && lastCursor_.col <= size_.cols)
-    out += std::string(csi) + number(lastCursor_.row) + ';' + number(lastCursor_.col) + 'H';
-  out += std::string(csi) + "?7h";  // a program writing text expects lines to wrap
-  sink_(out);
+    out += caps_.moveTo(lastCursor_.row, lastCursor_.col);
+  out += caps_.wrapOn;  // a program writing text expects lines to wrap
+  out += caps_.showCursor;
+  if (caps_.cursorStyles) out += caps_.defaultCursorStyle;
   row_ = col_ = 0;
+  cursorVisible_.reset();
+  underline_.reset();
+  return out;
 }
 
 }  // namespace terminal

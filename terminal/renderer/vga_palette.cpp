@@ -1,7 +1,6 @@
 #include "vga_palette.h"
 
 #include <array>
-#include <string_view>
 
 namespace terminal {
 
@@ -39,17 +38,7 @@ int nearest256(Rgb c) {
   return best;
 }
 
-bool contains(const char* text, std::string_view part) {
-  return text != nullptr && std::string_view(text).find(part) != std::string_view::npos;
-}
-
 }  // namespace
-
-ColourDepth colourDepthFromEnvironment(const char* term, const char* colorTerm) {
-  if (contains(colorTerm, "truecolor") || contains(colorTerm, "24bit")) return ColourDepth::trueColour;
-  if (contains(term, "256color")) return ColourDepth::indexed256;
-  return ColourDepth::basic16;
-}
 
 Rgb vgaColour(int index) { return palette[static_cast<std::size_t>(index & 15)]; }
 
@@ -63,11 +52,16 @@ std::string sgrColour(int index, bool background, ColourDepth depth) {
     }
     case ColourDepth::indexed256:
       return prefix + "5;" + std::to_string(nearest256(vgaColour(index)));
+    case ColourDepth::none:
+      return {};
+    case ColourDepth::basic8:
     case ColourDepth::basic16:
       break;
   }
   // VGA numbers blue as bit 0 and red as bit 2; ANSI the other way round.
   int ansi = (index & 2) | ((index & 1) << 2) | ((index & 4) >> 2);
+  if (depth == ColourDepth::basic8 && !background)  // bright as bold, which such terminals show bright
+    return std::string(index >= 8 ? "1;" : "22;") + std::to_string(30 + ansi);
   int base = index >= 8 ? (background ? 100 : 90) : (background ? 40 : 30);
   return std::to_string(base + ansi);
 }

@@ -85,7 +85,9 @@ TEST_F(Mlogarch, MenuWindowAndLegendStandCellForCell) {
   ASSERT_TRUE(atMenu());
   struct Want { char32_t glyph; int fore, back; };
   auto wantAt = [](int row, int col) -> std::optional<Want> {
-    const Want untouched{U' ', 7, 0};
+    // As the terminal showed it before the program started: it is not drawn.
+    const mlogtest::ScreenCell fresh = mlogtest::VtScreen(1, 1).cell(1, 1);
+    const Want untouched{U' ', fresh.fgIndex(), fresh.bgIndex()};
     if ((row == 3 && col == 61) || (row == 11 && col == 18)) return untouched;
     if (row >= 4 && row <= 10 && col == 61) return Want{U'\u00A0', 0, 0};
     if (row == 11 && col >= 19 && col <= 61) return Want{U'\u00A0', 0, 0};

@@ -91,7 +91,7 @@ TEST_F(TerminalDisplayTest, TheChartIn80x25CharactersReadsAsText) {
 
     const auto title = chart.find(U"MOTORLOG V3.1");
     ASSERT_EQ(title.size(), 1U) << term;
-    EXPECT_EQ(app.cell(title[0].second + 1, title[0].first + 1).fgIndex(), 14) << term << ": yellow";
+    EXPECT_EQ(app.cell(title[0].second + 1, title[0].first + 1).shownFgIndex(), 14) << term << ": yellow";
     const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jly", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const double values[] = {100, 250, -40, 600, 0, 75, 320, 410, 90, 30, 500, 220};
     std::size_t column = 0;

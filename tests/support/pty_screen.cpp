@@ -56,7 +56,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 std::string builtProgram(std::string_view name) { return std::string(MLOG_BIN_DIR "/") + std::string(name); }
 
-PtyScreen::PtyScreen(PtyOptions options) : screen_(options.rows, options.cols) {
+PtyScreen::PtyScreen(PtyOptions options) : screen_(options.rows, options.cols, options.utf8) {
   if (options.argv.empty()) throw std::invalid_argument("PtyScreen: no program");
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);

@@ -46,6 +46,7 @@ struct PtyOptions {
   int rows = 25;
   int cols = 80;
   std::uint64_t fileSizeLimit = defaultFileSizeLimit;
+  bool utf8 = true;  // false: the emulator is a terminal of ISO 8859-1
 };
 
 class PtyScreen {

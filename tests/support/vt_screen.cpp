@@ -69,9 +69,9 @@ int vgaIndex(Rgb c) {
   return best;
 }
 
-VtScreen::VtScreen(int rows, int cols) : vt_(vterm_new(rows, cols)), rows_(rows), cols_(cols) {
+VtScreen::VtScreen(int rows, int cols, bool utf8) : vt_(vterm_new(rows, cols)), rows_(rows), cols_(cols) {
   if (vt_ == nullptr) throw std::runtime_error("libvterm: no terminal");
-  vterm_set_utf8(vt_, 1);
+  vterm_set_utf8(vt_, utf8 ? 1 : 0);
   vterm_output_set_callback(vt_, VtCallbacks::output, this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_set_callbacks(screen_, &screenCallbacks, this);
@@ -113,6 +113,7 @@ ScreenCell VtScreen::cell(int row, int col) const {
   cell.fg = toRgb(screen_, raw.fg);
   cell.bg = toRgb(screen_, raw.bg);
   cell.blink = raw.attrs.blink;
+  cell.bold = raw.attrs.bold;
   if (raw.attrs.reverse) std::swap(cell.fg, cell.bg);
   return cell;
 }

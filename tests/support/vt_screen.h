@@ -23,7 +23,10 @@ struct ScreenCell {
   char32_t codepoint = U' ';  // an empty cell reads as a blank
   Rgb fg, bg;
   bool blink = false;
+  bool bold = false;
   int fgIndex() const { return vgaIndex(fg); }
+  // The text colour as a terminal of 8 colours shows it: bold brightens.
+  int shownFgIndex() const { return bold && fgIndex() < 8 ? fgIndex() + 8 : fgIndex(); }
   int bgIndex() const { return vgaIndex(bg); }
 };
 
@@ -38,7 +41,9 @@ struct CursorInfo {
 
 class VtScreen {
  public:
-  VtScreen(int rows, int cols);
+  // `utf8` false: a terminal of one byte a character (ISO 8859-1), in
+  // which bytes 0x80-0x9F are C1 control codes.
+  VtScreen(int rows, int cols, bool utf8 = true);
   ~VtScreen();
   VtScreen(const VtScreen&) = delete;
   VtScreen& operator=(const VtScreen&) = delete;

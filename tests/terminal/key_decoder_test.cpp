@@ -1,5 +1,8 @@
 #include "key_decoder.h"
 
+#include "pc_scan_codes.h"
+#include "terminal_charset.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,9 +54,39 @@ TEST(KeyDecoder, Utf8InputMapsToCodePage437) {
       {"u umlaut and sharp s", "\xC3\xBC\xC3\x9F", {ch(0x81), ch(0xE1)}},
       {"pound sign", "\xC2\xA3", {ch(0x9C)}},
       {"box drawing", "\xE2\x95\x94", {ch(0xC9)}},
-      {"a character code page 437 lacks is dropped", "\xE2\x82\xAC" "a", {ch('a')}},
       {"a stray continuation byte is dropped", "\x80" "b", {ch('b')}},
   });
+}
+
+// Text, typed or pasted, never acts as a control key: what it has no key
+// for on the PC is the one extended key nothing else sends, which a
+// program refuses.
+TEST(KeyDecoder, TextNeverBecomesAControlKey) {
+  const console::Key refused = ext(refusedTextScanCode);
+  expectAll({
+      {"a character code page 437 lacks (the euro sign)", "\xE2\x82\xAC" "a", {refused, ch('a')}},
+      {"the note, code 13 (Enter)", "ab\xE2\x99\xAA", {ch('a'), ch('b'), refused}},
+      {"the left arrow, code 27 (Esc)", "\xE2\x86\x90", {refused}},
+      {"the inverse bullet, code 8 (Backspace)", "\xE2\x97\x98", {refused}},
+      {"the house, code 127", "\xE2\x8C\x82", {refused}},
+      {"the smiley, code 1", "\xE2\x98\xBA", {refused}},
+      {"kitty text with the note", "\x1B[97;;9834u", {refused}},
+      {"kitty text without a code page 437 form", "\x1B[8364u", {refused}},
+      {"control bytes are the keys they are", "\x0D\x08", {ch(13), ch(8)}},
+  });
+}
+
+TEST(KeyDecoder, TextInTheTerminalsCharacterSet) {
+  KeyDecoder latin1;
+  latin1.decodeIn(TerminalCharset("ISO-8859-1"));
+  latin1.feed("\xE9\xFC\xA3" "a\x80\xA4");
+  EXPECT_EQ(decodeAll(latin1), (std::vector<console::Key>{ch(0x82), ch(0x81), ch(0x9C), ch('a'),
+                                                          ext(refusedTextScanCode), ext(refusedTextScanCode)}))
+      << "e acute, u umlaut, pound as code page 437; a C1 control and the currency sign refused";
+  KeyDecoder ascii;
+  ascii.decodeIn(TerminalCharset("ANSI_X3.4-1968"));
+  ascii.feed("\xE9x");
+  EXPECT_EQ(decodeAll(ascii), (std::vector<console::Key>{ext(refusedTextScanCode), ch('x')}));
 }
 
 TEST(KeyDecoder, ExtendedKeysOfEachTerminal) {
@@ -108,12 +141,18 @@ TEST(KeyDecoder, KittyLockStateFollowsEveryReport) {
   for (Step step : {Step{"\x1B[97;65;65u", console::shift_flag::capsLock},
                     Step{"\x1B[1;129B", console::shift_flag::numLock},
                     Step{"\x1B[97;193;65u", console::shift_flag::capsLock | console::shift_flag::numLock},
-                    Step{"\x1B[A", 0}}) {
+                    Step{"\x1B[A", 0},
+                    // A lock key's own press reports the state before it.
+                    Step{"\x1B[57358u", console::shift_flag::capsLock},
+                    Step{"\x1B[57360;65u", console::shift_flag::capsLock | console::shift_flag::numLock},
+                    Step{"\x1B[57358;193u", console::shift_flag::numLock},
+                    Step{"\x1B[57358;1:3u", 0}}) {  // a release reports the state as it is
     decoder.feed(step.bytes);
     EXPECT_EQ(decoder.kittyLocks(), step.locks) << step.bytes + 1;
   }
   EXPECT_EQ(decodeAll(decoder), (std::vector<console::Key>{ch('A'), ext(80), ch('A'), ext(72)}));
 }
+
 
 TEST(KeyDecoder, LoneEscapeWaitsForTheTimeout) {
   KeyDecoder decoder;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "cp437.h"
 #include "terminal_keyboard.h"
@@ -62,7 +63,36 @@ TEST(TerminalKeyboard, KeysComeOneAPollAndALoneEscAfterItsTimeout) {
   EXPECT_EQ(keyboard.poll(), console::extendedKey(80));
   pty.type("\x1B");
   EXPECT_EQ(nextKey(keyboard), "\x1B");
-  EXPECT_EQ(keyboard.poll(), "");
+}
+
+// Nothing typed: the poll sleeps until a key comes, however long that is.
+TEST(TerminalKeyboard, APollSleepsUntilAKeyComes) {
+  RawPty pty;
+  TerminalKeyboard keyboard(pty.slave, false);
+  const auto from = std::chrono::steady_clock::now();
+  std::thread typist([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pty.type("z");
+  });
+  const console::Key key = keyboard.poll();
+  const auto slept = std::chrono::steady_clock::now() - from;
+  typist.join();
+  EXPECT_EQ(key, "z") << "one poll, woken by the key";
+  EXPECT_GE(slept, std::chrono::milliseconds(250));
+}
+
+// The rest of a sequence within the Esc delay (100 ms unless ESCDELAY says
+// otherwise) still belongs to it: ESC, then "[D" 60 ms later, is Left.
+TEST(TerminalKeyboard, AnArrowSplitByALinkIsStillAnArrow) {
+  RawPty pty;
+  TerminalKeyboard keyboard(pty.slave, false);
+  std::thread typist([&] {
+    pty.type("\x1B");
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    pty.type("[D");
+  });
+  EXPECT_EQ(nextKey(keyboard), console::extendedKey(75));
+  typist.join();
 }
 
 TEST(TerminalSpeaker, BellOffAConsoleAndTonesWaitForEachOther) {

@@ -5,15 +5,25 @@
 #include <random>
 #include <string>
 
+#include "glyph_encoder.h"
+#include "terminal_capabilities.h"
+#include "terminal_charset.h"
 #include "vt_screen.h"
 
 namespace terminal {
 namespace {
 
-// A renderer drawing into an emulated terminal of the given size.
+// What the terminal shows before the program draws: a shell's text, in
+// the terminal's own colours.
+constexpr char32_t before = U'.';
+
+// A renderer drawing into an emulated terminal of the given size, which
+// shows a screen full of `before` when it starts.
 struct Rig {
   explicit Rig(ColourDepth depth = ColourDepth::trueColour, int rows = console::screenRows, int cols = console::screenCols)
-      : vt(rows, cols), renderer([this](std::string_view bytes) { vt.write(bytes); }, depth, {rows, cols}) {}
+      : vt(rows, cols), renderer([this](std::string_view bytes) { vt.write(bytes); }, depth, {rows, cols}) {
+    for (int row = 1; row <= rows; ++row) vt.write("\x1B[" + std::to_string(row) + "H" + std::string(static_cast<std::size_t>(cols), '.'));
+  }
 
   std::string show() {
     std::string out = renderer.frame(video, cursor);
@@ -21,12 +31,18 @@ struct Rig {
     return out;
   }
 
-  // Every cell the terminal shows is the video memory's, in glyph and colours.
-  void expectShowsVideo(const char* when) {
+  // Every cell the program wrote shows as the video memory's, in glyph and
+  // colours; the others keep what the terminal showed, or are blank after a
+  // repaint.
+  void expectShowsVideo(const char* when, char32_t unwritten = before) {
     for (int row = 1; row <= std::min(vt.rows(), console::screenRows); ++row)
       for (int col = 1; col <= std::min(vt.cols(), console::screenCols); ++col) {
         console::Cell want = video.cell(row, col);
         mlogtest::ScreenCell got = vt.cell(row, col);
+        if (!video.written(row, col)) {
+          ASSERT_EQ(got.codepoint, unwritten) << when << " at " << row << "," << col << ", never written";
+          continue;
+        }
         ASSERT_EQ(got.codepoint, cp437(want.ch)) << when << " at " << row << "," << col;
         ASSERT_EQ(got.fgIndex(), want.attr & 0x0F) << when << " at " << row << "," << col;
         ASSERT_EQ(got.bgIndex(), (want.attr >> 4) & 7) << when << " at " << row << "," << col;
@@ -176,7 +192,52 @@ TEST(TerminalRenderer, HandOverLeavesColoursAndCursorForTheChild) {
   rig.renderer.takeBack();  // the child drew over everything
   std::string redraw = rig.renderer.frame(rig.video, rig.cursor);
   rig.vt.write(redraw);
-  rig.expectShowsVideo("after takeBack");
+  rig.expectShowsVideo("after takeBack", U' ');
+}
+
+// The first frame draws over what the terminal shows and sends only the
+// cells the program wrote; a repaint clears first and paints the others blank.
+TEST(TerminalRenderer, DrawsOverWhatIsThereUntilARepaint) {
+  Rig rig;
+  for (int col = 18; col <= 57; ++col) rig.video.setCell(3, col, cell('\xCD', 0xB0));
+  rig.video.setCell(5, 23, cell('B', 0xB0));
+  const std::string first = rig.show();
+  EXPECT_EQ(first.find("\x1B[2J"), std::string::npos) << "never clears at start";
+  EXPECT_EQ(first.find("\x1B[K"), std::string::npos);
+  rig.expectShowsVideo("first frame");
+  EXPECT_EQ(rig.vt.cell(4, 18).codepoint, before) << "between the written rows";
+  EXPECT_LT(first.size(), 200u) << "41 cells, not 2000";
+
+  rig.video.setCell(25, 1, cell('x', 0x07));
+  rig.show();
+  rig.expectShowsVideo("second frame");
+
+  rig.vt.write(rig.renderer.repaint());
+  EXPECT_NE(rig.vt.cell(4, 18).codepoint, before);
+  rig.expectShowsVideo("repainted", U' ');
+}
+
+// In a terminal that is not UTF-8, the frames go through the line-drawing
+// set and the rest is plain ASCII: nothing that could be a C1 control.
+TEST(TerminalRenderer, BoxesThroughTheLineDrawingSetOutsideUtf8) {
+  mlogtest::VtScreen vt(25, 80);
+  TerminalCapabilities caps = readCapabilities("xterm", nullptr, false);
+  GlyphEncoder ascii(TerminalCharset("ANSI_X3.4-1968"), caps.lineDrawing);
+  TerminalRenderer renderer([&](std::string_view bytes) { vt.write(bytes); }, caps, ascii, {25, 80});
+  console::VideoMemory video;
+  const std::string top = "\xC9\xCD\xCD\xBB", bottom = "\xC8\xCD\xCD\xBC", text = "Caf\x82";
+  for (int i = 0; i < 4; ++i) {
+    video.setCell(3, 10 + i, cell(top[static_cast<std::size_t>(i)], 0x1E));
+    video.setCell(4, 10 + i, cell(text[static_cast<std::size_t>(i)], 0x1E));
+    video.setCell(5, 10 + i, cell(bottom[static_cast<std::size_t>(i)], 0x1E));
+  }
+  const std::string out = renderer.frame(video, {});
+  for (char ch : out) EXPECT_LT(static_cast<unsigned char>(ch), 0x80);
+  vt.write(out);
+  EXPECT_EQ(vt.rowText(3).substr(9, 12), "\u250C\u2500\u2500\u2510");
+  EXPECT_EQ(vt.rowText(4).substr(9, 4), "Cafe");
+  EXPECT_EQ(vt.rowText(5).substr(9, 12), "\u2514\u2500\u2500\u2518");
+  EXPECT_EQ(vt.cell(4, 10).bgIndex(), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "pty_screen.h"
+#include "sanitizer_build.h"
 
 namespace terminal {
 namespace {
@@ -26,7 +27,11 @@ struct Demo : ::testing::Test {
   explicit Demo(int rows = 25, int cols = 80)
       : app({.argv = {mlogtest::builtProgram("consoledemo")}, .rows = rows, .cols = cols}) {}
 
-  void started() { ASSERT_TRUE(app.waitForText(8, "Type:", patience)) << app.rowText(8); }
+  // The whole first frame is in (the terminal may pass it on in pieces).
+  void started() {
+    ASSERT_TRUE(app.waitForText(8, "Type:", patience)) << app.rowText(8);
+    ASSERT_TRUE(app.waitForQuiet(std::chrono::milliseconds(50), patience));
+  }
 
   void expectRestored(const char* how) {
     EXPECT_FALSE(app.altScreen()) << how;
@@ -109,17 +114,41 @@ TEST_F(Demo, EscEndsItAndTheTerminalIsAsBefore) {
   expectRestored("after Esc");
 }
 
+using mlogtest::sanitizerReportsFaults;
+
+// The sanitizer's own handler reports these faults and exits with a status
+// of its own; else the signal ends the program.
+void expectEndedBy(int sig, int status) {
+  const bool reported = sanitizerReportsFaults && (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE);
+  if (reported) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << strsignal(sig) << ": " << status;
+  } else {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << strsignal(sig) << ": the signal still ends it";
+  }
+}
+
 TEST(DemoSignals, EveryWayOutRestoresTheTerminal) {
   Demo::SetUpTestSuite();
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
     struct Run : Demo { void TestBody() override {} } run;
     run.started();
     run.app.signal(sig);
     auto status = run.app.waitForExit(patience);
     ASSERT_TRUE(status) << strsignal(sig);
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << strsignal(sig) << ": the signal still ends it";
+    expectEndedBy(sig, *status);
     run.expectRestored(strsignal(sig));
   }
+}
+
+TEST(DemoSignals, AStackOverflowRestoresTheTerminal) {
+  Demo::SetUpTestSuite();
+  struct Run : Demo { void TestBody() override {} } run;
+  run.started();
+  run.app.send("\x1B[19~");  // F8
+  auto status = run.app.waitForExit(patience);
+  ASSERT_TRUE(status);
+  expectEndedBy(SIGSEGV, *status);
+  run.expectRestored("after the overflow");
 }
 
 TEST(DemoRedirected, RunsOnItsTerminalWhenOutputGoesToAFile) {

@@ -1,0 +1,92 @@
+// Which clusters a transaction takes, links and frees, and the files'
+// data streamed into them.
+#include <algorithm>
+#include <cstring>
+
+#include "dos_error.h"
+#include "fat_folder.h"
+#include "fat_transaction.h"
+
+namespace dos::fat {
+
+std::uint32_t Transaction::clustersFor(std::uint64_t bytes) const {
+  return static_cast<std::uint32_t>((bytes + geometry_.clusterBytes() - 1) / geometry_.clusterBytes());
+}
+
+// In place, a cluster freed by this transaction stays taken until the
+// commit: the entries on the medium may still reach it.
+bool Transaction::allocatable(std::uint32_t cluster) const {
+  return fat_.isFree(cluster) && (mode_ != WriteMode::inPlace || onMedium_.isFree(cluster));
+}
+
+std::vector<std::uint32_t> Transaction::pick(std::uint32_t count) {
+  std::vector<std::uint32_t> picked;
+  std::uint32_t last = geometry_.lastCluster();
+  for (std::uint32_t seen = 0; picked.size() < count && seen < last - 1; ++seen) {
+    if (allocatable(cursor_)) picked.push_back(cursor_);
+    cursor_ = cursor_ == last ? 2 : cursor_ + 1;
+  }
+  if (picked.size() < count) throw DosError(dos_error::diskFull);
+  return picked;
+}
+
+void Transaction::link(const std::vector<std::uint32_t>& clusters) {
+  for (std::size_t i = 0; i < clusters.size(); ++i)
+    fat_.set(clusters[i], i + 1 < clusters.size() ? clusters[i + 1] : fat_.endOfChain());
+  allocatable_ -= static_cast<std::uint32_t>(clusters.size());
+}
+
+void Transaction::freeChain(const std::vector<std::uint32_t>& clusters) {
+  for (std::uint32_t c : clusters) fat_.set(c, 0);
+  if (mode_ != WriteMode::inPlace) allocatable_ += static_cast<std::uint32_t>(clusters.size());
+}
+
+std::size_t Transaction::growFolder(Folder& folder, std::uint32_t cluster) {
+  fat_.set(folder.clusters().back(), cluster);
+  fat_.set(cluster, fat_.endOfChain());
+  --allocatable_;
+  newFolderClusters_.push_back(cluster);
+  return folder.grow(cluster);
+}
+
+void Transaction::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
+  if (image_)
+    image_->write(offset, data, size);
+  else
+    volume_.medium_.write(offset, data, size);
+}
+
+// Streams the source into the clusters, those that follow each other on
+// the medium in one write; the rest of the last cluster is zeros.
+std::uint64_t Transaction::writeData(const std::vector<std::uint32_t>& clusters, std::uint64_t size,
+                                     const Source& source) {
+  const std::uint32_t clusterBytes = geometry_.clusterBytes();
+  const std::size_t perBuffer = std::max<std::size_t>(1, (64u << 10) / clusterBytes);
+  std::vector<char>& buffer = buffer_;
+  buffer.resize(perBuffer * clusterBytes);
+  std::uint64_t written = 0;
+  for (std::size_t first = 0; first < clusters.size() && written < size;) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - written));
+    std::size_t got = 0;
+    while (got < want) {
+      std::size_t n = source(buffer.data() + got, want - got);
+      if (n == 0) break;
+      got += std::min(n, want - got);
+    }
+    if (got == 0) break;
+    std::size_t count = (got + clusterBytes - 1) / clusterBytes;
+    std::memset(buffer.data() + got, 0, count * clusterBytes - got);
+    for (std::size_t i = 0; i < count;) {
+      std::size_t run = 1;
+      while (i + run < count && clusters[first + i + run] == clusters[first + i] + run) ++run;
+      writeAt(geometry_.clusterOffset(clusters[first + i]), buffer.data() + i * clusterBytes, run * clusterBytes);
+      i += run;
+    }
+    first += count;
+    written += got;
+    if (got < want) break;
+  }
+  return written;
+}
+
+}  // namespace dos::fat

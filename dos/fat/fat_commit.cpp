@@ -1,0 +1,117 @@
+// The two ways a transaction reaches the medium: a whole new image, or
+// ordered writes in place (see fat_transaction.h for what each guarantees).
+#include <set>
+
+#include "fat_error.h"
+#include "fat_transaction.h"
+
+namespace dos::fat {
+
+namespace {
+
+constexpr std::uint32_t fsInfoLeadSignature = 0x41615252;
+constexpr std::uint32_t fsInfoStructSignature = 0x61417272;
+
+std::uint32_t le32(const std::uint8_t* b) {
+  return b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t{b[3]} << 24);
+}
+void put32(std::uint8_t* b, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+// The sectors of the FAT that differ, into every copy of the FAT, the
+// first copy first.
+void Transaction::writeChangedFat(const FatTable& from, const FatTable& to) {
+  const std::uint32_t bytes = geometry_.bytesPerSector;
+  std::vector<std::uint32_t> changed;
+  for (std::uint32_t s = 0; s < geometry_.sectorsPerFat; ++s)
+    if (!std::equal(to.bytes().begin() + s * bytes, to.bytes().begin() + (s + 1) * bytes, from.bytes().begin() + s * bytes))
+      changed.push_back(s);
+  for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy)
+    for (std::uint32_t s : changed)
+      writeAt(geometry_.fatOffset(copy) + std::uint64_t{s} * bytes, to.bytes().data() + std::uint64_t{s} * bytes, bytes);
+}
+
+// The free count of FAT32, when its sector is the one it claims to be.
+void Transaction::updateFsInfo() {
+  if (geometry_.type != FatType::fat32 || geometry_.fsInfoSector == 0) return;
+  std::uint64_t offset = std::uint64_t{geometry_.fsInfoSector} * geometry_.bytesPerSector;
+  const std::uint8_t* sector = sectors_.read(offset);
+  if (le32(sector) != fsInfoLeadSignature || le32(sector + 484) != fsInfoStructSignature) return;
+  std::uint8_t* changed = sectors_.change(offset);
+  put32(changed + 488, fat_.freeCount());
+  put32(changed + 492, 0xFFFFFFFF);  // no hint
+  writeAt(offset, changed, geometry_.bytesPerSector);
+}
+
+void Transaction::commit() {
+  usable();
+  if (!changed_) return;
+  broken_ = true;  // until it is through
+  bool replaced = image_ != nullptr;
+  if (replaced)
+    commitImage();
+  else
+    commitInPlace();
+  image_.reset();
+  volume_.reopen(replaced);
+  broken_ = false;
+  changed_ = false;
+  targetReady_ = false;
+  mode_ = volume_.writeMode();
+  onMedium_ = *volume_.fat_;
+  fat_ = *volume_.fat_;
+  sectors_ = SectorCache(volume_.medium_, geometry_.bytesPerSector);
+  newFolderClusters_.clear();
+  allocatable_ = fat_.freeCount();
+}
+
+void Transaction::commitImage() {
+  writeChangedFat(onMedium_, fat_);
+  for (const auto& [offset, sector] : sectors_.sectors())
+    if (sector.changed) writeAt(offset, sector.bytes.data(), sector.bytes.size());
+  updateFsInfo();
+  image_->commit();
+}
+
+void Transaction::commitInPlace() {
+  std::set<std::uint64_t> newFolderOffsets;
+  std::vector<char> zeros(geometry_.clusterBytes(), 0);
+  for (std::uint32_t c : newFolderClusters_) {
+    writeAt(geometry_.clusterOffset(c), zeros.data(), zeros.size());
+    for (std::uint32_t s = 0; s < geometry_.sectorsPerCluster; ++s)
+      newFolderOffsets.insert(geometry_.clusterOffset(c) + std::uint64_t{s} * geometry_.bytesPerSector);
+  }
+  volume_.medium_.sync();  // the files' data and the empty new folder clusters
+
+  // The new chains, the old ones still in place: a crash here leaves
+  // clusters no entry uses, never one that two entries use.
+  FatTable allocated = onMedium_;
+  for (std::uint32_t c = 2; c <= geometry_.lastCluster(); ++c)
+    if (fat_.get(c) != 0 && fat_.get(c) != onMedium_.get(c)) allocated.set(c, fat_.get(c));
+  writeChangedFat(onMedium_, allocated);
+  volume_.medium_.sync();
+
+  // The new folders' own entries, then those that make the new files and
+  // folders visible; each entry lies within one sector.
+  std::uint64_t fsInfo = std::uint64_t{geometry_.fsInfoSector} * geometry_.bytesPerSector;
+  for (bool inNewFolders : {true, false}) {
+    for (const auto& [offset, sector] : sectors_.sectors())
+      if (sector.changed && newFolderOffsets.count(offset) == inNewFolders && (fsInfo == 0 || offset != fsInfo))
+        writeAt(offset, sector.bytes.data(), sector.bytes.size());
+    volume_.medium_.sync();
+  }
+
+  // Last the replaced chains are freed.
+  writeChangedFat(allocated, fat_);
+  updateFsInfo();
+  volume_.medium_.sync();
+
+  onMedium_ = fat_;
+  sectors_.settle();
+  newFolderClusters_.clear();
+}
+
+}  // namespace dos::fat

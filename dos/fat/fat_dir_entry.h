@@ -1,0 +1,51 @@
+#pragma once
+// The 32 bytes of a FAT directory entry: the stored 8.3 name and the name
+// DOS sees, attributes, first cluster, size and time stamps.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "dos_names.h"
+#include "fat_entry.h"
+#include "fat_geometry.h"
+
+namespace dos::fat {
+
+class DirEntry {
+ public:
+  static constexpr std::size_t size = 32;
+  std::array<std::uint8_t, size> bytes{};
+
+  bool isEnd() const { return bytes[0] == 0x00; }  // this slot and all after it are free
+  bool isDeleted() const { return bytes[0] == 0xE5; }
+  bool isLongName() const { return (bytes[11] & 0x3F) == attribute::longName; }
+  bool isVolumeLabel() const { return !isLongName() && (bytes[11] & attribute::volumeLabel); }
+  std::uint8_t attributes() const { return bytes[11]; }
+  std::uint32_t firstCluster(FatType type) const;
+  std::uint32_t fileSize() const;
+  Timestamp modified() const;
+
+  // The name DOS sees, as the host rules see host names: only 8.3 names of
+  // the printable ASCII characters DOS allows (stored lower case shows as
+  // upper case). Nothing for other names, which are kept but not seen, so
+  // no name from the medium can carry a path separator, a control byte or
+  // a blank to the host.
+  std::optional<DosName> visibleName() const;
+  std::optional<Entry> entry() const;  // live, visible short entries only
+
+  void setName(const DosName& name);
+  void setAttributes(std::uint8_t value) { bytes[11] = value; }
+  void setFirstCluster(std::uint32_t cluster, FatType type);
+  void setFileSize(std::uint32_t value);
+  void setModified(Timestamp stamp);  // the write time, and the access date
+  void setCreated(Timestamp stamp);
+};
+
+// A new entry with all three time stamps set.
+DirEntry makeDirEntry(const DosName& name, std::uint8_t attributes, std::uint32_t cluster, std::uint32_t size,
+                      Timestamp stamp, FatType type);
+// "." or ".." of a new folder.
+DirEntry makeDotEntry(std::string_view dots, std::uint32_t cluster, Timestamp stamp, FatType type);
+
+}  // namespace dos::fat

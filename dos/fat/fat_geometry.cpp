@@ -1,0 +1,83 @@
+#include "fat_geometry.h"
+
+#include <bit>
+
+namespace dos::fat {
+
+namespace {
+
+std::uint32_t le16(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8));
+}
+std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
+  return le16(b, at) | (le16(b, at + 2) << 16);
+}
+
+// The cluster counts at which the FAT widths change, as dosfstools and the
+// Linux driver decide them.
+constexpr std::uint32_t maxFat12Clusters = 4084;
+constexpr std::uint32_t maxFat16Clusters = 65524;
+constexpr std::uint32_t maxFat32Clusters = 0x0FFFFFF5;
+
+}  // namespace
+
+std::optional<Geometry> readGeometry(std::span<const std::uint8_t> b, std::uint64_t mediumBytes) {
+  if (b.size() < 512) return std::nullopt;
+  if (b[0] != 0xEB && b[0] != 0xE9) return std::nullopt;  // every FAT boot sector starts with a jump
+  Geometry g;
+  g.bytesPerSector = le16(b, 11);
+  g.sectorsPerCluster = b[13];
+  g.reservedSectors = le16(b, 14);
+  g.fatCount = b[16];
+  g.rootEntries = le16(b, 17);
+  g.totalSectors = le16(b, 19) ? le16(b, 19) : le32(b, 32);
+  std::uint32_t media = b[21];
+  std::uint32_t fat16Sectors = le16(b, 22);
+  if (g.bytesPerSector < 512 || g.bytesPerSector > 4096 || !std::has_single_bit(g.bytesPerSector)) return std::nullopt;
+  if (g.sectorsPerCluster == 0 || !std::has_single_bit(g.sectorsPerCluster)) return std::nullopt;
+  if (g.clusterBytes() > 65536 || g.reservedSectors == 0 || g.fatCount == 0 || g.fatCount > 4) return std::nullopt;
+  if (media != 0xF0 && media < 0xF8) return std::nullopt;
+  if (g.totalSectors == 0) return std::nullopt;
+
+  if (fat16Sectors != 0) {
+    g.sectorsPerFat = fat16Sectors;
+    if (g.rootEntries == 0) return std::nullopt;
+  } else {
+    // The FAT32 extension of the parameter block.
+    g.sectorsPerFat = le32(b, 36);
+    g.rootCluster = le32(b, 44);
+    g.fsInfoSector = le16(b, 48);
+    if (g.sectorsPerFat == 0 || g.rootEntries != 0 || le16(b, 42) != 0) return std::nullopt;
+    if (g.fsInfoSector == 0xFFFF || g.fsInfoSector >= g.reservedSectors) g.fsInfoSector = 0;
+  }
+  if (g.fatBytes() > maxFatBytes) return std::nullopt;
+
+  std::uint64_t rootSectors = (std::uint64_t{g.rootEntries} * 32 + g.bytesPerSector - 1) / g.bytesPerSector;
+  std::uint64_t metaSectors = g.reservedSectors + std::uint64_t{g.fatCount} * g.sectorsPerFat + rootSectors;
+  if (metaSectors >= g.totalSectors) return std::nullopt;
+  std::uint64_t clusters = (g.totalSectors - metaSectors) / g.sectorsPerCluster;
+  if (clusters == 0 || clusters > maxFat32Clusters) return std::nullopt;
+  g.clusterCount = static_cast<std::uint32_t>(clusters);
+  g.dataOffset = metaSectors * g.bytesPerSector;
+
+  unsigned entryBits;
+  if (fat16Sectors == 0) {
+    g.type = FatType::fat32;
+    entryBits = 32;
+    if (g.rootCluster < 2 || g.rootCluster > g.lastCluster()) return std::nullopt;
+  } else if (g.clusterCount <= maxFat12Clusters) {
+    g.type = FatType::fat12;
+    entryBits = 12;
+  } else if (g.clusterCount <= maxFat16Clusters) {
+    g.type = FatType::fat16;
+    entryBits = 16;
+  } else {
+    return std::nullopt;
+  }
+  // Every cluster needs its entry, and the whole volume must be on the medium.
+  if (g.fatBytes() * 8 / entryBits < std::uint64_t{g.clusterCount} + 2) return std::nullopt;
+  if (g.volumeBytes() > mediumBytes) return std::nullopt;
+  return g;
+}
+
+}  // namespace dos::fat

@@ -1,0 +1,63 @@
+#pragma once
+// A FAT medium on the host: a disk image file or a block device, opened for
+// reading or for writing, and read and written only inside its bounds.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+namespace dos::fat {
+
+class Medium {
+ public:
+  enum class Kind { imageFile, blockDevice };
+
+  // Opens the file or device the path names (symbolic links followed).
+  // Throws DosError: 71 when there is no image file or no medium in the
+  // device; 70 when it is to be written but may not be (no write
+  // permission, no write bit on the image, a read-only or mounted device,
+  // another program holding a lock on it); 57 when it is no file or device
+  // or cannot be read. `beforeWrite` runs before every write and flush.
+  Medium(const std::filesystem::path& path, bool writable, std::function<void()> beforeWrite = {});
+  ~Medium();
+  Medium(Medium&& other) noexcept;
+  Medium& operator=(Medium&& other) noexcept;
+  Medium(const Medium&) = delete;
+  Medium& operator=(const Medium&) = delete;
+
+  Kind kind() const { return kind_; }
+  const std::filesystem::path& path() const { return path_; }  // the resolved one
+  std::uint64_t size() const { return size_; }
+  bool writable() const { return writable_; }
+  bool hasOtherNames() const { return links_ > 1; }  // hard links to the image file
+  int fd() const { return fd_; }
+
+  // Throw DosError: 57 for a read or write outside the medium or a failed
+  // read; the host's errno as a DOS number for a failed write (61 a full
+  // host disk, 70 write protected).
+  void read(std::uint64_t offset, void* buffer, std::size_t size) const;
+  void write(std::uint64_t offset, const void* data, std::size_t size);
+  void sync();
+  void beforeWrite() const {
+    if (beforeWrite_) beforeWrite_();
+  }
+  void close() noexcept;
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+  Kind kind_ = Kind::imageFile;
+  std::uint64_t size_ = 0;
+  bool writable_ = false;
+  unsigned long links_ = 1;
+  std::function<void()> beforeWrite_;
+};
+
+// A failed host call on a medium as a DOS number; EFBIG (a file-size limit)
+// counts as a full disk.
+[[noreturn]] void throwHostError(int error, bool writing, const char* what);
+
+// pwrite of all the bytes, retried after signals. Throws DosError.
+void writeAllAt(int fd, std::uint64_t offset, const void* data, std::size_t size);
+
+}  // namespace dos::fat

@@ -1,0 +1,168 @@
+#include "fat_transaction.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "fat_check.h"
+#include "fat_error.h"
+#include "fat_folder.h"
+
+namespace dos::fat {
+
+namespace {
+
+constexpr std::uint32_t maxFileSize = 0xFFFFFFFF;
+
+// The name as it is stored: upper case, no wildcards, 8.3.
+DosName storedName(const DosName& name) {
+  std::string text = name.ext.empty() ? name.base : name.base + "." + name.ext;
+  std::optional<DosName> parsed = parseDosName(text);
+  if (!parsed || hasWildcards(text) || parsed->base.size() != name.base.size()) throw DosError(dos_error::badFileName);
+  return *parsed;
+}
+
+}  // namespace
+
+Transaction::Transaction(Volume& volume)
+    : volume_(volume), geometry_(volume.geometry_), mode_(volume.writeMode()), onMedium_(*volume.fat_),
+      fat_(*volume.fat_), sectors_(volume.medium_, volume.geometry_.bytesPerSector) {
+  usable();
+  checkVolume(geometry_, fat_, sectors_);
+  allocatable_ = fat_.freeCount();
+}
+
+Transaction::~Transaction() = default;
+
+void Transaction::usable() const {
+  if (!volume_.medium_.writable()) throw DosError(dos_error::permissionDenied, "opened for reading only");
+  if (broken_) throw DosError(dos_error::deviceIoError, "transaction failed earlier");
+}
+
+// The image's copy is made at the first change; a folder that refuses it
+// leaves the image to be written in place.
+void Transaction::prepareTarget() {
+  if (targetReady_) return;
+  if (mode_ == WriteMode::replaceImage) {
+    ImageReplacement::removeStaleCopies(volume_.medium_);
+    image_ = ImageReplacement::beside(volume_.medium_, partsInUse());
+    if (!image_) mode_ = WriteMode::inPlace;
+  }
+  targetReady_ = true;
+}
+
+// What a copy of the image must keep: all but the free clusters, whose
+// content no entry reaches (a copy then holds only what is in use).
+ImageReplacement::Ranges Transaction::partsInUse() const {
+  ImageReplacement::Ranges kept = {{0, geometry_.dataOffset}};
+  for (std::uint32_t c = 2; c <= geometry_.lastCluster(); ++c) {
+    if (onMedium_.isFree(c)) continue;
+    std::uint64_t from = geometry_.clusterOffset(c), to = from + geometry_.clusterBytes();
+    if (kept.back().second == from)
+      kept.back().second = to;
+    else
+      kept.emplace_back(from, to);
+  }
+  kept.emplace_back(geometry_.clusterOffset(geometry_.lastCluster() + 1), volume_.medium_.size());
+  return kept;
+}
+
+void Transaction::writeFile(const FolderPath& path, const DosName& name, std::string_view content,
+                            Timestamp modified) {
+  std::size_t at = 0;
+  writeFile(path, name, content.size(), [&](char* buffer, std::size_t size) {
+    std::size_t n = std::min(size, content.size() - at);
+    std::memcpy(buffer, content.data() + at, n);
+    at += n;
+    return n;
+  }, modified);
+}
+
+void Transaction::writeFile(const FolderPath& path, const DosName& name, std::uint64_t size, const Source& source,
+                            Timestamp modified) {
+  usable();
+  DosName stored = storedName(name);
+  if (size > maxFileSize) throw DosError(dos_error::diskFull, "larger than a FAT file may be");
+  prepareTarget();
+  Folder folder = openFolder(geometry_, fat_, sectors_, path);
+  std::optional<Folder::Found> existing = folder.find(stored);
+  constexpr std::uint8_t untouchable =
+      attribute::folder | attribute::readOnly | attribute::hidden | attribute::system;
+  if (existing && (existing->entry.attributes & untouchable)) throw DosError(accessDenied, "access denied");
+  std::optional<std::size_t> slot = existing ? std::optional(existing->slot) : folder.freeSlot();
+  if (!slot && !folder.canGrow()) throw DosError(accessDenied, "folder is full");
+  std::vector<std::uint32_t> old;
+  if (existing) old = fat_.chain(existing->raw.firstCluster(geometry_.type), geometry_.lastCluster());
+
+  std::uint32_t need = clustersFor(size) + (slot ? 0 : 1);
+  bool reusesOld = false;
+  if (need > allocatable_) {
+    if (need > allocatable_ + old.size()) throw DosError(dos_error::diskFull);
+    // Room only in place of the old copy: it goes first.
+    DirEntry emptied = existing->raw;
+    emptied.setFirstCluster(0, geometry_.type);
+    emptied.setFileSize(0);
+    folder.update(*slot, emptied);
+    freeChain(old);
+    old.clear();
+    changed_ = true;
+    if (mode_ == WriteMode::inPlace) {
+      commitInPlace();
+      allocatable_ = fat_.freeCount();
+    } else {
+      reusesOld = true;
+    }
+  }
+  std::vector<std::uint32_t> clusters = pick(need);
+  std::uint32_t folderCluster = slot ? 0 : clusters.back();
+  if (!slot) clusters.pop_back();
+  std::uint64_t written;
+  try {
+    written = writeData(clusters, size, source);
+  } catch (...) {
+    broken_ = broken_ || reusesOld;  // the old copy's clusters are no longer what they were
+    throw;
+  }
+  clusters.resize(clustersFor(written));
+
+  freeChain(old);
+  link(clusters);
+  if (!slot) slot = growFolder(folder, folderCluster);
+  std::uint32_t first = clusters.empty() ? 0 : clusters.front();
+  if (existing) {
+    DirEntry entry = existing->raw;
+    entry.setFirstCluster(first, geometry_.type);
+    entry.setFileSize(static_cast<std::uint32_t>(written));
+    entry.setModified(modified);
+    entry.setAttributes(static_cast<std::uint8_t>(entry.attributes() | attribute::archive));
+    folder.update(*slot, entry);
+  } else {
+    folder.place(*slot, makeDirEntry(stored, attribute::archive, first, static_cast<std::uint32_t>(written),
+                                     modified, geometry_.type));
+  }
+  changed_ = true;
+}
+
+void Transaction::makeFolder(const FolderPath& path, const DosName& name, Timestamp modified) {
+  usable();
+  DosName stored = storedName(name);
+  prepareTarget();
+  Folder parent = openFolder(geometry_, fat_, sectors_, path);
+  if (parent.find(stored)) throw DosError(accessDenied, "name is taken");
+  std::optional<std::size_t> slot = parent.freeSlot();
+  if (!slot && !parent.canGrow()) throw DosError(accessDenied, "folder is full");
+  std::vector<std::uint32_t> clusters = pick(slot ? 1 : 2);
+  std::uint32_t made = clusters.front();
+  link({made});
+  newFolderClusters_.push_back(made);
+  freshCluster(geometry_, sectors_, made);
+  Folder folder(geometry_, fat_, sectors_, made);
+  folder.update(0, makeDotEntry(".", made, modified, geometry_.type));
+  folder.update(1, makeDotEntry("..", parent.dotDotCluster(), modified, geometry_.type));
+  if (!slot) slot = growFolder(parent, clusters.back());
+  parent.place(*slot, makeDirEntry(stored, attribute::folder, made, 0, modified, geometry_.type));
+  changed_ = true;
+}
+
+std::uint64_t Transaction::freeBytes() const { return std::uint64_t{fat_.freeCount()} * geometry_.clusterBytes(); }
+
+}  // namespace dos::fat

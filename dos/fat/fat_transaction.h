@@ -1,0 +1,102 @@
+#pragma once
+// Changes to a FAT volume, made in memory and on free clusters, and put on
+// the medium by one commit: every file of a COPY, a new folder.
+//
+// What a commit guarantees:
+// - An image file (WriteMode::replaceImage): the changed image is written
+//   beside the old one (a reflink clone where the host file system has
+//   them, else a copy of all but the free clusters, which then read as
+//   zeros), flushed and renamed over it. After any failure, a full host
+//   disk or a kill at any moment the image is the old one or the whole new
+//   one, and its file system is consistent.
+// - A block device (WriteMode::inPlace, also an image with hard links or in
+//   a folder we may not write): ordered writes, each step flushed before
+//   the next: file data into free clusters; new folder clusters as zeros;
+//   the FAT copies with the new chains but the old ones still in place; the
+//   new folders' entries; the entries that make the new files and folders
+//   visible; last the FAT copies that free the replaced chains. A crash
+//   leaves every file old or new, no cross-linked cluster and no half-made
+//   entry; at worst clusters that no entry uses (which fsck.fat reclaims)
+//   or FAT copies that differ. A replacement that fits only in place of its
+//   own old copy first commits the old one's removal, so that one file can
+//   be lost by a crash, no other.
+//
+// A transaction that is destroyed without a commit changes nothing that
+// any entry reaches. After a failed commit, open the volume anew.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "fat_entry.h"
+#include "fat_sectors.h"
+#include "fat_table.h"
+#include "fat_volume.h"
+#include "image_replacement.h"
+
+namespace dos::fat {
+
+class Folder;
+
+class Transaction {
+ public:
+  // Fills up to `size` bytes; returns how many, 0 at the end.
+  using Source = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+  // 70 when the volume was not opened for writing.
+  explicit Transaction(Volume& volume);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  // Creates or replaces the file with `size` bytes from the source (fewer
+  // if it ends early). The whole file or nothing: a failure leaves the
+  // transaction as it was. There must be room for the new file, counting
+  // the old one's clusters as free: else 61, and nothing changes. A
+  // read-only, hidden or system file or a folder of that name: 75.
+  void writeFile(const FolderPath& folder, const DosName& name, std::uint64_t size, const Source& source,
+                 Timestamp modified);
+  void writeFile(const FolderPath& folder, const DosName& name, std::string_view content, Timestamp modified);
+  // MD: a folder with its "." and ".." entries. 75 when the name is taken.
+  void makeFolder(const FolderPath& folder, const DosName& name, Timestamp modified);
+
+  std::uint64_t freeBytes() const;
+  WriteMode writeMode() const { return mode_; }
+  // Puts every change on the medium, then reopens the volume on it.
+  void commit();
+
+ private:
+  void usable() const;
+  void prepareTarget();
+  ImageReplacement::Ranges partsInUse() const;
+  std::uint32_t clustersFor(std::uint64_t bytes) const;
+  bool allocatable(std::uint32_t cluster) const;
+  std::vector<std::uint32_t> pick(std::uint32_t count);
+  void link(const std::vector<std::uint32_t>& clusters);
+  void freeChain(const std::vector<std::uint32_t>& clusters);
+  std::size_t growFolder(Folder& folder, std::uint32_t cluster);
+  std::uint64_t writeData(const std::vector<std::uint32_t>& clusters, std::uint64_t size, const Source& source);
+  void writeAt(std::uint64_t offset, const void* data, std::size_t size);
+  void writeChangedFat(const FatTable& from, const FatTable& to);
+  void updateFsInfo();
+  void commitImage();
+  void commitInPlace();
+
+  Volume& volume_;
+  const Geometry& geometry_;
+  WriteMode mode_;
+  std::unique_ptr<ImageReplacement> image_;
+  bool targetReady_ = false;
+  FatTable onMedium_;  // the FAT as the medium has it
+  FatTable fat_;       // the FAT with this transaction's changes
+  SectorCache sectors_;
+  std::vector<std::uint32_t> newFolderClusters_;
+  std::vector<char> buffer_;  // for the files' data, kept from file to file
+  std::uint32_t allocatable_ = 0;
+  std::uint32_t cursor_ = 2;
+  bool changed_ = false;
+  bool broken_ = false;
+};
+
+}  // namespace dos::fat

@@ -1,0 +1,81 @@
+#include "fat_volume.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "fat_error.h"
+#include "fat_file_reader.h"
+#include "fat_folder.h"
+
+namespace dos::fat {
+
+Volume::Volume(const std::filesystem::path& medium, OpenOptions options)
+    : options_(std::move(options)), medium_(medium, options_.writable, options_.beforeWrite),
+      sectors_(medium_, 512) {
+  load();
+}
+
+void Volume::load() {
+  std::vector<std::uint8_t> boot(static_cast<std::size_t>(std::min<std::uint64_t>(medium_.size(), 4096)));
+  if (boot.size() < 512) throw DosError(dos_error::deviceIoError, "not formatted");
+  medium_.read(0, boot.data(), boot.size());
+  std::optional<Geometry> geometry = readGeometry(boot, medium_.size());
+  if (!geometry) throw DosError(dos_error::deviceIoError, "not formatted");
+  geometry_ = *geometry;
+  std::vector<std::uint8_t> table(static_cast<std::size_t>(geometry_.fatBytes()));
+  medium_.read(geometry_.fatOffset(0), table.data(), table.size());
+  fat_.emplace(geometry_, std::move(table));
+  sectors_ = SectorCache(medium_, geometry_.bytesPerSector);
+}
+
+void Volume::reopen(bool replaced) {
+  if (replaced) {
+    // Our lock went with the old image. Should another writer have locked
+    // the new one first, it is ours to read only.
+    std::filesystem::path path = medium_.path();
+    medium_.close();
+    try {
+      medium_ = Medium(path, options_.writable, options_.beforeWrite);
+    } catch (const DosError& error) {
+      if (error.number() != dos_error::permissionDenied) throw;
+      medium_ = Medium(path, false, options_.beforeWrite);
+    }
+  }
+  load();
+}
+
+WriteMode Volume::writeMode() const {
+  if (options_.writeMode) return *options_.writeMode;
+  // A replacement would part an image from its other names.
+  if (medium_.kind() == Medium::Kind::blockDevice || medium_.hasOtherNames()) return WriteMode::inPlace;
+  return WriteMode::replaceImage;
+}
+
+std::vector<Entry> Volume::list(const FolderPath& folder) const {
+  std::vector<Entry> listed;
+  std::set<std::pair<std::string, std::string>> seen;
+  for (Folder::Found& found : openFolder(geometry_, *fat_, sectors_, folder).entries()) {
+    // Of equal names only the first is seen, as find sees it.
+    bool first = seen.emplace(found.entry.name.base, found.entry.name.ext).second;
+    if (first && found.entry.isListed()) listed.push_back(std::move(found.entry));
+  }
+  return listed;
+}
+
+std::optional<Entry> Volume::find(const FolderPath& folder, const DosName& name) const {
+  std::optional<Folder::Found> found = openFolder(geometry_, *fat_, sectors_, folder).find(name);
+  if (!found) return std::nullopt;
+  return found->entry;
+}
+
+std::uint64_t Volume::freeBytes() const { return std::uint64_t{fat_->freeCount()} * geometry_.clusterBytes(); }
+
+FileReader Volume::openFile(const FolderPath& folder, const DosName& name) const {
+  std::optional<Folder::Found> found = openFolder(geometry_, *fat_, sectors_, folder).find(name);
+  if (!found) throw DosError(dos_error::fileNotFound, "file not found");
+  if (found->entry.isFolder()) throw DosError(accessDenied, "a folder, not a file");
+  return FileReader(*this, found->entry, found->raw.firstCluster(geometry_.type));
+}
+
+}  // namespace dos::fat

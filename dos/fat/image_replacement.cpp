@@ -1,0 +1,135 @@
+#include "image_replacement.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <algorithm>
+#include <vector>
+
+#include "fat_error.h"
+
+namespace dos::fat {
+
+namespace {
+
+// Copies [from, to) of the image with copy_file_range, or read and write
+// where the kernel cannot (another file system, an old kernel).
+void copyRange(int in, int out, std::uint64_t from, std::uint64_t to) {
+  bool plain = false;
+  std::vector<char> buffer;
+  while (from < to) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, 1u << 30));
+    ssize_t n;
+    if (!plain) {
+      auto inAt = static_cast<loff_t>(from), outAt = static_cast<loff_t>(from);
+      n = ::copy_file_range(in, &inAt, out, &outAt, want, 0);
+      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        plain = true;
+        buffer.resize(1 << 20);
+        continue;
+      }
+    } else {
+      n = ::pread(in, buffer.data(), std::min(want, buffer.size()), static_cast<off_t>(from));
+      if (n > 0 && ::pwrite(out, buffer.data(), static_cast<std::size_t>(n), static_cast<off_t>(from)) != n) n = -1;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throwHostError(errno, true, "copy image");
+    if (n == 0) throwCorrupt("image is shorter than it was");
+    from += static_cast<std::uint64_t>(n);
+  }
+}
+
+}  // namespace
+
+void ImageReplacement::removeStaleCopies(const Medium& image) {
+  // ReplacementFile names its file "." + name + ".mlog-" + pid + "-" + n.
+  std::string prefix = "." + image.path().filename().string() + ".mlog-";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(image.path().parent_path(), error)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    char* end = nullptr;
+    long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+    // Only a dead writer's: a host COPY of a file of that name has its own.
+    if (pid > 0 && *end == '-' && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      ::unlink(entry.path().c_str());
+  }
+}
+
+std::unique_ptr<ImageReplacement> ImageReplacement::beside(const Medium& image, const Ranges& kept) {
+  std::unique_ptr<ReplacementFile> file;
+  try {
+    file = std::make_unique<ReplacementFile>(image.path());
+  } catch (const std::system_error& error) {
+    int e = error.code().value();
+    if (e == EACCES || e == EPERM || e == EROFS) return nullptr;
+    throwHostError(e, true, "create image copy");
+  }
+  std::unique_ptr<ImageReplacement> replacement(new ImageReplacement(image, std::move(file)));
+  replacement->copyContent(kept);
+  return replacement;
+}
+
+ImageReplacement::ImageReplacement(const Medium& image, std::unique_ptr<ReplacementFile> file)
+    : image_(image), file_(std::move(file)) {}
+
+void ImageReplacement::copyContent(const Ranges& kept) {
+  image_.beforeWrite();
+  int in = image_.fd(), out = file_->fd();
+  // Root writing someone's image leaves it theirs; others keep what they may.
+  if (struct stat st {}; ::fstat(in, &st) == 0 && ::fchown(out, st.st_uid, st.st_gid) != 0) {
+  }
+  if (::ioctl(out, FICLONE, in) == 0) {
+    cloned_ = true;
+    return;
+  }
+  // Of the kept ranges only the data: the image's holes stay holes.
+  std::uint64_t size = image_.size();
+  bool seekable = true;
+  for (auto [from, to] : kept) {
+    to = std::min(to, size);
+    for (std::uint64_t at = from; at < to;) {
+      off_t data = seekable ? ::lseek(in, static_cast<off_t>(at), SEEK_DATA) : static_cast<off_t>(at);
+      if (data < 0 && errno == ENXIO) break;  // only a hole is left
+      if (data < 0) {
+        seekable = false;  // no hole search here: copy it all
+        continue;
+      }
+      off_t hole = seekable ? ::lseek(in, data, SEEK_HOLE) : static_cast<off_t>(to);
+      std::uint64_t end = hole < 0 ? to : std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), to);
+      if (static_cast<std::uint64_t>(data) < end) copyRange(in, out, static_cast<std::uint64_t>(data), end);
+      at = std::max(end, static_cast<std::uint64_t>(data));
+      if (at >= to) break;
+    }
+  }
+  if (::ftruncate(out, static_cast<off_t>(size)) != 0) throwHostError(errno, true, "copy image");
+}
+
+void ImageReplacement::write(std::uint64_t offset, const void* data, std::size_t size) {
+  if (offset > image_.size() || size > image_.size() - offset) throwCorrupt("write outside the image");
+  image_.beforeWrite();
+  writeAllAt(file_->fd(), offset, data, size);
+}
+
+void ImageReplacement::commit() {
+  try {
+    image_.beforeWrite();
+    file_->sync();
+    image_.beforeWrite();
+    file_->commit();
+    image_.beforeWrite();
+    syncFolder(image_.path().parent_path());
+  } catch (const std::system_error& error) {
+    throwHostError(error.code().value(), true, "replace image");
+  }
+}
+
+}  // namespace dos::fat

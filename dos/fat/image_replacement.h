@@ -1,0 +1,48 @@
+#pragma once
+// The changed copy of a disk image, made beside it: a reflink clone where
+// the host file system has them (no data is copied), else a copy of the
+// parts that matter, keeping the image's holes. Changes go into the copy;
+// the commit flushes it and renames it over the image, so the image is the
+// old one or the whole new one after any failure, a full host disk or a
+// kill at any moment.
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "durable_replace.h"
+#include "fat_medium.h"
+
+namespace dos::fat {
+
+class ImageReplacement {
+ public:
+  // Byte ranges [from, to) of the image.
+  using Ranges = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+  // Nothing when the image's folder does not let us create the copy (its
+  // permissions, a read-only mount): the caller writes in place instead.
+  // Without a clone only the ranges `kept` are copied; the rest of the
+  // copy is holes, which read as zeros. Throws DosError for any other
+  // failure (61 when the host disk is full).
+  static std::unique_ptr<ImageReplacement> beside(const Medium& image, const Ranges& kept);
+
+  // Removes the copies that killed writers left beside the image. Call it
+  // holding the image's write lock: no living writer has a copy then.
+  static void removeStaleCopies(const Medium& image);
+
+  void write(std::uint64_t offset, const void* data, std::size_t size);
+  // Flush, rename over the image, flush the folder. Throws DosError.
+  void commit();
+  bool cloned() const { return cloned_; }
+
+ private:
+  ImageReplacement(const Medium& image, std::unique_ptr<ReplacementFile> file);
+  void copyContent(const Ranges& kept);
+
+  const Medium& image_;
+  std::unique_ptr<ReplacementFile> file_;
+  bool cloned_ = false;
+};
+
+}  // namespace dos::fat

@@ -1,0 +1,31 @@
+#pragma once
+// One key at a time from a held terminal (tty.h), for a program that asks
+// for a key now and then between lines of text: mlogcmd's PAUSE and
+// "Abort, Retry, Fail?", mlogbar's key that ends the chart. The bytes are
+// read one by one, so that nothing after the key is taken from the terminal
+// (what is typed ahead stays for the next read, or for the shell); a key's
+// whole escape sequence is read, and a lone Esc is told apart by its wait.
+#include <functional>
+#include <optional>
+
+#include "devices.h"
+#include "key_decoder.h"
+#include "tty.h"
+
+namespace terminal {
+
+class KeyReader {
+ public:
+  // Typed text in the locale's character set.
+  KeyReader();
+
+  // Waits for one key on `tty`, which the caller holds; `redraw` runs when
+  // the program came back from a stop, with whatever the shell drew on the
+  // terminal meanwhile. Nothing when the terminal has hung up.
+  std::optional<console::Key> read(const Tty& tty, const std::function<void()>& redraw = {});
+
+ private:
+  KeyDecoder decoder_;
+};
+
+}  // namespace terminal

@@ -1,0 +1,254 @@
+// A COPY of several files onto an image, killed (SIGKILL) just before each
+// of its writes and flushes in turn: replaced whole, the image is the old
+// one or the new one and fsck.fat finds nothing to repair; written in
+// place (as a block device is), every file is old or new, no cluster is
+// cross-linked, and fsck.fat finds at most unused clusters and FAT copies
+// that differ. A full host disk fails the commit and leaves the image.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "fat_engine_helpers.h"
+#include "fat_error.h"
+#include "fat_images.h"
+#include "file_helpers.h"
+
+namespace {
+
+using namespace mlogtest;
+namespace fs = std::filesystem;
+using dos::fat::FolderPath;
+using dos::fat::Transaction;
+using dos::fat::Volume;
+using dos::fat::WriteMode;
+
+using Files = std::map<std::string, std::string>;  // "MNTDATA/LOG.DAT" -> content; folders map to "<DIR>"
+
+void collect(const Volume& volume, const FolderPath& folder, const std::string& prefix, Files& files) {
+  for (const dos::fat::Entry& e : volume.list(folder)) {
+    if (e.isDotEntry()) continue;
+    std::string name = e.name.ext.empty() ? e.name.base : e.name.base + "." + e.name.ext;
+    if (e.isFolder()) {
+      files[prefix + name] = "<DIR>";
+      FolderPath inner = folder;
+      inner.push_back(e.name);
+      collect(volume, inner, prefix + name + "/", files);
+    } else {
+      files[prefix + name] = readAll(volume, folder, name);
+    }
+  }
+}
+
+Files filesOn(const fs::path& image) {
+  Volume volume(image);
+  Files files;
+  collect(volume, {}, "", files);
+  return files;
+}
+
+struct Outcome {
+  bool finished = false;  // ran to its end without being killed
+  int error = 0;          // the DOS number it failed with
+  int writes = 0;         // writes and flushes it made
+};
+
+// The work in a child process that kills itself just before write number
+// `killAt`; bounded by an alarm and a file-size limit.
+Outcome runChild(const fs::path& image, WriteMode mode, int killAt, const std::function<void(Transaction&)>& work,
+                 rlim_t fileLimit = 64 << 20) {
+  int report[2];
+  if (::pipe(report) != 0) std::abort();
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    ::alarm(30);
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{fileLimit, fileLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    int writes = 0;
+    int error = 0;
+    try {
+      Volume volume(image, forWriting(mode, [&] {
+        if (++writes == killAt) ::raise(SIGKILL);
+      }));
+      Transaction transaction(volume);
+      work(transaction);
+      transaction.commit();
+    } catch (const dos::DosError& e) {
+      error = e.number();
+    }
+    int message[2] = {error, writes};
+    if (::write(report[1], message, sizeof message) != sizeof message) ::_exit(3);
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  int status = 0;
+  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+       ::waitpid(child, &status, WNOHANG) == 0;) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      ADD_FAILURE() << "the writing child did not end";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  Outcome outcome;
+  int message[2] = {0, 0};
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && ::read(report[0], message, sizeof message) == sizeof message) {
+    outcome.finished = true;
+    outcome.error = message[0];
+    outcome.writes = message[1];
+  } else {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+  }
+  ::close(report[0]);
+  return outcome;
+}
+
+// What fsck.fat may find after a crash in place: clusters no entry uses,
+// FAT copies that differ (the first is used).
+bool onlyCrashLeftovers(const std::string& problems) {
+  std::istringstream lines(problems);
+  for (std::string line; std::getline(lines, line);) {
+    bool reclaimed = line.rfind("Reclaimed ", 0) == 0 && line.find(" unused cluster") != std::string::npos;
+    if (!reclaimed && line != "FATs differ but appear to be intact." && line != "  Using first FAT." &&
+        line != "Leaving filesystem unchanged." && !line.empty())
+      return false;
+  }
+  return true;
+}
+
+class FatCrash : public ::testing::TestWithParam<WriteMode> {
+ protected:
+  ScratchFolder dir{"fat_crash"};
+  fs::path image = dir / "disk.img", pristine = dir / "pristine.img";
+
+  // Every kill point of the work in turn: the image starts as pristine
+  // each time; `check` judges what the kill left.
+  void killEverywhere(const std::function<void(Transaction&)>& work, const std::function<void(int)>& check) {
+    fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
+    Outcome whole = runChild(image, GetParam(), -1, work);
+    ASSERT_TRUE(whole.finished);
+    ASSERT_EQ(whole.error, 0);
+    ASSERT_GT(whole.writes, 5);
+    for (int killAt = 1; killAt <= whole.writes; ++killAt) {
+      SCOPED_TRACE("killed before write " + std::to_string(killAt) + " of " + std::to_string(whole.writes));
+      fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
+      EXPECT_FALSE(runChild(image, GetParam(), killAt, work).finished);
+      check(killAt);
+      if (HasFailure()) return;
+    }
+  }
+
+  // Sound after the kill: fsck.fat, and a transaction may start (its check
+  // finds no broken chain and no cross-link).
+  void expectSound() {
+    std::string problems = fsckProblems(image);
+    if (GetParam() == WriteMode::replaceImage)
+      EXPECT_EQ(problems, "");
+    else
+      EXPECT_TRUE(onlyCrashLeftovers(problems)) << problems;
+    Volume volume(image, forWriting(GetParam()));
+    EXPECT_NO_THROW(Transaction{volume});
+  }
+};
+
+TEST_P(FatCrash, AKilledCopyLeavesEveryFileOldOrNew) {
+  makeImage(pristine, 1440);
+  put(dir / "old1", pattern(5000, 1));
+  put(dir / "old2", pattern(3000, 2));
+  put(dir / "long", pattern(2000, 3));
+  mcopyIn(pristine, dir / "old1", "OLD1.DAT");
+  mtools({"mmd", "-i", pristine.string(), "::MNTDATA"});
+  mcopyIn(pristine, dir / "old2", "MNTDATA/OLD2.DAT");
+  mcopyIn(pristine, dir / "long", "MNTDATA/Long data file.dat");
+  Files before = filesOn(pristine);
+
+  auto work = [](Transaction& t) {
+    t.makeFolder({}, dosName("NEWDIR"), {});
+    t.writeFile(folderPath({"NEWDIR"}), dosName("NEW1.DAT"), pattern(4000, 10), {});
+    t.writeFile(folderPath({"MNTDATA"}), dosName("OLD2.DAT"), pattern(6000, 11), {});
+    t.writeFile({}, dosName("OLD1.DAT"), pattern(1000, 12), {});
+    t.writeFile(folderPath({"MNTDATA"}), dosName("LONGDA~1.DAT"), pattern(2500, 13), {});
+    for (int i = 0; i < 20; ++i)  // MNTDATA grows by a cluster
+      t.writeFile(folderPath({"MNTDATA"}), dosName("N" + std::to_string(i) + ".DAT"), pattern(1000 + 50 * i, 20 + i), {});
+  };
+  fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(runChild(image, GetParam(), -1, work).finished);
+  Files after = filesOn(image);
+  ASSERT_EQ(after.size(), before.size() + 22);
+
+  killEverywhere(work, [&](int) {
+    expectSound();
+    Files now = filesOn(image);
+    if (GetParam() == WriteMode::replaceImage) {
+      EXPECT_TRUE(now == before || now == after) << "neither the old image nor the new one";
+      return;
+    }
+    for (const auto& [name, content] : now) {
+      bool old = before.count(name) && before.at(name) == content;
+      EXPECT_TRUE(old || after.at(name) == content) << name << " is neither old nor new";
+    }
+    for (const auto& [name, content] : before) EXPECT_TRUE(now.count(name)) << name << " was lost";
+  });
+  ASSERT_TRUE(runChild(image, GetParam(), -1, work).finished);
+  EXPECT_EQ(namesIn(dir.path), (std::vector<std::string>{"disk.img", "long", "old1", "old2", "pristine.img"}))
+      << "the copies that killed writers left stay after the next commit";
+}
+
+// A full diskette: BIG.DAT fits again only in place of its old copy. In
+// place that costs at most BIG.DAT itself (found empty), never another file.
+TEST_P(FatCrash, AKilledReplacementThatNeedsTheOldRoomLosesAtMostThatFile) {
+  makeImage(pristine, 360);
+  put(dir / "keep", pattern(3000, 1));
+  mcopyIn(pristine, dir / "keep", "KEEP.DAT");
+  std::uint64_t free = Volume(pristine).freeBytes();
+  put(dir / "big", pattern(free, 2));
+  mcopyIn(pristine, dir / "big", "BIG.DAT");
+  ASSERT_EQ(Volume(pristine).freeBytes(), 0u);
+  Files before = filesOn(pristine);
+  std::string newBig = pattern(free - 1000, 3);
+  auto work = [&](Transaction& t) { t.writeFile({}, dosName("BIG.DAT"), newBig, {}); };
+
+  killEverywhere(work, [&](int) {
+    expectSound();
+    Files now = filesOn(image);
+    EXPECT_EQ(now.at("KEEP.DAT"), before.at("KEEP.DAT"));
+    const std::string& big = now.at("BIG.DAT");
+    bool lostInPlace = GetParam() == WriteMode::inPlace && big.empty();
+    EXPECT_TRUE(big == before.at("BIG.DAT") || big == newBig || lostInPlace) << "BIG.DAT torn: " << big.size();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FatCrash, ::testing::Values(WriteMode::replaceImage, WriteMode::inPlace),
+                         [](const ::testing::TestParamInfo<WriteMode>& row) {
+                           return row.param == WriteMode::inPlace ? std::string("InPlace") : std::string("ReplaceImage");
+                         });
+
+// The host disk fills while the changed image is written: the commit fails
+// with disk full, the image is the old one and its copy is gone.
+TEST(FatHostDiskFull, TheImageStaysAsItWas) {
+  ScratchFolder dir{"fat_host_full"};
+  fs::path image = dir / "disk.img";
+  makeImage(image, 1440);
+  put(dir / "fill", pattern(400000, 1));
+  mcopyIn(image, dir / "fill", "FILL.DAT");
+  std::string before = slurp(image);
+  Outcome outcome = runChild(
+      image, WriteMode::replaceImage, -1,
+      [](Transaction& t) { t.writeFile({}, dosName("NEW.DAT"), pattern(100000, 2), {}); }, 256 << 10);
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_EQ(outcome.error, dos::dos_error::diskFull);
+  EXPECT_TRUE(slurp(image) == before);
+  EXPECT_EQ(namesIn(dir.path), (std::vector<std::string>{"disk.img", "fill"}));
+}
+
+}  // namespace

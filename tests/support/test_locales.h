@@ -1,0 +1,37 @@
+#pragma once
+// Locales for the tests of terminals in other character sets. The C library
+// here may know only C and C.UTF-8: en_US.ISO-8859-1 is built once per test
+// program with localedef into a folder of its own, which a program finds
+// through LOCPATH.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace mlogtest {
+
+class TestLocales {
+ public:
+  static const TestLocales& get() {
+    static TestLocales built;
+    return built;
+  }
+  // LOCPATH for the program under test.
+  const std::filesystem::path& path() const { return dir_; }
+  // False when localedef could not build it (package locales missing).
+  bool hasLatin1() const { return latin1_; }
+  ~TestLocales() { std::filesystem::remove_all(dir_); }
+
+ private:
+  TestLocales() : dir_(std::filesystem::temp_directory_path() / ("mlog_locales_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_);
+    const std::filesystem::path latin1 = dir_ / "en_US.ISO-8859-1";
+    const std::string command = "timeout 60 localedef -i en_US -f ISO-8859-1 " + latin1.string() + " >/dev/null 2>&1";
+    latin1_ = std::system(command.c_str()) >= 0 && std::filesystem::exists(latin1 / "LC_CTYPE");
+  }
+  std::filesystem::path dir_;
+  bool latin1_ = false;
+};
+
+}  // namespace mlogtest

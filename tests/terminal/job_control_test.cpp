@@ -1,0 +1,191 @@
+// mlogarch, mlogcmd and mlogbar's terminal display stopped and continued as
+// a job in a real terminal (`kill -TSTP`, then `kill -CONT`): while stopped
+// the terminal is in the modes it was found in, cooked and echoing, so the
+// shell can be used; after SIGCONT it is raw again and the program's screen
+// is drawn anew over whatever the shell drew meanwhile. A fatal signal gives
+// the terminal back too, and the exit status still names the signal.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "file_helpers.h"
+#include "pty_screen.h"
+#include "sanitizer_build.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using mlogtest::PtyScreen;
+
+constexpr auto patience = 10s;  // only a hung program takes this long
+
+using mlogtest::sanitizerReportsFaults;
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+// The process the job helper started.
+pid_t jobOf(pid_t helper) {
+  pid_t job = 0;
+  waitFor([&] {
+    std::ifstream children("/proc/" + std::to_string(helper) + "/task/" + std::to_string(helper) + "/children");
+    return static_cast<bool>(children >> job);
+  }, patience);
+  return job;
+}
+
+char processState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t at = stat.rfind(") ");
+  return at == std::string::npos ? '?' : stat[at + 2];
+}
+
+// Writes to the terminal as another program of the session (the shell) would.
+void drawAsTheShell(pid_t job, std::string_view bytes) {
+  int fd = ::open(("/proc/" + std::to_string(job) + "/fd/0").c_str(), O_WRONLY | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+bool sameModes(const termios& a, const termios& b) {
+  return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag;
+}
+bool raw(const termios& t) { return (t.c_lflag & (ICANON | ECHO)) == 0; }
+
+bool anyRowHas(PtyScreen& app, const std::string& text) {
+  for (int row = 1; row <= app.screen().rows(); ++row)
+    if (app.rowText(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+int nonBlankCells(PtyScreen& app) {
+  int count = 0;
+  for (int row = 1; row <= app.screen().rows(); ++row)
+    for (int col = 1; col <= app.screen().cols(); ++col) count += app.cell(row, col).codepoint != U' ';
+  return count;
+}
+
+struct Program {
+  const char* name;
+  std::vector<std::string> argv;
+  std::vector<std::pair<std::string, std::string>> env;
+  // Its screen while it waits for a key.
+  std::function<bool(PtyScreen&)> waiting;
+  bool altScreen;
+  bool fullScreen;  // else a teletype, which shows its unfinished line again
+  std::string endKey;
+  int endingSignal;  // one besides SIGSEGV that it does not ignore
+};
+
+struct JobControl : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("job_control_" + std::to_string(::getpid()));
+
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "mntdata");
+    mlogtest::put(dir / "mlogbar.dat", "100 250 -40 600 0 75 320 410 90 30 500 220\r\n");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::vector<Program> programs() const {
+    const std::vector<std::pair<std::string, std::string>> terminalChart = {
+        {"MLOG_DISPLAY", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"MLOG_ADAPTER", "vga"}};
+    return {
+        {"mlogarch", {mlogtest::builtProgram("mlogarch")}, {{"COMSPEC", ""}},
+         [](PtyScreen& a) { return a.rowText(5).find("Backup or Restore data files ? ") != std::string::npos; },
+         false, true, "\x1B", SIGPIPE},
+        // mlogcmd goes on when its output pipe is gone: SIGPIPE is ignored.
+        {"mlogcmd at PAUSE", {mlogtest::builtProgram("mlogcmd"), "/C", "pause"}, {},
+         [](PtyScreen& a) { return anyRowHas(a, "Press any key to continue . . ."); }, false, false, " ",
+         SIGHUP},
+        {"mlogbar at the terminal", {mlogtest::builtProgram("mlogbar")}, terminalChart,
+         [](PtyScreen& a) { return a.altScreen() && nonBlankCells(a) > 500; }, true, true, "x", SIGPIPE},
+    };
+  }
+
+  PtyScreen start(const Program& p, bool asJob) {
+    std::vector<std::string> argv = p.argv;
+    if (asJob) argv.insert(argv.begin(), mlogtest::builtProgram("foreground_job"));
+    return PtyScreen({.argv = argv, .env = p.env, .workingDir = dir.string()});
+  }
+};
+
+TEST_F(JobControl, StoppedTheShellHasItsTerminalAndContinuedTheProgramDrawsAgain) {
+  for (const Program& p : programs()) {
+    SCOPED_TRACE(p.name);
+    PtyScreen app = start(p, true);
+    ASSERT_TRUE(app.waitUntil([&] { return p.waiting(app); }, patience));
+    ASSERT_TRUE(app.waitForQuiet(100ms, patience));
+    const pid_t job = jobOf(app.pid());
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(raw(app.modes())) << "waiting for a key in raw mode";
+
+    ::kill(job, SIGTSTP);
+    ASSERT_TRUE(waitFor([&] { return processState(job) == 'T'; }, patience)) << "stopped";
+    app.waitForQuiet(50ms, patience);
+    EXPECT_TRUE(sameModes(app.modes(), app.initialModes())) << "cooked and echoing while stopped";
+    EXPECT_FALSE(app.altScreen());
+    EXPECT_TRUE(app.cursor().visible);
+
+    drawAsTheShell(job, "\x1B[2J\x1B[Hshell$ ");
+    ASSERT_TRUE(app.waitForText(1, "shell$", patience));
+
+    ::kill(job, SIGCONT);
+    EXPECT_TRUE(app.waitUntil([&] { return raw(app.modes()) && p.waiting(app); }, patience))
+        << "raw again and drawn anew: " << app.rowText(1) << "|" << app.rowText(2) << "|" << app.rowText(5);
+    EXPECT_EQ(app.altScreen(), p.altScreen);
+    if (p.fullScreen) {
+      EXPECT_EQ(app.rowText(1).find("shell$"), std::string::npos) << "a full repaint paints over the shell";
+    } else {
+      EXPECT_NE(app.rowText(2).find("Press any key"), std::string::npos) << "the question again, below the shell's";
+    }
+
+    app.send(p.endKey);
+    EXPECT_EQ(app.exitCode(patience), 0) << "a key still ends it";
+    EXPECT_TRUE(sameModes(app.modes(), app.initialModes()));
+  }
+}
+
+TEST_F(JobControl, AFatalSignalGivesTheTerminalBack) {
+  for (const Program& p : programs()) {
+    for (int sig : {SIGSEGV, p.endingSignal}) {
+      SCOPED_TRACE(std::string(p.name) + " " + strsignal(sig));
+      PtyScreen app = start(p, false);
+      ASSERT_TRUE(app.waitUntil([&] { return p.waiting(app); }, patience));
+      app.signal(sig);
+      auto status = app.waitForExit(patience);
+      ASSERT_TRUE(status);
+      const bool reportedBySanitizer = sanitizerReportsFaults && sig == SIGSEGV;
+      if (reportedBySanitizer) {
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << *status;
+      } else {
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << "the signal still ends it: " << *status;
+      }
+      EXPECT_TRUE(sameModes(app.modes(), app.initialModes()));
+      EXPECT_FALSE(app.altScreen());
+      EXPECT_TRUE(app.cursor().visible);
+    }
+  }
+}
+
+}  // namespace

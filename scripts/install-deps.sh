@@ -15,10 +15,10 @@ build=(build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev libsdl
 test_support=(libvterm-dev)
 declare -A needs=(
   [build]="${build[*]}"
-  [test]="${build[*]} ${test_support[*]} libgtest-dev libgmock-dev xvfb clang"
+  [test]="${build[*]} ${test_support[*]} libgtest-dev libgmock-dev xvfb groff-base clang"
   [bench]="${build[*]} ${test_support[*]} vim nano gnuplot-nox"
   [fuzz]="${build[*]} ${test_support[*]} clang libclang-rt-14-dev"
-  [package]="${build[*]} ${test_support[*]} libgtest-dev libgmock-dev xvfb dpkg-dev debhelper fakeroot lintian"
+  [package]="${build[*]} ${test_support[*]} libgtest-dev libgmock-dev xvfb groff-base dpkg-dev debhelper fakeroot lintian"
 )
 
 [ $# -gt 0 ] || { echo "usage: scripts/install-deps.sh build|test|bench|fuzz|package..." >&2; exit 2; }

@@ -32,7 +32,10 @@ else
 fi
 
 echo "building the packages in $out ..."
-export DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}"
+case " ${DEB_BUILD_OPTIONS:-} " in
+  *" parallel="*) ;;
+  *) export DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" ;;
+esac
 if ! (cd "$out/motorlog" && timeout 1800 dpkg-buildpackage -us -uc -b) >"$out/build.log" 2>&1; then
   tail -n 80 "$out/build.log"
   echo "dpkg-buildpackage failed; the whole log: $out/build.log" >&2

@@ -61,6 +61,11 @@ int runArchive(ArchiveState& s) {
   } catch (const console::ProgramEnd&) {
     // Esc at the menu, or the trap gave up: a normal end all the same.
   }
+  // The flow has ended, whichever operation it was in: nothing is retried
+  // or closed any more, and a script whose close never went through keeps
+  // its old contents.
+  s.console.errors().uninstall();
+  s.dos.discardOpenFiles();
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "framed_window.h"
 #include "key_wait.h"
+#include "pc_keys.h"
 #include "print_at.h"
 
 namespace archive {
@@ -47,7 +48,7 @@ constexpr std::array knownErrors{
 // An unknown error that comes back this often in a row has a lasting cause:
 // its number is shown so that the user knows why nothing moves on.
 constexpr int shownAfterRepeats = 3;
-const std::string escKey{'\x1b'};
+const std::string escKey{console::key_char::esc};
 
 void drawMessageWindow(ArchiveState& s, Place window) {
   s.posRow = static_cast<Number>(window.row);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "line_editor.h"
-
 namespace archive {
 
 namespace {
@@ -76,15 +74,6 @@ void deleteAtCursor(ArchiveState& s) {
   }
   echo(s, joinedEntries(s, c, n - 1) + " ");
   if (c == n) s.fieldChars[n] = " ";
-}
-
-void collectFieldText(ArchiveState& s) {
-  s.lastKey = s.fieldChars[1];
-  s.lastKey += joinedEntries(s, 2, whole(s.fieldLen));
-}
-
-void clearFieldChars(ArchiveState& s) {
-  for (int entry = 1; entry <= FieldChars::size; ++entry) s.fieldChars[entry] = "";
 }
 
 }  // namespace archive

@@ -11,4 +11,7 @@ void moveOntoLastCell(ArchiveState& s);
 // A one-character key that is no editing key: inserted or overwritten by
 // insertMode.
 void typeCharacter(ArchiveState& s, const std::string& character);
+// Del, and Backspace after its move: the entries after the cursor move one
+// place left; on the last cell the entry becomes a blank.
+void deleteAtCursor(ArchiveState& s);
 }  // namespace archive

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "key_wait.h"
+#include "field_text.h"
 #include "line_editor.h"
 #include "print_at.h"
 #include "prompt_window.h"

@@ -1,6 +1,6 @@
-#include <string>
+#include "key_status.h"
 
-#include "line_editor.h"
+#include <string>
 
 namespace archive {
 

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "field_editing.h"
+#include "key_status.h"
+#include "key_wait.h"
+#include "pc_keys.h"
 
 namespace archive {
 
@@ -74,8 +77,7 @@ After end(ArchiveState& s) {
 
 // Alt-D swallows the key after it; the shift flags are not read meanwhile.
 After swallowNextKey(ArchiveState& s) {
-  while (s.console.pollKey().empty()) {
-  }
+  waitForKey(s);
   s.console.beep();
   return After::nextKey;
 }
@@ -91,14 +93,27 @@ struct KeyRow {
   After (*handle)(ArchiveState&);
 };
 
+namespace key_char = console::key_char;
+namespace scan_code = console::scan_code;
+
 // The first row that matches decides.
 constexpr KeyRow keyTable[] = {
-    {false, 8, backspace},       {false, 13, endEdit},    {false, 27, escape},
-    {true, 68, listFiles},       {true, 72, endEdit},     {true, 80, endEdit},
-    {true, 71, home},            {true, 79, end},         {true, 49, ignoreKey},
-    {true, 32, swallowNextKey},  {true, 15, refuseKey},   {false, 9, refuseKey},
-    {true, 75, left},            {true, 77, right},       {true, 83, deleteKey},
-    {true, 82, ignoreKey},  // the BIOS has toggled its insert state already
+    {false, key_char::backspace, backspace},
+    {false, key_char::enter, endEdit},
+    {false, key_char::esc, escape},
+    {true, scan_code::f10, listFiles},
+    {true, scan_code::up, endEdit},
+    {true, scan_code::down, endEdit},
+    {true, scan_code::home, home},
+    {true, scan_code::end, end},
+    {true, scan_code::altN, ignoreKey},
+    {true, scan_code::altD, swallowNextKey},
+    {true, scan_code::shiftTab, refuseKey},
+    {false, key_char::tab, refuseKey},
+    {true, scan_code::left, left},
+    {true, scan_code::right, right},
+    {true, scan_code::del, deleteKey},
+    {true, scan_code::insert, ignoreKey},  // the BIOS has toggled its insert state already
 };
 
 After dispatch(ArchiveState& s) {
@@ -119,7 +134,7 @@ bool statusChanged(const ArchiveState& s) {
 void placeCursor(ArchiveState& s) { s.console.locate(whole(s.posRow), whole(s.posCol)); }
 
 // One poll and one shift-flag read a pass; the status line only on a change.
-void waitForKey(ArchiveState& s) {
+void waitForKeyShowingStatus(ArchiveState& s) {
   while (s.lastKey.empty()) {
     s.lastKey = s.console.pollKey();
     readShiftFlags(s);
@@ -140,7 +155,7 @@ void editField(ArchiveState& s) {
     s.lastKey = "";
     placeCursor(s);
     s.console.showCursor(6, 7);
-    waitForKey(s);
+    waitForKeyShowingStatus(s);
     if (dispatch(s) == After::endEdit) break;
   }
   s.console.hideCursor();

@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "archive_program.h"
 #include "archive_state.h"
@@ -15,13 +16,14 @@
 
 namespace {
 
-int runInTerminal(terminal::Terminal& terminal) {
+// Runs the program; `reason` is why the error trap ended it, if it did.
+int runInTerminal(terminal::Terminal& terminal, std::string& reason) {
   console::ErrorDispatch errors;
   console::TextConsole con(terminal.keyboard(), terminal.speaker(), terminal.display(), errors);
   console::DosServices dos(con);
   archive::ArchiveState state(con, dos);
   const int code = archive::runArchive(state);
-  dos.closeAll();
+  reason = errors.endReason();
   return code;
 }
 
@@ -39,11 +41,18 @@ int main(int argc, char** argv) {
     std::cerr << "mlogarch: cannot use the terminal: " << e.what() << '\n';
     return 1;
   }
+  std::string reason;
+  int code = 0;
   try {
-    return runInTerminal(*terminal);
+    code = runInTerminal(*terminal, reason);
   } catch (const std::exception& e) {
     terminal.reset();  // the message goes to the restored terminal
     std::cerr << "mlogarch: " << e.what() << '\n';
     return 1;
   }
+  // Under what the screen shows, which stays: the fault the program could
+  // not get past, in the host's words.
+  terminal.reset();
+  if (!reason.empty()) std::cerr << "mlogarch: " << reason << '\n';
+  return code;
 }

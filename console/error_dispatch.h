@@ -4,6 +4,7 @@
 // it, or end the program.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "dos_error.h"
@@ -13,8 +14,8 @@ namespace console {
 using dos::DosError;
 namespace dos_error = dos::dos_error;
 
-// Thrown when the trap decides to end the program; main catches it, closes
-// the files, restores the terminal and exits with code 0.
+// Thrown when the flow ends the program (Esc at the menu) or the trap
+// decides to; the program's top level catches it and ends with code 0.
 struct ProgramEnd {};
 
 enum class Resume { retry, next, end };
@@ -25,7 +26,13 @@ class ErrorDispatch {
 
   // The trap reads currentError() and returns what to do.
   void install(Trap trap) { trap_ = std::move(trap); }
+  // Once the flow has ended nothing enters the trap again.
+  void uninstall() { trap_ = nullptr; }
   bool installed() const { return static_cast<bool>(trap_); }
+
+  // Why the trap ended the program: the text of the error it was handling
+  // (what() of its DosError); empty while it has not.
+  const std::string& endReason() const { return endReason_; }
 
   // The error being handled; 0 outside the trap.
   int currentError() const { return currentError_; }
@@ -49,7 +56,9 @@ class ErrorDispatch {
         switch (enter(error.number(), serial)) {
           case Resume::retry: continue;
           case Resume::next: return;
-          case Resume::end: throw ProgramEnd{};
+          case Resume::end:
+            endReason_ = error.what();
+            throw ProgramEnd{};
         }
       }
     }
@@ -76,6 +85,7 @@ class ErrorDispatch {
   std::uint64_t currentOperation_ = 0;
   std::uint64_t operationsRun_ = 0;
   bool inTrap_ = false;
+  std::string endReason_;
 };
 
 }  // namespace console

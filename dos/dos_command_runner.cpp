@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "dos_error.h"
+#include "dos_host_errors.h"
 
 extern char** environ;
 
@@ -72,8 +73,9 @@ int runCommandInterpreter(const std::string& program, std::string_view commandLi
   int result = searchPath ? ::posix_spawnp(&child, program.c_str(), nullptr, &attributes.attr, argv, environ)
                           : ::posix_spawn(&child, program.c_str(), nullptr, &attributes.attr, argv, environ);
   if (result != 0)
-    throw DosError(result == ENOMEM || result == EAGAIN ? dos_error::outOfMemory
-                                                        : dos_error::illegalFunctionCall);
+    throw HostError(result == ENOMEM || result == EAGAIN ? dos_error::outOfMemory
+                                                         : dos_error::illegalFunctionCall,
+                    result);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return -1;

@@ -16,7 +16,8 @@ inline constexpr std::size_t maxCommandLine = 124;
 std::string commandInterpreterPath();
 
 // Returns the interpreter's exit status. Throws DosError 7 when there is no
-// memory to start it, 5 when it cannot be started otherwise. SIGINT and
+// memory to start it, 5 when it cannot be started otherwise (a HostError
+// with the host's reason). SIGINT and
 // SIGQUIT are ignored while it runs, as system() does.
 int runCommandInterpreter(const std::string& program, std::string_view commandLine);
 

@@ -19,10 +19,12 @@ inline constexpr int fileAlreadyOpen = 55;
 inline constexpr int deviceIoError = 57;
 inline constexpr int diskFull = 61;
 inline constexpr int badFileName = 64;
+inline constexpr int tooManyFiles = 67;
 inline constexpr int deviceUnavailable = 68;
 inline constexpr int permissionDenied = 70;
 inline constexpr int diskNotReady = 71;
 inline constexpr int diskMediaError = 72;
+inline constexpr int pathFileAccessError = 75;
 inline constexpr int pathNotFound = 76;
 }  // namespace dos_error
 

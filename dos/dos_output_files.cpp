@@ -1,39 +1,45 @@
 #include "dos_output_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <system_error>
 
 #include "dos_error.h"
 #include "dos_host_errors.h"
-#include "durable_replace.h"
 
 namespace dos {
 
 namespace {
-int writeErrorNumber(int error) {
-  return error == ENOENT ? dos_error::pathNotFound : dosErrorFromErrno(error, Access::write);
+
+[[noreturn]] void throwWriteError(int error) {
+  throw HostError(dosErrorOpeningFile(error, Access::write), error);
 }
 
-void writeWhole(const std::filesystem::path& path, const std::string& text) {
-  ReplacementFile file(path);
-  file.writeAll(text.data(), text.size());
-  file.sync();
-  file.commit();
+// What open can tell before anything is written: a folder at the name
+// (75), or a file there that cannot be written (70). Anything else that is
+// not a regular file is no file of ours and is replaced at close.
+void checkTarget(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;  // a new file; the temporary file finds a missing folder
+    throwWriteError(errno);
+  }
+  if (S_ISDIR(st.st_mode)) throwWriteError(EISDIR);
+  if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    throwWriteError(errno);
 }
-}  // namespace
 
-OutputFiles::~OutputFiles() {
-  for (auto& file : files_) {
-    if (!file) continue;
-    try {
-      writeWhole(file->path, file->text);
-    } catch (const std::system_error&) {
-      // The program is ending; the file keeps what open left in it.
-    }
+std::unique_ptr<ReplacementFile> replacementFor(const std::filesystem::path& path) {
+  try {
+    return std::make_unique<ReplacementFile>(path);
+  } catch (const std::system_error& error) {
+    throwWriteError(error.code().value());
   }
 }
+
+}  // namespace
 
 std::optional<OutputFiles::File>& OutputFiles::slot(int number) {
   if (number < 1 || number > maxFiles) throw DosError(dos_error::badFileNumber);
@@ -44,13 +50,16 @@ bool OutputFiles::isOpen(int number) const {
   return number >= 1 && number <= maxFiles && files_[static_cast<std::size_t>(number)].has_value();
 }
 
+const std::filesystem::path& OutputFiles::path(int number) const {
+  if (!isOpen(number)) throw DosError(dos_error::badFileNumber);
+  return files_[static_cast<std::size_t>(number)]->path;
+}
+
 void OutputFiles::open(int number, const std::filesystem::path& hostPath) {
   auto& file = slot(number);
   if (file) throw DosError(dos_error::fileAlreadyOpen);
-  int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw DosError(writeErrorNumber(errno));
-  ::close(fd);
-  file = File{hostPath, {}};
+  checkTarget(hostPath);
+  file = File{hostPath, {}, replacementFor(hostPath)};
 }
 
 void OutputFiles::writeLine(int number, std::string_view text) {
@@ -63,12 +72,21 @@ void OutputFiles::writeLine(int number, std::string_view text) {
 void OutputFiles::close(int number) {
   auto& file = slot(number);
   if (!file) return;
+  if (!file->replacement) file->replacement = replacementFor(file->path);
   try {
-    writeWhole(file->path, file->text);
+    file->replacement->writeAll(file->text.data(), file->text.size());
+    file->replacement->sync();
+    file->replacement->commit();
   } catch (const std::system_error& error) {
-    throw DosError(writeErrorNumber(error.code().value()));
+    // The part written goes at once, so a full disk is not left fuller.
+    file->replacement.reset();
+    throwWriteError(error.code().value());
   }
   file.reset();
+}
+
+void OutputFiles::discardAll() {
+  for (auto& file : files_) file.reset();
 }
 
 }  // namespace dos

@@ -15,7 +15,7 @@ namespace dos {
 
 namespace {
 
-std::string_view trimBlanks(std::string_view text) {
+std::string_view trimPathBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
@@ -40,10 +40,10 @@ bool isFolderAt(const std::filesystem::path& path) {
 
 DosPath parseDosPath(std::string_view text) {
   DosPath path;
-  text = trimBlanks(text);
+  text = trimPathBlanks(text);
   if (text.size() >= 2 && text[1] == ':') {
     path.drive = upper(text[0]);
-    text = trimBlanks(text.substr(2));
+    text = trimPathBlanks(text.substr(2));
   }
   if (!text.empty() && text.front() == '\\') {
     path.absolute = true;
@@ -64,7 +64,7 @@ std::filesystem::path DosPaths::driveRoot(char drive) const {
   struct stat st {};
   if (::stat(root.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) throw DosError(dos_error::diskNotReady);
-    throw DosError(dosErrorFromErrno(errno, Access::read));
+    throw HostError(dosErrorFromErrno(errno, Access::read), errno);
   }
   if (!S_ISDIR(st.st_mode)) throw DosError(dos_error::deviceIoError);
   return root;
@@ -105,7 +105,7 @@ Located DosPaths::locate(const DosPath& path, int missingFolderError) const {
 
 std::vector<DosEntry> DosPaths::entries(const std::filesystem::path& folder, bool withDots) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (!dir) throw DosError(dosErrorFromErrno(errno, Access::read));
+  if (!dir) throw HostError(dosErrorFromErrno(errno, Access::read), errno);
   std::map<std::string, DosEntry> seen;  // by "BASE.EXT"; first host name in byte order wins
   errno = 0;
   while (const dirent* d = ::readdir(dir.get())) {
@@ -119,7 +119,7 @@ std::vector<DosEntry> DosPaths::entries(const std::filesystem::path& folder, boo
     if (d->d_type == DT_UNKNOWN || d->d_type == DT_LNK) isFolder = isFolderAt(folder / host);
     seen[key] = DosEntry{host, *name, isFolder};
   }
-  if (errno != 0) throw DosError(dosErrorFromErrno(errno, Access::read));
+  if (errno != 0) throw HostError(dosErrorFromErrno(errno, Access::read), errno);
   std::vector<DosEntry> out;
   if (withDots) {
     out.push_back({".", {".", ""}, true});
@@ -134,7 +134,7 @@ std::string DosPaths::find(const std::filesystem::path& folder, const DosName& n
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
   if (!dir) {
     if (errno == ENOENT || errno == ENOTDIR) return "";
-    throw DosError(dosErrorFromErrno(errno, Access::read));
+    throw HostError(dosErrorFromErrno(errno, Access::read), errno);
   }
   while (const dirent* d = ::readdir(dir.get())) {
     std::string host = d->d_name;

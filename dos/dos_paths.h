@@ -53,7 +53,7 @@ class DosPaths {
 
   // What DOS sees of a host folder, in name order; "." and ".." first when
   // withDots. When several host names have the same DOS name only the first
-  // in byte order is seen. Throws DosError 57 when the folder is unreadable.
+  // in byte order is seen. Throws a HostError when the folder cannot be read.
   static std::vector<DosEntry> entries(const std::filesystem::path& folder, bool withDots);
   // The host name of a DOS name in a folder, or "" when there is none.
   static std::string find(const std::filesystem::path& folder, const DosName& name);

@@ -49,9 +49,11 @@ void ReplacementFile::create(bool targetMayExist) {
     }
     if (errno != EEXIST) throwErrno("create temporary file");
   }
+  // Only a regular file hands on its mode: a link at the name is replaced,
+  // not followed, so its target's mode is none of the new file's business.
   struct stat st {};
-  if (targetMayExist && ::fstatat(folderFd_, name_.c_str(), &st, 0) == 0 &&
-      ::fchmod(fd_, st.st_mode & 07777) != 0) {
+  if (targetMayExist && ::fstatat(folderFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(st.st_mode) && ::fchmod(fd_, st.st_mode & 07777) != 0) {
     int error = errno;
     discard();
     errno = error;

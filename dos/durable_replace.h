@@ -10,8 +10,10 @@ namespace dos {
 class ReplacementFile {
  public:
   // Creates the temporary file in the target's folder, with the mode of an
-  // existing target or else the default one; a caller that knows there is
-  // no target saves the look. Throws std::system_error.
+  // existing regular file at the target's name or else the default one; a
+  // caller that knows there is no target saves the look. Whatever is at the
+  // name (a symbolic link too) is replaced by commit, never opened. Throws
+  // std::system_error.
   explicit ReplacementFile(const std::filesystem::path& target, bool targetMayExist = true);
   // The same for the file `name` in an open folder, which must stay open
   // while this object lives.

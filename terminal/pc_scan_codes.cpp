@@ -3,25 +3,45 @@
 #include <array>
 #include <cstring>
 
+#include "pc_keys.h"
+
 namespace terminal {
 
 namespace {
 
 struct Codes { std::uint8_t plain, shifted, ctrl, alt; };
 
+namespace sc = console::scan_code;
+
 // In NamedKey order.
 constexpr std::array<Codes, 22> table = {{
-    {72, 72, 141, 152}, {80, 80, 145, 160}, {75, 75, 115, 155}, {77, 77, 116, 157},
-    {71, 71, 119, 151}, {79, 79, 117, 159}, {73, 73, 132, 153}, {81, 81, 118, 161},
-    {82, 82, 146, 162}, {83, 83, 147, 163},
-    {59, 84, 94, 104}, {60, 85, 95, 105}, {61, 86, 96, 106}, {62, 87, 97, 107},
-    {63, 88, 98, 108}, {64, 89, 99, 109}, {65, 90, 100, 110}, {66, 91, 101, 111},
-    {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
+    {sc::up, sc::up, sc::ctrlUp, sc::altUp},
+    {sc::down, sc::down, sc::ctrlDown, sc::altDown},
+    {sc::left, sc::left, sc::ctrlLeft, sc::altLeft},
+    {sc::right, sc::right, sc::ctrlRight, sc::altRight},
+    {sc::home, sc::home, sc::ctrlHome, sc::altHome},
+    {sc::end, sc::end, sc::ctrlEnd, sc::altEnd},
+    {sc::pageUp, sc::pageUp, sc::ctrlPageUp, sc::altPageUp},
+    {sc::pageDown, sc::pageDown, sc::ctrlPageDown, sc::altPageDown},
+    {sc::insert, sc::insert, sc::ctrlInsert, sc::altInsert},
+    {sc::del, sc::del, sc::ctrlDel, sc::altDel},
+    {sc::f1, sc::shiftF1, sc::ctrlF1, sc::altF1},
+    {sc::f2, sc::shiftF2, sc::ctrlF2, sc::altF2},
+    {sc::f3, sc::shiftF3, sc::ctrlF3, sc::altF3},
+    {sc::f4, sc::shiftF4, sc::ctrlF4, sc::altF4},
+    {sc::f5, sc::shiftF5, sc::ctrlF5, sc::altF5},
+    {sc::f6, sc::shiftF6, sc::ctrlF6, sc::altF6},
+    {sc::f7, sc::shiftF7, sc::ctrlF7, sc::altF7},
+    {sc::f8, sc::shiftF8, sc::ctrlF8, sc::altF8},
+    {sc::f9, sc::shiftF9, sc::ctrlF9, sc::altF9},
+    {sc::f10, sc::shiftF10, sc::ctrlF10, sc::altF10},
+    {sc::f11, sc::shiftF11, sc::ctrlF11, sc::altF11},
+    {sc::f12, sc::shiftF12, sc::ctrlF12, sc::altF12},
 }};
 
-// The letters in the order of their scan codes 16-25, 30-38, 44-50.
+// The letters in the order of their scan codes, a keyboard row each.
 constexpr const char* letterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-constexpr std::uint8_t letterRowStart[] = {16, 30, 44};
+constexpr std::uint8_t letterRowStart[] = {sc::altQ, sc::altA, sc::altZ};
 
 }  // namespace
 
@@ -38,10 +58,10 @@ std::optional<std::uint8_t> altScanCode(char ch) {
   for (std::size_t row = 0; row < 3; ++row)
     if (const char* at = std::strchr(letterRows[row], ch); ch != '\0' && at != nullptr)
       return static_cast<std::uint8_t>(letterRowStart[row] + (at - letterRows[row]));
-  if (ch >= '1' && ch <= '9') return static_cast<std::uint8_t>(120 + (ch - '1'));
-  if (ch == '0') return 129;
-  if (ch == '-') return 130;
-  if (ch == '=') return 131;
+  if (ch >= '1' && ch <= '9') return static_cast<std::uint8_t>(sc::alt1 + (ch - '1'));
+  if (ch == '0') return sc::alt0;
+  if (ch == '-') return sc::altMinus;
+  if (ch == '=') return sc::altEquals;
   return std::nullopt;
 }
 

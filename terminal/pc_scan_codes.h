@@ -1,6 +1,6 @@
 #pragma once
-// The BIOS scan codes of the PC keyboard's extended keys, as the keyboard
-// poll reports them after a NUL: one code per key and held modifier.
+// The BIOS scan code of a decoded key and its held modifiers, as the
+// keyboard poll reports it after a NUL (the codes are named in pc_keys.h).
 #include <cstdint>
 #include <optional>
 

@@ -46,8 +46,8 @@ struct Subject {
   std::vector<std::string> argv;
   std::string workingDir;
   std::string keysToField;                   // from the first screen to typing in a field
-  std::function<bool(harness::PtyScreen&)> ready;  // the first screen is complete
-  std::function<bool(harness::PtyScreen&)> atField;
+  std::function<bool(mlogtest::PtyScreen&)> ready;  // the first screen is complete
+  std::function<bool(mlogtest::PtyScreen&)> atField;
   int lineLength;  // characters typed before going back to the start of the field
   std::string toFieldStart;
 };
@@ -63,7 +63,7 @@ std::optional<long long> cpuTime(pid_t pid) {
 struct Session {
   explicit Session(const Subject& measured) : subject(measured) {}
   const Subject& subject;
-  std::unique_ptr<harness::PtyScreen> app;
+  std::unique_ptr<mlogtest::PtyScreen> app;
   int typed = 0;
   std::vector<double> echoMs;
   std::size_t echoBytes = 0;
@@ -71,8 +71,8 @@ struct Session {
   std::vector<double> startMs;
 
   bool open() {
-    app = std::make_unique<harness::PtyScreen>(
-        harness::PtyOptions{.argv = subject.argv, .workingDir = subject.workingDir});
+    app = std::make_unique<mlogtest::PtyScreen>(
+        mlogtest::PtyOptions{.argv = subject.argv, .workingDir = subject.workingDir});
     if (!app->waitUntil([&] { return subject.ready(*app); }, patience)) return false;
     app->send(subject.keysToField);
     return app->waitUntil([&] { return subject.atField(*app); }, patience) &&
@@ -88,7 +88,7 @@ struct Session {
       typed = 0;
     }
     const char ch = static_cast<char>('a' + (sample / subject.lineLength) % 26);
-    const harness::CursorInfo at = app->cursor();
+    const mlogtest::CursorInfo at = app->cursor();
     const std::size_t before = app->bytesWritten();
     const auto sent = Clock::now();
     app->send(std::string(1, ch));
@@ -114,7 +114,7 @@ struct Session {
 
   void measureStart() {
     const auto from = Clock::now();
-    harness::PtyScreen fresh(harness::PtyOptions{.argv = subject.argv, .workingDir = subject.workingDir});
+    mlogtest::PtyScreen fresh(mlogtest::PtyOptions{.argv = subject.argv, .workingDir = subject.workingDir});
     if (fresh.waitUntil([&] { return subject.ready(fresh); }, patience))
       startMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - from).count());
   }
@@ -127,7 +127,7 @@ double percentile(std::vector<double> values, double p) {
   return values[index];
 }
 
-bool rowHas(harness::PtyScreen& app, int row, const std::string& text) {
+bool rowHas(mlogtest::PtyScreen& app, int row, const std::string& text) {
   return app.rowCp437(row).find(text) != std::string::npos;
 }
 
@@ -146,19 +146,19 @@ int main() {
   std::ofstream(work / "notes.txt") << "";
 
   std::vector<Subject> subjects{
-      {"mlogarch", {harness::builtProgram("mlogarch")}, work.string(), "b\r",
-       [](harness::PtyScreen& a) {
+      {"mlogarch", {mlogtest::builtProgram("mlogarch")}, work.string(), "b\r",
+       [](mlogtest::PtyScreen& a) {
          return rowHas(a, 5, "Backup or Restore data files ? ") && rowHas(a, 22, " to EXIT ") &&
                 a.cursor().visible && a.cursor().row == 6 && a.cursor().col == 40;
        },
-       [](harness::PtyScreen& a) { return rowHas(a, 22, " to LIST FILES ") && a.cursor().row == 8; },
+       [](mlogtest::PtyScreen& a) { return rowHas(a, 22, " to LIST FILES ") && a.cursor().row == 8; },
        11, "\x1b[H"},
       {"vim", {"vim", "-u", "NONE", "-i", "NONE", "-N", "-n", "notes.txt"}, work.string(), "i",
-       [](harness::PtyScreen& a) { return rowHas(a, 2, "~") && rowHas(a, 25, "notes.txt"); },
-       [](harness::PtyScreen& a) { return rowHas(a, 25, "INSERT"); }, 60, "\r"},
+       [](mlogtest::PtyScreen& a) { return rowHas(a, 2, "~") && rowHas(a, 25, "notes.txt"); },
+       [](mlogtest::PtyScreen& a) { return rowHas(a, 25, "INSERT"); }, 60, "\r"},
       {"nano", {"nano", "--ignorercfiles", "notes.txt"}, work.string(), "",
-       [](harness::PtyScreen& a) { return rowHas(a, 25, "Exit") || rowHas(a, 24, "Exit"); },
-       [](harness::PtyScreen& a) { return rowHas(a, 24, "Exit") || rowHas(a, 25, "Exit"); }, 60,
+       [](mlogtest::PtyScreen& a) { return rowHas(a, 25, "Exit") || rowHas(a, 24, "Exit"); },
+       [](mlogtest::PtyScreen& a) { return rowHas(a, 24, "Exit") || rowHas(a, 25, "Exit"); }, 60,
        "\r"},
   };
 

@@ -34,7 +34,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using harness::PtyScreen;
+using mlogtest::PtyScreen;
 
 constexpr auto patience = 10s;
 
@@ -46,7 +46,7 @@ struct Target {
   std::function<bool(PtyScreen&)> atField{};         // the field is ready for typing
   int length = 20;
   std::unique_ptr<PtyScreen> app{};
-  harness::CursorInfo start{};
+  mlogtest::CursorInfo start{};
   int typed = 0;
   std::vector<double> latencies{};  // microseconds
   std::size_t echoBytes = 0;
@@ -92,7 +92,7 @@ long long cpuNanoseconds(pid_t pid) {
 void startAll(std::vector<Target>& targets, const std::filesystem::path& dir) {
   for (Target& t : targets) {
     t.app = std::make_unique<PtyScreen>(
-        harness::PtyOptions{.argv = t.argv, .workingDir = t.dir.empty() ? dir.string() : t.dir});
+        mlogtest::PtyOptions{.argv = t.argv, .workingDir = t.dir.empty() ? dir.string() : t.dir});
     t.app->waitForQuiet(200ms, patience);
     t.app->send(t.keys);
     if (!t.app->waitUntil([&] { return t.atField(*t.app); }, patience))
@@ -123,7 +123,7 @@ void echoOne(Target& t, char ch) {
     app.waitForQuiet(20ms, patience);
     t.typed = 0;
   }
-  const harness::CursorInfo at = app.cursor();
+  const mlogtest::CursorInfo at = app.cursor();
   const std::size_t bytesBefore = app.bytesWritten();
   const auto sent = Clock::now();
   app.send(std::string(1, ch));
@@ -151,7 +151,7 @@ int parseInt(const char* text) { return std::atoi(text); }
 int main(int argc, char** argv) {
   int samples = 300;
   std::chrono::seconds idle(3);
-  Target subject{.name = "consoledemo", .argv = {harness::builtProgram("consoledemo")},
+  Target subject{.name = "consoledemo", .argv = {mlogtest::builtProgram("consoledemo")},
                  .atField = cursorAt(8, 23), .length = 40};
   bool customField = false;
   for (int i = 1; i < argc; ++i) {
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!customField && subject.argv.at(0) != harness::builtProgram("consoledemo")) {
+  if (!customField && subject.argv.at(0) != mlogtest::builtProgram("consoledemo")) {
     std::fprintf(stderr, "echo_bench: say where the field is with --field ROW:COL\n");
     return 2;
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "error_dispatch.h"
+#include "pc_keys.h"
 #include "terminal.h"
 #include "text_console.h"
 
@@ -62,7 +63,7 @@ void run(TextConsole& con) {
     console::Key key = con.pollKey();
     if (key.empty()) continue;
     if (key == "\x1B") return;
-    if (key == console::extendedKey(63)) {  // F5
+    if (key == console::extendedKey(console::scan_code::f5)) {
       con.handOverTerminal();
       if (std::system("stty") != 0) std::fputs("stty failed\r\n", stderr);
       con.takeBackTerminal();

@@ -15,14 +15,15 @@
 #include "file_helpers.h"
 #include "mlog_version.h"
 #include "pty_screen.h"
+#include "temp_folder.h"
 #include "terminal_modes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing_support::namesIn;
-using testing_support::slurp;
+using mlogtest::namesIn;
+using mlogtest::slurp;
 
 constexpr auto patience = 10s;
 
@@ -67,25 +68,17 @@ bool holdsInOrder(const std::string& text, const std::vector<std::string>& parts
 }
 
 struct AboutOptions : ::testing::TestWithParam<Case> {
-  fs::path base = fs::temp_directory_path() / ("about_options_" + std::to_string(::getpid()));
-  fs::path empty = base / "empty";
-  fs::path outputs = base / "outputs";
-
-  void SetUp() override {
-    fs::remove_all(base);
-    fs::create_directories(empty);
-    fs::create_directories(outputs);
-  }
-  void TearDown() override { fs::remove_all(base); }
+  mlogtest::TempFolder empty{"about_options_empty"};
+  mlogtest::TempFolder outputs{"about_options_outputs"};
 
   // The program in a pseudo-terminal in the empty folder, through sh so that
-  // standard input, output and error can be given; the file size is capped.
-  std::unique_ptr<harness::PtyScreen> start(const std::string& redirections) {
+  // standard input, output and error can be given.
+  std::unique_ptr<mlogtest::PtyScreen> start(const std::string& redirections) {
     const Case& c = GetParam();
-    std::vector<std::string> argv = {"sh", "-c", "ulimit -f 128; exec \"$@\" " + redirections, "sh",
-                                     harness::builtProgram(c.program)};
+    std::vector<std::string> argv = {"sh", "-c", "exec \"$@\" " + redirections, "sh",
+                                     mlogtest::builtProgram(c.program)};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    return std::make_unique<harness::PtyScreen>(harness::PtyOptions{.argv = argv, .workingDir = empty.string()});
+    return std::make_unique<mlogtest::PtyScreen>(mlogtest::PtyOptions{.argv = argv, .workingDir = empty.string()});
   }
 };
 
@@ -96,7 +89,7 @@ TEST_P(AboutOptions, AnswersOnStandardOutputWithoutTheTerminal) {
   EXPECT_EQ(app->exitCode(patience), c.status) << c.what;
   app->waitForQuiet(50ms, 1s);
   EXPECT_EQ(app->transcript(), "") << c.what << ": drew on the terminal";
-  EXPECT_TRUE(harness::modesKept(*app)) << c.what;
+  EXPECT_TRUE(mlogtest::modesKept(*app)) << c.what;
   EXPECT_TRUE(holdsInOrder(slurp(out), c.lines)) << c.what << ":\n" << slurp(out);
   if (c.lines.empty()) {
     EXPECT_EQ(slurp(out), "") << c.what;
@@ -118,21 +111,23 @@ TEST_P(AboutOptions, OnTheTerminalWritesOnlyText) {
   std::string shown = app->transcript();
   EXPECT_EQ(shown.find('\x1B'), std::string::npos) << c.what << ": an escape sequence";
   EXPECT_TRUE(holdsInOrder(shown, c.lines)) << c.what << ":\n" << shown;
-  EXPECT_TRUE(harness::modesKept(*app)) << c.what;
+  EXPECT_TRUE(mlogtest::modesKept(*app)) << c.what;
   EXPECT_TRUE(namesIn(empty).empty()) << c.what << ": made a file";
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, AboutOptions, ::testing::ValuesIn(cases), [](const ::testing::TestParamInfo<Case>& row) {
-  std::string name;
-  for (char ch : row.param.what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Programs, AboutOptions, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& row) {
+                           std::string name;
+                           for (char ch : row.param.what)
+                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
 
 TEST(AboutOptionsOutput, AFullStandardOutputIsAFailure) {
   // /dev/full takes nothing: the answer is lost, and the status says so.
   for (const char* program : {"mlogarch", "mlogcmd", "mlogbar"}) {
-    harness::PtyScreen app({.argv = {"sh", "-c", "exec \"$0\" --version >/dev/full 2>/dev/null",
-                                     harness::builtProgram(program)}});
+    mlogtest::PtyScreen app({.argv = {"sh", "-c", "exec \"$0\" --version >/dev/full 2>/dev/null",
+                                      mlogtest::builtProgram(program)}});
     EXPECT_EQ(app.exitCode(patience), 1) << program;
   }
 }

@@ -8,6 +8,8 @@
 #include "archive_state.h"
 #include "dos_services.h"
 #include "error_dispatch.h"
+#include "field_text.h"
+#include "key_wait.h"
 #include "line_editor.h"
 #include "prompt_window.h"
 #include "terminal.h"
@@ -21,11 +23,6 @@ void drawScreen(archive::ArchiveState& s) {
   s.console.color(0, 11);
   s.console.locate(6, 20);
   s.console.printLine("Name:");
-}
-
-void waitForKey(console::TextConsole& con) {
-  while (con.pollKey().empty()) {
-  }
 }
 
 int run(terminal::Terminal& terminal) {
@@ -45,7 +42,7 @@ int run(terminal::Terminal& terminal) {
   con.color(0, 11);
   con.locate(12, 20);
   con.printLine(how + ": [" + s.lastKey + "]");
-  waitForKey(con);
+  archive::waitForKey(s);
   return 0;
 }
 

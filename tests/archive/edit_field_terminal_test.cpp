@@ -10,10 +10,10 @@
 namespace {
 
 using namespace std::chrono_literals;
-using harness::PtyScreen;
+using mlogtest::PtyScreen;
 
 TEST(EditFieldInTerminal, TypedKeysReachTheFieldAndInsShowsOnTheStatusLine) {
-  PtyScreen app({.argv = {harness::builtProgram("edit_field_program")}});
+  PtyScreen app({.argv = {mlogtest::builtProgram("edit_field_program")}});
   ASSERT_TRUE(app.waitForText(6, "Name:", 5s)) << app.rowText(6);
   EXPECT_EQ(app.cell(3, 18).codepoint, U'\u2554') << "the window's top-left corner";
   EXPECT_EQ(app.cell(3, 18).bgIndex(), 3) << "background 11 shows dark";
@@ -34,7 +34,7 @@ TEST(EditFieldInTerminal, TypedKeysReachTheFieldAndInsShowsOnTheStatusLine) {
   ASSERT_TRUE(app.waitUntil([&] { return app.cursor().col == 27; }, 5s));
   EXPECT_EQ(app.cursor().row, 6);
   EXPECT_TRUE(app.cursor().visible);
-  EXPECT_EQ(app.cursor().shape, harness::CursorShape::underline);
+  EXPECT_EQ(app.cursor().shape, mlogtest::CursorShape::underline);
 
   app.send("\r");
   ASSERT_TRUE(app.waitForText(12, "Enter: [Xab]", 5s)) << app.rowText(12);

@@ -7,18 +7,19 @@
 #include <vector>
 
 #include "archive_fixture.h"
+#include "pc_keys.h"
 
 namespace archive {
 namespace {
 
 using console::Key;
 using console::Resume;
-using testing::ArchiveFixture;
+using mlogtest::ArchiveFixture;
 
 constexpr std::uint8_t untouchedAttr = 0x5E;
 constexpr std::uint8_t messageAttr = 0x4B;  // 11 on 4
 const Key esc{'\x1b'};
-const Key f1 = console::extendedKey(59);
+const Key f1 = console::extendedKey(console::scan_code::f1);
 
 struct Message {
   int windowRow, windowCol;

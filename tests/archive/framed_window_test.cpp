@@ -11,7 +11,7 @@ namespace archive {
 namespace {
 
 using console::Cell;
-using testing::ArchiveFixture;
+using mlogtest::ArchiveFixture;
 
 constexpr std::uint8_t untouchedAttr = 0x5E;
 constexpr char untouchedChar = '.';

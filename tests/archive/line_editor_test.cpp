@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "archive_fixture.h"
+#include "field_text.h"
+#include "key_status.h"
+#include "pc_keys.h"
 
 namespace archive {
 namespace {
@@ -13,16 +16,20 @@ namespace {
 using console::Cell;
 using console::extendedKey;
 using console::Key;
-using console::ScriptedKeyboard;
-using Sound = console::RecordingSpeaker::Sound;
-using testing::ArchiveFixture;
+using mlogtest::ScriptedKeyboard;
+using Sound = mlogtest::RecordingSpeaker::Sound;
+using mlogtest::ArchiveFixture;
 
 const Key enter = "\r", esc = "\x1b", backspace = "\b", tab = "\t";
-const Key f1 = extendedKey(59), f10 = extendedKey(68), up = extendedKey(72), down = extendedKey(80);
-const Key home = extendedKey(71), end = extendedKey(79), left = extendedKey(75),
-          right = extendedKey(77);
-const Key del = extendedKey(83), ins = extendedKey(82), pgUp = extendedKey(73);
-const Key altN = extendedKey(49), altD = extendedKey(32), shiftTab = extendedKey(15);
+namespace scan_code = console::scan_code;
+const Key f1 = extendedKey(scan_code::f1), f10 = extendedKey(scan_code::f10),
+          up = extendedKey(scan_code::up), down = extendedKey(scan_code::down);
+const Key home = extendedKey(scan_code::home), end = extendedKey(scan_code::end),
+          left = extendedKey(scan_code::left), right = extendedKey(scan_code::right);
+const Key del = extendedKey(scan_code::del), ins = extendedKey(scan_code::insert),
+          pgUp = extendedKey(scan_code::pageUp);
+const Key altN = extendedKey(scan_code::altN), altD = extendedKey(scan_code::altD),
+          shiftTab = extendedKey(scan_code::shiftTab);
 
 const Sound beep{0, 0}, fieldFull{5000, 0.05}, pastTheField{110, 2};
 

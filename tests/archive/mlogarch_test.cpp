@@ -1,80 +1,37 @@
 // The real mlogarch in a pseudo-terminal, in a workspace of its own: what
 // the user sees at the places of each screen, and what happens to the files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
-#include "pty_screen.h"
+#include "file_helpers.h"
+#include "mlogarch_workspace.h"
 
 namespace archive {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using mlogtest::put;
+using mlogtest::slurp;
 
 const std::string enter = "\r";
 const std::string esc = "\x1b";
 const std::string f10 = "\x1b[21~";
-constexpr auto patience = 5s;
 
-// Cells of the main program's screen image: '#' in 14 on 5.
-constexpr char imageChar = '#';
-constexpr int imageFore = 14, imageBack = 5;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class Mlogarch : public ::testing::Test {
+class Mlogarch : public mlogtest::MlogarchWorkspace {
  protected:
-  fs::path dir = fs::temp_directory_path() / ("mlogarch_test_" + std::to_string(::getpid()));
-  fs::path data = dir / "mntdata";
-  fs::path driveA = dir / "drive-a";
-  std::unique_ptr<harness::PtyScreen> app;
+  Mlogarch() : MlogarchWorkspace("mlogarch_test") {}
 
   void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(data);
-    fs::create_directories(driveA);
-    std::ofstream(data / "LOG.DAT", std::ios::binary) << "1,03/12/1990,Oil and filter\r\n";
-    std::ofstream(data / "FUEL.DAT", std::ios::binary) << "1,03/14/1990,12.4\r\n";
-    std::ofstream(data / "NOTES.TXT", std::ios::binary) << "not a data file\r\n";
-    std::string image{'\xFD', '\x00', '\xB8', '\x00', '\x00', '\xA0', '\x0F'};
-    for (int cell = 0; cell < 2000; ++cell)
-      image += {imageChar, static_cast<char>(imageFore | imageBack << 4)};
-    std::ofstream(dir / "mlogmain.scc", std::ios::binary) << image;
-    ::unsetenv("COMSPEC");  // mlogcmd beside mlogarch runs the scripts
-  }
-  void TearDown() override {
-    app.reset();
-    fs::remove_all(dir);
+    MlogarchWorkspace::SetUp();
+    put(data / "LOG.DAT", "1,03/12/1990,Oil and filter\r\n");
+    put(data / "FUEL.DAT", "1,03/14/1990,12.4\r\n");
+    put(data / "NOTES.TXT", "not a data file\r\n");
   }
 
-  void start(const fs::path& drive) {
-    app = std::make_unique<harness::PtyScreen>(harness::PtyOptions{
-        .argv = {harness::builtProgram("mlogarch")},
-        .env = {{"MLOG_DRIVE_A", drive.string()}},
-        .workingDir = dir.string()});
-  }
-  void start() { start(driveA); }
-
-  // `text` (code page 437) stands at (row, col).
-  bool shows(int row, int col, const std::string& text) {
-    return app->waitUntil(
-        [&] { return app->rowCp437(row).compare(static_cast<std::size_t>(col - 1), text.size(), text) == 0; },
-        patience);
-  }
   bool anywhere(const std::string& text) {
     return app->waitUntil(
         [&] {
@@ -89,7 +46,6 @@ class Mlogarch : public ::testing::Test {
     EXPECT_EQ(app->cell(row, col).bgIndex(), back) << "at row " << row << ", column " << col;
   }
 
-  bool atMenu() { return shows(5, 23, "Backup or Restore data files ? "); }
   bool atFileName() { return shows(5, 23, "Enter DOS file name(s) to backup"); }
   bool atBackupDrive() { return shows(6, 25, "backup to A or B ==> "); }
   bool atRestoreDrive() { return shows(6, 25, "restore from A or B ==> "); }
@@ -144,7 +100,7 @@ TEST_F(Mlogarch, MenuWindowAndLegendStandCellForCell) {
   for (int row = 1; row <= 12; ++row)
     for (int col = 1; col <= 80; ++col)
       if (auto want = wantAt(row, col)) {
-        const harness::ScreenCell cell = app->cell(row, col);
+        const mlogtest::ScreenCell cell = app->cell(row, col);
         EXPECT_EQ(cell.codepoint, want->glyph) << "at row " << row << ", column " << col;
         EXPECT_EQ(cell.fgIndex(), want->fore) << "at row " << row << ", column " << col;
         EXPECT_EQ(cell.bgIndex(), want->back) << "at row " << row << ", column " << col;
@@ -154,7 +110,7 @@ TEST_F(Mlogarch, MenuWindowAndLegendStandCellForCell) {
   for (int line = 0; line < 3; ++line)
     for (std::size_t i = 0; i < legend[line].size(); ++i) {
       const int row = 21 + line, col = 4 + static_cast<int>(i);
-      const harness::ScreenCell cell = app->cell(row, col);
+      const mlogtest::ScreenCell cell = app->cell(row, col);
       EXPECT_EQ(cell.codepoint, legend[line][i]) << "at row " << row << ", column " << col;
       EXPECT_EQ(cell.fgIndex(), 10) << "at row " << row << ", column " << col;
       EXPECT_EQ(cell.bgIndex(), line == 0 ? 0 : 2) << "at row " << row << ", column " << col;
@@ -292,7 +248,12 @@ TEST_F(Mlogarch, UnreadableDisketteEndsAfterAKeyWithoutCopying) {
   app->send("x");
   EXPECT_EQ(app->exitCode(patience), 0);
   EXPECT_EQ(slurp(notAFolder), "no file system");
-  EXPECT_TRUE(shows(9, 23, "Diskette not formatted !")) << "the screen is not cleared at the end";
+  // The screen is not cleared at the end; the reason goes below it, which
+  // moves the picture up by the one line it takes.
+  EXPECT_TRUE(anywhere("Diskette not formatted !")) << "the screen is not cleared at the end";
+  EXPECT_NE(app->transcript().find("mlogarch: cannot list a: test.txt in " + notAFolder.string() +
+                                   ": Device I/O error\r\n"),
+            std::string::npos);
 }
 
 TEST_F(Mlogarch, MissingMainScreenLeavesThePromptBehind) {

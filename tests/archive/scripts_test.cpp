@@ -2,59 +2,38 @@
 
 #include <gtest/gtest.h>
 
-#include "file_helpers.h"
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "dos_drives.h"
-#include "test_backend.h"
+#include "fake_interpreter.h"
+#include "file_helpers.h"
+#include "temp_folder.h"
+#include "test_console.h"
 
 namespace archive {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::namesIn;
-using testing_support::put;
-using testing_support::slurp;
+using mlogtest::slurp;
 
-struct ScriptsFixture : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("scripts_test_" + std::to_string(::getpid()));
+// Drive A is diskette/ in the workspace; a stand-in interpreter records
+// the command lines.
+struct ScriptsFixture : ::testing::Test, mlogtest::TestConsole {
+  mlogtest::TempFolder dir{"scripts_test"};
   fs::path diskette = dir / "a";
-  console::ScriptedKeyboard keyboard;
-  console::RecordingSpeaker speaker;
-  console::NullDisplay display;
-  console::ErrorDispatch errors;
-  console::TextConsole con{keyboard, speaker, display, errors};
-  std::unique_ptr<console::DosServices> dos;
-  std::unique_ptr<ArchiveState> state;
-  fs::path record = dir / "argv.txt";
+  mlogtest::FakeInterpreter interpreter{dir};
+  console::DosServices dos{con, dos::DriveMap(diskette, "", dir / "cwd")};
+  ArchiveState state{con, dos};
 
-  void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(dir / "cwd");
-    dos = std::make_unique<console::DosServices>(con, dos::DriveMap(diskette, "", dir / "cwd"));
-    state = std::make_unique<ArchiveState>(con, *dos);
-    // A stand-in interpreter that records the arguments it was given.
-    fs::path fake = dir / "comspec.sh";
-    std::ofstream(fake) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > " << record << "\n";
-    fs::permissions(fake, fs::perms::owner_all);
-    ::setenv("COMSPEC", fake.c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("COMSPEC");
-    fs::remove_all(dir);
-  }
+  void SetUp() override { fs::create_directories(dir / "cwd"); }
 };
 
 TEST_F(ScriptsFixture, ScriptsAreRewrittenWholeWhateverTheyHeldBefore) {
   std::ofstream(dir / "cwd" / "mlogback.bat") << std::string(5000, 'x');
   std::ofstream(dir / "cwd" / "MLOGREST.BAT") << "old";
-  writeBackupScript(*state);
-  writeRestoreScript(*state);
+  writeBackupScript(state);
+  writeRestoreScript(state);
   std::string backup = slurp(dir / "cwd" / "mlogback.bat");
   std::string restore = slurp(dir / "cwd" / "MLOGREST.BAT");  // found whatever its case
   EXPECT_EQ(backup.size(), 272u);
@@ -72,18 +51,18 @@ TEST_F(ScriptsFixture, ScriptsAreRewrittenWholeWhateverTheyHeldBefore) {
 TEST_F(ScriptsFixture, CommandLinesJoinScriptDriveAndNameUnchanged) {
   struct Case { bool backup; std::string drive, spec, expected; };
   fs::create_directories(diskette);
-  for (const Case& c : {Case{true, "a", "LOG.DAT", "[/C]\n[mlogback.bat a LOG.DAT]\n"},
-                        Case{false, "B", "LOG.DAT", "[/C]\n[mlogrest.bat B LOG.DAT]\n"},
-                        Case{false, "b", "A B  ", "[/C]\n[mlogrest.bat b A B  ]\n"},
-                        Case{true, "A", "", "[/C]\n[mlogback.bat A ]\n"}}) {
+  for (const Case& c : {Case{true, "a", "LOG.DAT", "[/C][mlogback.bat a LOG.DAT]\n"},
+                        Case{false, "B", "LOG.DAT", "[/C][mlogrest.bat B LOG.DAT]\n"},
+                        Case{false, "b", "A B  ", "[/C][mlogrest.bat b A B  ]\n"},
+                        Case{true, "A", "", "[/C][mlogback.bat A ]\n"}}) {
     errors.install([] { return console::Resume::next; });
-    state->driveLetter = c.drive;
-    state->fileSpec = c.spec;
-    state->textFore = 0;
-    state->textBack = 2;
-    fs::remove(record);
-    c.backup ? runBackupScript(*state) : runRestoreScript(*state);
-    EXPECT_EQ(slurp(record), c.expected);
+    state.driveLetter = c.drive;
+    state.fileSpec = c.spec;
+    state.textFore = 0;
+    state.textBack = 2;
+    interpreter.forget();
+    c.backup ? runBackupScript(state) : runRestoreScript(state);
+    EXPECT_EQ(interpreter.calls(), c.expected);
     EXPECT_EQ(con.attribute(), 0x20);
     EXPECT_FALSE(display.handedOver);  // taken back after the run
   }
@@ -100,28 +79,28 @@ TEST_F(ScriptsFixture, DriveProbeOutcomesGoThroughTheTrap) {
     if (errors.currentError() == console::dos_error::fileNotFound) return console::Resume::next;
     return console::Resume::end;
   });
-  state->driveLetter = "a";
-  state->fileSpec = "X";
-  runBackupScript(*state);
+  state.driveLetter = "a";
+  state.fileSpec = "X";
+  runBackupScript(state);
   EXPECT_EQ(seen, (std::vector<int>{71, 53}));
-  EXPECT_TRUE(fs::exists(record));
+  EXPECT_TRUE(interpreter.called());
 
   // A diskette with test.txt: listed, no error.
   seen.clear();
-  fs::remove(record);
+  interpreter.forget();
   std::ofstream(diskette / "TEST.TXT") << "x";
-  runBackupScript(*state);
+  runBackupScript(state);
   EXPECT_TRUE(seen.empty());
-  EXPECT_TRUE(fs::exists(record));
+  EXPECT_TRUE(interpreter.called());
 
   // An unreadable diskette: the trap ends the program and no script runs.
   seen.clear();
-  fs::remove(record);
+  interpreter.forget();
   fs::remove_all(diskette);
   std::ofstream(diskette) << "not a folder";
-  EXPECT_THROW(runBackupScript(*state), console::ProgramEnd);
+  EXPECT_THROW(runBackupScript(state), console::ProgramEnd);
   EXPECT_EQ(seen, (std::vector<int>{57}));
-  EXPECT_FALSE(fs::exists(record));
+  EXPECT_FALSE(interpreter.called());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "chart_library.h"
 
 using namespace graphics;
-using namespace chart_testing;
+using namespace mlogtest;
 
 namespace {
 

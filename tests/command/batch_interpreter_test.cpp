@@ -2,21 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "file_helpers.h"
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+
+#include "file_helpers.h"
+#include "temp_folder.h"
 
 namespace command {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::namesIn;
-using testing_support::put;
-using testing_support::slurp;
+using mlogtest::put;
+using mlogtest::slurp;
 
 TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
   struct Case {
@@ -66,10 +63,10 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
       {"a batch file named in a batch file takes its place", "@echo off\r\nnext %2\r\necho never\r\n",
        "in next with y\r\n", 0, nullptr},
   };
-  fs::path dir = fs::temp_directory_path() / ("batch_interpreter_" + std::to_string(::getpid()));
+  const mlogtest::TempFolder dir("batch_interpreter");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(dir);
+    dir.clear();
     fs::path cwd = dir / "cwd";
     fs::create_directories(cwd / "empty/sub");
     put(cwd / "full/f.txt", "file");
@@ -82,7 +79,6 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
     EXPECT_EQ(out.text(), c.output);
     if (c.check) c.check(cwd);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

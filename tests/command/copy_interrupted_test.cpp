@@ -1,21 +1,19 @@
 // mlogcmd killed in the middle of a COPY of big files: every target holds
 // either its old or its new content, whole.
 #include <gtest/gtest.h>
-
-#include "file_helpers.h"
+#include <signal.h>
 
 #include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "file_helpers.h"
 #include "run_program.h"
+#include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::namesIn;
-using testing_support::put;
-using testing_support::slurp;
+using mlogtest::slurp;
 
 constexpr int fileCount = 10;
 constexpr std::size_t newSize = 8 << 20;
@@ -28,11 +26,11 @@ int temporaryFiles(const fs::path& folder) {
 }
 
 TEST(CopyInterrupted, EveryTargetIsOldOrNewWhole) {
-  fs::path dir = fs::temp_directory_path() / ("copy_interrupted_" + std::to_string(::getpid()));
+  const mlogtest::TempFolder dir("copy_interrupted");
   // Killed when the first, a middle and the last temporary file shows.
   for (int killAt : {1, fileCount / 2, fileCount}) {
     SCOPED_TRACE(killAt);
-    fs::remove_all(dir);
+    dir.clear();
     fs::create_directories(dir / "src");
     fs::create_directories(dir / "dst");
     for (int i = 0; i < fileCount; ++i) {
@@ -40,7 +38,7 @@ TEST(CopyInterrupted, EveryTargetIsOldOrNewWhole) {
       std::ofstream(dir / "src" / name, std::ios::binary) << std::string(newSize, static_cast<char>('a' + i));
       std::ofstream(dir / "dst" / name, std::ios::binary) << "old " << i;
     }
-    testing_support::Program copy(MLOGCMD_PATH, {"/C", "copy", "src\\*.*", "dst"}, dir, {});
+    mlogtest::Program copy(MLOGCMD_PATH, {"/C", "copy", "src\\*.*", "dst"}, {.folder = dir});
     for (int polls = 0; polls < 20000 && temporaryFiles(dir / "dst") < killAt; ++polls) {
       if (::kill(copy.pid(), 0) != 0) break;
       std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -56,7 +54,6 @@ TEST(CopyInterrupted, EveryTargetIsOldOrNewWhole) {
       EXPECT_TRUE(old || whole) << name << " holds " << content.size() << " bytes";
     }
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,26 +2,21 @@
 // real folders: what is printed and what the files hold afterwards.
 #include <gtest/gtest.h>
 
-#include "file_helpers.h"
-#include "script_workspace.h"
-#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 
-#include "dos_drives.h"
+#include "file_helpers.h"
 #include "run_program.h"
-#include "scripts.h"
-#include "test_backend.h"
+#include "script_workspace.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::namesIn;
-using testing_support::put;
-using testing_support::slurp;
+using mlogtest::namesIn;
+using mlogtest::put;
+using mlogtest::slurp;
 
 const std::string cls = "\x1b[2J\x1b[H";
 
@@ -44,18 +39,19 @@ std::string prompt(const std::string& message, char key) {
   return crlf({"", message}) + "Abort, Retry, Fail?" + key + "\r\n";
 }
 
-struct ScriptRuns : testing_support::ScriptWorkspace {
+struct ScriptRuns : mlogtest::ScriptWorkspace {
   ScriptRuns() : ScriptWorkspace("script_runs") {}
 
-  // A small tmpfs as the diskette; false when this system cannot mount one.
-  bool mountDiskette(const std::string& options) { return mountTmpfs(diskette, options); }
-
   // The diskette folder is drive `drive` (A or B); any other: no drive set.
-  testing_support::ProgramRun run(const std::string& line, char drive, const std::string& keys = {}) {
-    return testing_support::runProgram(MLOGCMD_PATH, {"/C", line}, data,
-                                       {{"MLOG_DRIVE_A", drive == 'A' ? diskette.string() : "<unset>"},
-                                        {"MLOG_DRIVE_B", drive == 'B' ? diskette.string() : "<unset>"}},
-                                       keys);
+  // As root, `user` runs mlogcmd as that ordinary user instead.
+  mlogtest::ProgramRun run(const std::string& line, char drive, const std::string& keys = {},
+                           std::optional<uid_t> user = {}) {
+    auto driveIf = [&](char letter) { return drive == letter ? std::optional(diskette.string()) : mlogtest::unset; };
+    return mlogtest::runProgram(MLOGCMD_PATH, {"/C", line},
+                                {.folder = data,
+                                 .env = {{"MLOG_DRIVE_A", driveIf('A')}, {"MLOG_DRIVE_B", driveIf('B')}},
+                                 .input = keys,
+                                 .user = user});
   }
 };
 
@@ -157,26 +153,38 @@ TEST_F(ScriptRuns, BackupsAndRestoresOfEveryKind) {
   }
 }
 
+// What a write-protected diskette is to the host: a read-only file system.
 TEST_F(ScriptRuns, BackupToAWriteProtectedDisketteKeepsTheOldFiles) {
-  if (::geteuid() == 0) {
-    // Permissions do not stop root: a read-only file system does.
-    if (!mountDiskette("size=1m")) GTEST_SKIP() << "cannot mount a tmpfs here";
-    put(diskette / "mntdata/LOG.DAT", "old log");
-    ASSERT_EQ(::mount("tmpfs", diskette.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0);
-  } else {
-    put(diskette / "mntdata/LOG.DAT", "old log");
-    fs::permissions(diskette / "mntdata", fs::perms::owner_read | fs::perms::owner_exec);
-  }
+  if (auto mounted = mountTmpfs(diskette, "size=1m"); !mounted) GTEST_SKIP() << mounted.why;
+  put(diskette / "mntdata/LOG.DAT", "old log");
+  auto readOnly = mlogtest::remountReadOnly(diskette, "size=1m");
+  ASSERT_TRUE(readOnly) << readOnly.why;
   put(data / "mntdata/LOG.DAT", "new log");
   auto result = run("mlogback.bat a LOG.DAT", 'A', "F");
   EXPECT_EQ(result.out, cls + prompt("Write protect error writing drive A", 'F') +
                             crlf({"        0 file(s) copied"}) + backupBad);
   EXPECT_EQ(slurp(diskette / "mntdata/LOG.DAT"), "old log");
-  if (::geteuid() != 0) fs::permissions(diskette / "mntdata", fs::perms::owner_all, fs::perm_options::add);
+}
+
+// A diskette folder the user may read but not write is refused the same way.
+// Permissions do not stop root, so as root mlogcmd runs as nobody.
+TEST_F(ScriptRuns, BackupToADisketteFolderWithoutWritePermissionKeepsTheOldFiles) {
+  constexpr uid_t nobody = 65534;
+  const std::optional<uid_t> user = ::geteuid() == 0 ? std::optional(nobody) : std::nullopt;
+  put(diskette / "mntdata/LOG.DAT", "old log");
+  put(data / "mntdata/LOG.DAT", "new log");
+  using fs::perms;
+  fs::permissions(diskette / "mntdata", perms::owner_read | perms::owner_exec | perms::group_read |
+                                            perms::group_exec | perms::others_read | perms::others_exec);
+  fs::permissions(dir, perms::others_read | perms::others_exec, fs::perm_options::add);  // for nobody
+  auto result = run("mlogback.bat a LOG.DAT", 'A', "F", user);
+  EXPECT_EQ(result.out, cls + prompt("Write protect error writing drive A", 'F') +
+                            crlf({"        0 file(s) copied"}) + backupBad);
+  EXPECT_EQ(slurp(diskette / "mntdata/LOG.DAT"), "old log");
 }
 
 TEST_F(ScriptRuns, BackupToAFullDisketteLeavesTheOldFileAndNoTemporaryFile) {
-  if (!mountDiskette("size=256k")) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (auto mounted = mountTmpfs(diskette, "size=256k"); !mounted) GTEST_SKIP() << mounted.why;
   put(diskette / "mntdata/LOG.DAT", "old log");
   put(data / "mntdata/LOG.DAT", std::string(1 << 20, 'n'));
   put(data / "mntdata/A.DAT", "small");

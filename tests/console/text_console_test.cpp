@@ -2,24 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "test_backend.h"
+#include "test_console.h"
 
 namespace console {
 namespace {
 
-struct ConsoleFixture : ::testing::Test {
-  ScriptedKeyboard keyboard;
-  RecordingSpeaker speaker;
-  NullDisplay display;
-  ErrorDispatch errors;
-  TextConsole con{keyboard, speaker, display, errors};
-
-  std::string rowText(int row, int from = 1, int to = screenCols) {
-    std::string text;
-    for (int col = from; col <= to; ++col) text += static_cast<char>(con.video().cell(row, col).ch);
-    return text;
-  }
-};
+struct ConsoleFixture : ::testing::Test, mlogtest::TestConsole {};
 
 TEST_F(ConsoleFixture, PrintLineWritesInCurrentColoursAndEndsTheLine) {
   con.color(14, 1);
@@ -42,15 +30,15 @@ TEST_F(ConsoleFixture, ColourAttributesBlinkAndDarkBackgrounds) {
 TEST_F(ConsoleFixture, TooLongTextStartsOnANewLineUnlessInColumnOne) {
   con.locate(3, 75);
   con.printLine("abcdefgh");
-  EXPECT_EQ(rowText(4, 1, 8), "abcdefgh");
+  EXPECT_EQ(text(4, 1, 8), "abcdefgh");
   EXPECT_EQ(con.video().cell(3, 75).ch, 0);
   EXPECT_EQ(con.row(), 5);
 
   // From column 1 no blank line comes first; the text wraps onto the next row.
   con.locate(10, 1);
   con.printLine(std::string(81, 'y'));
-  EXPECT_EQ(rowText(10), std::string(80, 'y'));
-  EXPECT_EQ(rowText(11, 1, 2), std::string("y") + '\0');
+  EXPECT_EQ(text(10), std::string(80, 'y'));
+  EXPECT_EQ(text(11, 1, 2), std::string("y") + '\0');
   EXPECT_EQ(con.row(), 12);
   EXPECT_EQ(con.col(), 1);
 }
@@ -74,14 +62,14 @@ TEST_F(ConsoleFixture, EndingALineOnRow24Or25ScrollsRowsOneTo24Only) {
     con.color(0, 3);
     con.locate(startRow, 1);
     con.printLine(startRow == 24 ? "last" : "bottom");
-    EXPECT_EQ(rowText(1, 1, 6), "second") << startRow;
+    EXPECT_EQ(text(1, 1, 6), "second") << startRow;
     EXPECT_EQ(con.row(), 24);
     EXPECT_EQ(con.video().cell(24, 80), (Cell{' ', 0x30})) << "new row in current colours";
     if (startRow == 24) {
-      EXPECT_EQ(rowText(23, 1, 4), "last");
+      EXPECT_EQ(text(23, 1, 4), "last");
     }
-    EXPECT_EQ(rowText(25, 1, 6), startRow == 24 ? "status" : "bottom");
-    EXPECT_EQ(rowText(24, 1, 6), std::string(6, ' '));
+    EXPECT_EQ(text(25, 1, 6), startRow == 24 ? "status" : "bottom");
+    EXPECT_EQ(text(24, 1, 6), std::string(6, ' '));
   }
 }
 
@@ -92,7 +80,7 @@ TEST_F(ConsoleFixture, ClsBlanksRowsOneTo24AndKeepsRow25) {
   con.locate(10, 10);
   con.cls();
   EXPECT_EQ(con.video().cell(24, 80), (Cell{' ', 0x20}));
-  EXPECT_EQ(rowText(25, 1, 4), "keep");
+  EXPECT_EQ(text(25, 1, 4), "keep");
   EXPECT_EQ(con.row(), 1);
   EXPECT_EQ(con.col(), 1);
 }
@@ -122,9 +110,17 @@ TEST_F(ConsoleFixture, TrapRetryRunsTheFailingOperationAgain) {
   EXPECT_EQ(errors.currentError(), 0);
 }
 
-TEST_F(ConsoleFixture, TrapEndThrowsProgramEnd) {
+// The end keeps the text of the error it came on, for the program to tell;
+// after the trap is uninstalled an error reaches the caller unchanged.
+TEST_F(ConsoleFixture, TrapEndThrowsProgramEndWithItsReason) {
   errors.install([] { return Resume::end; });
+  EXPECT_EQ(errors.endReason(), "");
   EXPECT_THROW(con.locate(0, 0), ProgramEnd);
+  EXPECT_EQ(errors.endReason(), "DOS error 5");
+  EXPECT_THROW(errors.run([] { throw DosError(61, "cannot write X in /: Disk full"); }), ProgramEnd);
+  EXPECT_EQ(errors.endReason(), "cannot write X in /: Disk full");
+  errors.uninstall();
+  EXPECT_THROW(con.locate(0, 0), DosError);
 }
 
 TEST_F(ConsoleFixture, PollShowsChangesBeforeReadingAKey) {
@@ -133,7 +129,7 @@ TEST_F(ConsoleFixture, PollShowsChangesBeforeReadingAKey) {
   con.printLine("x");
   EXPECT_EQ(con.pollKey(), "a");
   EXPECT_EQ(display.frames, 1);
-  EXPECT_THROW(con.pollKey(), ScriptExhausted);
+  EXPECT_THROW(con.pollKey(), mlogtest::ScriptExhausted);
   EXPECT_EQ(display.frames, 1) << "nothing changed, nothing shown";
 }
 

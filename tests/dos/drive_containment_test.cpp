@@ -2,12 +2,12 @@
 // named with a trailing slash once let "mntdata\..\..\" reach the folder
 // above it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "dos_error.h"
 #include "dos_paths.h"
+#include "temp_folder.h"
 
 namespace dos {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DriveContainment, DotDotStopsAtTheDriveRoot) {
-  fs::path top = fs::temp_directory_path() / ("drive_containment_" + std::to_string(::getpid()));
+  const mlogtest::TempFolder top("drive_containment");
   fs::create_directories(top / "a/mntdata/SUB");
   fs::create_directories(top / "OUTSIDE");
   for (std::string root : {(top / "a").string(), (top / "a").string() + "/", (top / "a").string() + "//"}) {
@@ -32,7 +32,6 @@ TEST(DriveContainment, DotDotStopsAtTheDriveRoot) {
       }
     }
   }
-  fs::remove_all(top);
 }
 
 }  // namespace

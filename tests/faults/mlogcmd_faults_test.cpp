@@ -4,7 +4,6 @@
 // done, and never leaves a good file truncated.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,31 +16,33 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::namesIn;
-using testing_support::put;
-using testing_support::slurp;
+using mlogtest::namesIn;
+using mlogtest::put;
+using mlogtest::slurp;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-struct MlogcmdFaults : testing_support::ScriptWorkspace {
+struct MlogcmdFaults : mlogtest::ScriptWorkspace {
   MlogcmdFaults() : ScriptWorkspace("mlogcmd_faults") {}
 
   void SetUp() override {
     ScriptWorkspace::SetUp();
     fs::create_directories(diskette / "mntdata");
   }
-  std::map<std::string, std::string> driveA() const {
-    return {{"MLOG_DRIVE_A", diskette.string()}, {"MLOG_DRIVE_B", "<unset>"}};
+  mlogtest::ProgramOptions inData(mlogtest::Environment changes = {}) const {
+    mlogtest::Environment env = {{"MLOG_DRIVE_A", diskette.string()}, {"MLOG_DRIVE_B", mlogtest::unset}};
+    for (auto& [name, value] : changes) env[name] = value;
+    return {.folder = data, .env = env};
   }
 };
 
 TEST_F(MlogcmdFaults, RestoreToAFullDiskKeepsTheLocalFileAndNoTemporaryFile) {
-  if (!mountTmpfs(data / "mntdata", "size=256k")) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (auto mounted = mountTmpfs(data / "mntdata", "size=256k"); !mounted) GTEST_SKIP() << mounted.why;
   put(data / "mntdata/LOG.DAT", "local log");
   put(diskette / "mntdata/A.DAT", "small");
   put(diskette / "mntdata/LOG.DAT", std::string(1 << 20, 'n'));
 
-  auto run = testing_support::runProgram(MLOGCMD_PATH, {"/C", "mlogrest.bat a *.DAT"}, data, driveA());
+  auto run = mlogtest::runProgram(MLOGCMD_PATH, {"/C", "mlogrest.bat a *.DAT"}, inData());
   ASSERT_FALSE(run.timedOut);
   EXPECT_TRUE(contains(run.out, "Insufficient disk space")) << run.out;
   EXPECT_TRUE(contains(run.out, "Restore terminated ....")) << run.out;
@@ -59,7 +60,7 @@ TEST_F(MlogcmdFaults, DisketteRemovedInTheMiddleOfACopyIsNoBackup) {
   put(data / "mntdata/C.DAT", "third");
   put(diskette / "mntdata/B.DAT", "old b");
 
-  testing_support::Program backup(MLOGCMD_PATH, {"/C", "mlogback.bat a *.DAT"}, data, driveA());
+  mlogtest::Program backup(MLOGCMD_PATH, {"/C", "mlogback.bat a *.DAT"}, inData());
   int feed = -1;
   for (int tries = 0; tries < 10000 && feed < 0; ++tries) {
     feed = ::open((data / "mntdata/B.DAT").c_str(), O_WRONLY | O_NONBLOCK);  // fails until mlogcmd reads
@@ -93,10 +94,8 @@ TEST_F(MlogcmdFaults, ClosedStandardInputNeverHangs) {
                         Case{"mlogback.bat a LOG.DAT", true, "Press any key to continue . . .\r\n"},
                         Case{"mlogrest.bat a NONE.DAT", true, "Press any key to continue . . .\r\n"}}) {
     SCOPED_TRACE(c.line);
-    auto env = driveA();
-    if (!c.driveSet) env["MLOG_DRIVE_A"] = "<unset>";
-    auto run = testing_support::runProgram("/bin/sh", {"-c", "exec \"$0\" /C \"$1\" 0<&-", MLOGCMD_PATH, c.line},
-                                           data, env);
+    auto run = mlogtest::runProgram("/bin/sh", {"-c", "exec \"$0\" /C \"$1\" 0<&-", MLOGCMD_PATH, c.line},
+                                    c.driveSet ? inData() : inData({{"MLOG_DRIVE_A", mlogtest::unset}}));
     ASSERT_FALSE(run.timedOut);
     EXPECT_TRUE(contains(run.out, c.ends)) << run.out;
   }

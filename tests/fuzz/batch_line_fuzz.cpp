@@ -17,11 +17,15 @@
 #include "batch_interpreter.h"
 #include "dos_names.h"
 #include "dos_paths.h"
+#include "file_helpers.h"
 #include "key_source.h"
 #include "session.h"
 #include "teletype.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
+using mlogtest::put;
+using mlogtest::slurp;
 
 namespace {
 
@@ -76,25 +80,14 @@ void pathParses(std::string_view text) {
   check(path.last.find('\\') == std::string::npos);
 }
 
-void put(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // outside/ holds a secret; c/ is drive C: with the current folder c/data,
 // a/ is drive A:, named with a trailing slash as a user may set it; B: has
 // no folder.
 struct Sandbox {
-  fs::path top;
-  Sandbox() {
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    top = base / ("batch_line_fuzz_" + std::to_string(::getpid()));
-  }
-  ~Sandbox() { fs::remove_all(top); }
+  mlogtest::TempFolder top{"batch_line_fuzz",
+                           fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()};
   void reset() {
-    fs::remove_all(top);
+    top.clear();
     fs::create_directories(top / "outside");
     fs::create_directories(top / "c/data/mntdata/SUB");
     fs::create_directories(top / "a/mntdata");

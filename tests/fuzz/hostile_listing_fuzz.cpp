@@ -4,8 +4,6 @@
 // the terminal hold no control byte but the renderer's own (CSI sequences,
 // CR, LF), and are valid UTF-8 without C1 controls. A name full of escapes
 // shows as code page 437 glyphs, never as terminal control.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,9 +14,9 @@
 #include "dos_drives.h"
 #include "dos_error.h"
 #include "dos_services.h"
+#include "temp_folder.h"
 #include "terminal_renderer.h"
-#include "test_backend.h"
-#include "text_console.h"
+#include "test_console.h"
 
 namespace fs = std::filesystem;
 
@@ -60,21 +58,12 @@ void checkTerminalBytes(std::string_view out) {
   }
 }
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    path = base / ("hostile_listing_fuzz_" + std::to_string(::getpid()));
-  }
-  ~Folder() { fs::remove_all(path); }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Folder folder;
-  fs::remove_all(folder.path);
-  fs::create_directories(folder.path);
+  static const mlogtest::TempFolder folder("hostile_listing_fuzz",
+                                           fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+  folder.clear();
 
   // Names are the input cut at "/" and NUL, the two bytes no host name
   // holds, and at 255 bytes. An odd first byte makes a folder.
@@ -87,18 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at = end + 1;
     if (name.empty() || name == "." || name == "..") continue;
     if (static_cast<unsigned char>(name[0]) & 1)
-      fs::create_directory(folder.path / name);
+      fs::create_directory(folder.path() / name);
     else
-      std::ofstream(folder.path / name) << "x";
+      std::ofstream(folder.path() / name) << "x";
     names.push_back(name);
   }
 
-  console::ScriptedKeyboard keyboard;
-  console::RecordingSpeaker speaker;
-  console::NullDisplay display;
-  console::ErrorDispatch errors;
-  console::TextConsole con(keyboard, speaker, display, errors);
-  console::DosServices dos(con, dos::DriveMap(folder.path, "", folder.path));
+  mlogtest::TestConsole console;
+  console::TextConsole& con = console.con;
+  console::DosServices dos(con, dos::DriveMap(folder.path(), "", folder.path()));
   for (const char* spec : {"A:*.*", "A:", "A: test.txt", "A:*"}) {
     try {
       dos.listDirectory(spec);

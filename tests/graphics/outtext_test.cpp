@@ -4,8 +4,9 @@
 #include "graphics_fixture.h"
 
 using namespace graphics;
-using chart_testing::find_text;
-using chart_testing::picture_of;
+using mlogtest::find_text;
+using mlogtest::GraphicsTest;
+using mlogtest::picture_of;
 
 namespace {
 

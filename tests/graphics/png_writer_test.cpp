@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "chart_picture.h"
 #include "png_writer.h"
 #include "raster.h"
+#include "temp_folder.h"
 
 using namespace graphics;
 
 namespace {
 
 TEST(PngWriterTest, WritesEveryPixelInItsColour) {
-  const auto path = std::filesystem::temp_directory_path() / ("mlog_png_" + std::to_string(::getpid()) + ".png");
+  const mlogtest::TempFolder folder("mlog_png");
+  const auto path = folder / "picture.png";
   for (int colours : {2, 16}) {
     Framebuffer fb(37, 11, colours);  // a width that is no multiple of 8 pixels
     fb.rgb = {0x000000, 0xFFFFFF, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -21,11 +20,10 @@ TEST(PngWriterTest, WritesEveryPixelInItsColour) {
       for (int x = 0; x < fb.width; ++x) fb.set(x, y, (x * 7 + y * 3) % colours);
     std::string error;
     ASSERT_TRUE(write_png(path.string(), fb, error)) << error;
-    const auto pic = chart_testing::read_png(path.string());
+    const auto pic = mlogtest::read_png(path.string());
     ASSERT_TRUE(pic);
-    EXPECT_EQ(pic->rgb, chart_testing::picture_of(fb).rgb) << colours << " colours";
+    EXPECT_EQ(pic->rgb, mlogtest::picture_of(fb).rgb) << colours << " colours";
   }
-  std::filesystem::remove(path);
 }
 
 TEST(PngWriterTest, AFileThatCannotBeMadeIsReported) {

@@ -4,6 +4,7 @@
 #include "graphics_fixture.h"
 
 using namespace graphics;
+using mlogtest::GraphicsTest;
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -12,9 +11,10 @@
 #include <vector>
 
 #include "chart_picture.h"
-#include "run_mlogbar.h"
+#include "run_program.h"
+#include "temp_folder.h"
 
-using namespace chart_testing;
+using namespace mlogtest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,27 +22,23 @@ namespace {
 const char* const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                 "Jly", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+// The real mlogbar in a folder of its own, standard input at its end, both
+// output streams collected. While it runs, `meanwhile` is called about
+// every 10 ms.
 class MlogbarTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("mlogbar_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   void write_data(const std::string& bytes) const {
     std::ofstream(folder_ / "mlogbar.dat", std::ios::binary) << bytes;
   }
-  MlogbarRun run(const char* adapter = "vga", const std::function<void()>& meanwhile = {}) const {
-    return run_mlogbar(folder_, {{"MLOG_ADAPTER", adapter}, {"MLOG_DISPLAY", "png:" + png().string()}},
-                       meanwhile);
+  ProgramRun run_with(const Environment& env, const std::function<void()>& meanwhile = {}) const {
+    return Program(MLOGBAR_PATH, {}, {.folder = folder_, .env = env}).finish(std::chrono::seconds(30), meanwhile);
+  }
+  ProgramRun run(const char* adapter = "vga", const std::function<void()>& meanwhile = {}) const {
+    return run_with({{"MLOG_ADAPTER", adapter}, {"MLOG_DISPLAY", "png:" + png().string()}}, meanwhile);
   }
   fs::path png() const { return folder_ / "chart.png"; }
 
-  fs::path folder_;
+  TempFolder folder_{"mlogbar_test"};
 };
 
 // The signed column height of each month in a 640x480 chart, in pixels.
@@ -103,8 +99,8 @@ TEST_F(MlogbarTest, DataFilesAsDosWritesThem) {
     fs::remove(folder_ / "mlogbar.dat");
     fs::remove(png());
     if (c.file) write_data(*c.file);
-    const MlogbarRun r = run();
-    EXPECT_EQ(r.exit_code, 0) << c.what;
+    const ProgramRun r = run();
+    EXPECT_EQ(r.exitCode, 0) << c.what;
     EXPECT_EQ(r.out, c.out) << c.what;
     EXPECT_EQ(r.err, "") << c.what;
     const auto pic = read_png(png().string());
@@ -142,7 +138,7 @@ TEST_F(MlogbarTest, EveryAdapterTakesItsOwnPathThroughTheModeSearch) {
   for (const Case& c : cases) {
     fs::remove(png());
     bool opened = false;
-    const MlogbarRun r = run(c.adapter, [&] {
+    const ProgramRun r = run(c.adapter, [&] {
       if (opened) return;
       const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
       if (fd < 0) return;  // no reader yet
@@ -151,7 +147,7 @@ TEST_F(MlogbarTest, EveryAdapterTakesItsOwnPathThroughTheModeSearch) {
       EXPECT_EQ(::write(fd, data, sizeof data - 1), static_cast<ssize_t>(sizeof data - 1));
       ::close(fd);
     });
-    EXPECT_EQ(r.exit_code, 0) << c.adapter;
+    EXPECT_EQ(r.exitCode, 0) << c.adapter;
     EXPECT_EQ(r.out, "") << c.adapter;
     EXPECT_EQ(r.err, c.err) << c.adapter;
     EXPECT_EQ(opened, c.opens_file) << c.adapter;
@@ -172,8 +168,8 @@ TEST_F(MlogbarTest, AChartTheLibraryCannotDrawEndsWithTheMessageAndNoKeyWait) {
   for (const char* data : {"1e39", "5 6 -1e39 7"}) {  // too large for single precision
     fs::remove(png());
     write_data(data);
-    const MlogbarRun r = run();
-    EXPECT_EQ(r.exit_code, 0) << data;
+    const ProgramRun r = run();
+    EXPECT_EQ(r.exitCode, 0) << data;
     EXPECT_EQ(r.out, "Error:  can't draw chart") << data;
     EXPECT_FALSE(fs::exists(png())) << data << ": the chart is never shown";
   }
@@ -181,13 +177,13 @@ TEST_F(MlogbarTest, AChartTheLibraryCannotDrawEndsWithTheMessageAndNoKeyWait) {
 
 TEST_F(MlogbarTest, WithoutAnyDisplayItSaysHowToChooseOne) {
   struct Case {
-    const char* display;
+    std::optional<std::string> display;
     const char* says;
   };
-  for (const Case c : {Case{"", "no display server and no terminal"}, Case{"paper", "MLOG_DISPLAY=paper"}}) {
-    const MlogbarRun r = run_mlogbar(
-        folder_, {{"MLOG_DISPLAY", c.display}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"MLOG_ADAPTER", ""}});
-    EXPECT_EQ(r.exit_code, 0);
+  for (const Case& c : {Case{unset, "no display server and no terminal"}, Case{"paper", "MLOG_DISPLAY=paper"}}) {
+    const ProgramRun r =
+        run_with({{"MLOG_DISPLAY", c.display}, {"DISPLAY", unset}, {"WAYLAND_DISPLAY", unset}, {"MLOG_ADAPTER", unset}});
+    EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("png:FILE.png"), std::string::npos) << r.err;
@@ -202,8 +198,8 @@ namespace {
 // and stays, instead of on an alternate screen that would vanish at once.
 TEST_F(MlogbarTest, TheTerminalWithoutAKeyToWaitForKeepsTheChartOnItsScreen) {
   write_data("100 200 300");
-  const MlogbarRun r = run_mlogbar(folder_, {{"MLOG_DISPLAY", "terminal"}, {"TERM", "xterm-256color"}});
-  EXPECT_EQ(r.exit_code, 0);
+  const ProgramRun r = run_with({{"MLOG_DISPLAY", "terminal"}, {"TERM", "xterm-256color"}});
+  EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.find("\x1b[?1049h"), std::string::npos);
   EXPECT_GT(r.out.size(), 2000U);
   EXPECT_NE(r.out.find("\xE2\x96"), std::string::npos) << "Unicode block symbols";

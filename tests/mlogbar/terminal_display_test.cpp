@@ -2,20 +2,20 @@
 // ends it, and the terminal is left as it was, also when a signal ends it.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "pty_screen.h"
+#include "temp_folder.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
 
-harness::PtyOptions mlogbar_in(const fs::path& folder) {
+mlogtest::PtyOptions mlogbar_in(const fs::path& folder) {
   return {.argv = {MLOGBAR_PATH},
           .env = {{"MLOG_DISPLAY", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"MLOG_ADAPTER", "vga"}},
           .workingDir = folder.string()};
@@ -28,16 +28,13 @@ bool same_modes(const termios& a, const termios& b) {
 class TerminalDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("mlogbar_tty_" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
     std::ofstream(folder_ / "mlogbar.dat") << "100 250 -40 600 0 75 320 410 90 30 500 220\r\n";
   }
-  void TearDown() override { fs::remove_all(folder_); }
-  fs::path folder_;
+  mlogtest::TempFolder folder_{"mlogbar_tty"};
 };
 
 TEST_F(TerminalDisplayTest, AKeyEndsTheChartAndTheTerminalIsAsItWas) {
-  harness::PtyScreen app(mlogbar_in(folder_));
+  mlogtest::PtyScreen app(mlogbar_in(folder_));
   ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.bytesWritten() > 2000; }, 10s));
   ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
   EXPECT_TRUE(app.running()) << "it waits for a key";
@@ -49,7 +46,7 @@ TEST_F(TerminalDisplayTest, AKeyEndsTheChartAndTheTerminalIsAsItWas) {
 }
 
 TEST_F(TerminalDisplayTest, ASignalWhileWaitingStillGivesTheTerminalBack) {
-  harness::PtyScreen app(mlogbar_in(folder_));
+  mlogtest::PtyScreen app(mlogbar_in(folder_));
   ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.bytesWritten() > 2000; }, 10s));
   ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
   app.signal(SIGTERM);

@@ -4,7 +4,7 @@
 
 #include <set>
 
-namespace chart_testing {
+namespace mlogtest {
 
 std::size_t Picture::colour_count() const { return std::set<std::uint32_t>(rgb.begin(), rgb.end()).size(); }
 
@@ -73,4 +73,4 @@ std::vector<Place> find_text(const Picture& pic, std::string_view text, int font
   return found;
 }
 
-}  // namespace chart_testing
+}  // namespace mlogtest

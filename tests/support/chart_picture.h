@@ -12,7 +12,7 @@
 #include "bitmap_font.h"
 #include "framebuffer.h"
 
-namespace chart_testing {
+namespace mlogtest {
 
 struct Picture {
   int width = 0;
@@ -47,4 +47,4 @@ inline constexpr std::uint32_t bright_cyan = 0x55FFFF;
 inline constexpr std::uint32_t white = 0xFFFFFF;
 inline constexpr std::uint32_t yellow = 0xFFFF55;
 
-}  // namespace chart_testing
+}  // namespace mlogtest

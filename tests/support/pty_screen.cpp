@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace harness {
+namespace mlogtest {
 
 namespace {
 
@@ -79,6 +79,7 @@ PtyScreen::PtyScreen(PtyOptions options) : screen_(options.rows, options.cols) {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH}) ::signal(sig, SIG_DFL);
+    limitFileSize(options.fileSizeLimit);
     if (dir != nullptr && ::chdir(dir) != 0) ::_exit(127);
     ::execvpe(argv[0], argv.data(), envp.data());
     ::_exit(127);
@@ -197,4 +198,4 @@ termios PtyScreen::modes() const {
   return now;
 }
 
-}  // namespace harness
+}  // namespace mlogtest

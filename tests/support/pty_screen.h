@@ -2,7 +2,7 @@
 // Runs a program in a pseudo-terminal and shows what it draws through a real
 // terminal emulator (libvterm), for end-to-end tests and benchmarks:
 //
-//     harness::PtyScreen app({.argv = {bin + "/consoledemo"}});
+//     mlogtest::PtyScreen app({.argv = {bin + "/consoledemo"}});
 //     ASSERT_TRUE(app.waitForText(8, "Type:", 5s));
 //     app.send("abc");                       // typed keys, as the terminal sends them
 //     ASSERT_TRUE(app.waitUntil([&] { return app.cell(8, 25).codepoint == U'c'; }, 5s));
@@ -12,7 +12,8 @@
 //
 // The program gets a terminal of 80x25 (or as asked) with TERM=xterm-256color
 // and COLORTERM=truecolor; the emulator answers its queries. Every wait has a
-// timeout and returns false/nullopt when it runs out, so a test never hangs.
+// timeout and returns false/nullopt when it runs out, so a test never hangs,
+// and no file the program writes grows past the file-size limit.
 // The screen only changes while the harness pumps: inside the waits and
 // pump(). The destructor kills the program if it still runs.
 //
@@ -21,6 +22,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -29,9 +31,10 @@
 #include <utility>
 #include <vector>
 
+#include "program_limits.h"
 #include "vt_screen.h"
 
-namespace harness {
+namespace mlogtest {
 
 // A program of this build, by name: the folder all programs are built into.
 std::string builtProgram(std::string_view name);
@@ -42,6 +45,7 @@ struct PtyOptions {
   std::string workingDir{};                                 // empty: ours
   int rows = 25;
   int cols = 80;
+  std::uint64_t fileSizeLimit = defaultFileSizeLimit;
 };
 
 class PtyScreen {
@@ -108,4 +112,4 @@ class PtyScreen {
   termios initialModes_{};
 };
 
-}  // namespace harness
+}  // namespace mlogtest

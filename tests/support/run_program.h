@@ -1,113 +1,71 @@
 #pragma once
-// Runs a program of the build in a folder with extra environment, given
-// standard input, and collects standard output. Every wait is bounded: a
-// program still running after the limit is killed and the test fails.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// Runs a program the way a test needs it: in a folder, with changes to our
+// environment, given standard input, its standard output and standard error
+// collected apart. Every run is bounded: a program still running at its time
+// limit is killed and the run says so, and no file it writes grows past the
+// file-size limit.
+#include <sys/types.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "program_limits.h"
 
-namespace testing_support {
+namespace mlogtest {
+
+// A value replaces or adds the variable; `unset` removes it.
+using Environment = std::map<std::string, std::optional<std::string>>;
+inline constexpr std::nullopt_t unset = std::nullopt;
+
+struct ProgramOptions {
+  std::filesystem::path folder{};  // the working folder; empty: ours
+  Environment env{};
+  std::string input{};             // standard input, then its end
+  std::uint64_t fileSizeLimit = defaultFileSizeLimit;
+  // Run as this user id, with the group id of the same number (root only):
+  // for a test that needs the permissions of an ordinary user.
+  std::optional<uid_t> user{};
+};
 
 struct ProgramRun {
-  std::string out;
-  int exitCode = -1;
+  std::string out, err;
+  int exitCode = -1;  // 128 + n when signal n ended it
   bool timedOut = false;
 };
 
 class Program {
  public:
-  Program(std::string path, std::vector<std::string> args, std::filesystem::path folder,
-          std::map<std::string, std::string> env, const std::string& input = {}) {
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) {
-      std::string entry = *e;
-      std::string name = entry.substr(0, entry.find('='));
-      if (!env.count(name)) envStrings.push_back(entry);
-    }
-    for (auto& [name, value] : env)
-      if (value != "<unset>") envStrings.push_back(name + "=" + value);
-    args.insert(args.begin(), path);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) std::abort();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    if (::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0) {
-    }
-    ::close(in[1]);
-    out_ = out[0];
-    ::fcntl(out_, F_SETFL, O_NONBLOCK);
-  }
-  ~Program() {
-    if (pid_ > 0 && !reaped_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::close(out_);
-  }
+  // Starts the program (argv[0] is `path`). Throws std::runtime_error when
+  // no process can be made; a program that cannot be run ends with 127.
+  Program(std::string path, std::vector<std::string> args, ProgramOptions options = {});
+  ~Program();  // kills the program if it still runs
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
   pid_t pid() const { return pid_; }
 
-  // Waits for the end, reading the output; kills the program after `limit`.
-  ProgramRun finish(std::chrono::seconds limit = std::chrono::seconds(60)) {
-    ProgramRun run;
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      pollfd p{out_, POLLIN, 0};
-      ::poll(&p, 1, 50);
-      char buffer[4096];
-      ssize_t n;
-      while ((n = ::read(out_, buffer, sizeof buffer)) > 0) run.out.append(buffer, static_cast<std::size_t>(n));
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        reaped_ = true;
-        while ((n = ::read(out_, buffer, sizeof buffer)) > 0) run.out.append(buffer, static_cast<std::size_t>(n));
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return run;
-      }
-      if (std::chrono::steady_clock::now() > deadline) {
-        run.timedOut = true;
-        return run;
-      }
-    }
-  }
+  // Waits for the end, collecting the output, and calls `meanwhile` about
+  // every 10 ms; kills the program at `limit`.
+  ProgramRun finish(std::chrono::milliseconds limit = std::chrono::seconds(60),
+                    const std::function<void()>& meanwhile = {});
 
  private:
+  bool drain(ProgramRun& run);
+
   pid_t pid_ = -1;
-  int out_ = -1;
+  int out_ = -1, err_ = -1;
   bool reaped_ = false;
 };
 
-inline ProgramRun runProgram(const std::string& path, std::vector<std::string> args,
-                             const std::filesystem::path& folder, std::map<std::string, std::string> env,
-                             const std::string& input = {}) {
-  return Program(path, std::move(args), folder, std::move(env), input).finish();
+inline ProgramRun runProgram(const std::string& path, std::vector<std::string> args, ProgramOptions options = {},
+                             std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+  return Program(path, std::move(args), std::move(options)).finish(limit);
 }
 
-}  // namespace testing_support
+}  // namespace mlogtest

@@ -1,44 +1,45 @@
 #pragma once
 // A workspace in which mlogcmd runs the scripts: data/ holds mntdata and the
 // two scripts as mlogarch writes them, a/ stands for the diskette. Small
-// tmpfs mounts stand in for full or read-only disks and are undone after
-// each test.
+// tmpfs mounts stand in for full or read-only disks (small_file_systems.h:
+// a binary that mounts links mlog_test_mounts) and are undone after each
+// test.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "small_file_systems.h"
+#include "temp_folder.h"
 #include "written_scripts.h"
 
-namespace testing_support {
+namespace mlogtest {
 
 class ScriptWorkspace : public ::testing::Test {
  protected:
-  explicit ScriptWorkspace(const std::string& name)
-      : dir(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {}
+  explicit ScriptWorkspace(const std::string& name) : dir(name) {}
 
   void SetUp() override {
-    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(data / "mntdata");
     std::filesystem::create_directories(diskette);
     writeScripts(data);
   }
   void TearDown() override {
-    for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
-    std::filesystem::remove_all(dir);
+    for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) unmount(*it);
+    mounts.clear();
+    dir.clear();
   }
 
-  // False when this system cannot mount a tmpfs.
-  bool mountTmpfs(const std::filesystem::path& folder, const std::string& options) {
-    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
-    mounts.push_back(folder);
-    return true;
+  // A test skips with `why` when it gets no tmpfs:
+  //   if (auto m = mountTmpfs(diskette, "size=256k"); !m) GTEST_SKIP() << m.why;
+  Mounted mountTmpfs(const std::filesystem::path& folder, const std::string& options) {
+    Mounted result = mlogtest::mountTmpfs(folder, options);
+    if (result) mounts.push_back(folder);
+    return result;
   }
 
-  std::filesystem::path dir;
+  TempFolder dir;
   std::filesystem::path data = dir / "data";
   std::filesystem::path diskette = dir / "a";
 
@@ -46,4 +47,4 @@ class ScriptWorkspace : public ::testing::Test {
   std::vector<std::filesystem::path> mounts;
 };
 
-}  // namespace testing_support
+}  // namespace mlogtest

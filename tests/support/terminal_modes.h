@@ -5,7 +5,7 @@
 
 #include "pty_screen.h"
 
-namespace harness {
+namespace mlogtest {
 
 inline bool modesKept(const PtyScreen& app) {
   const termios now = app.modes(), before = app.initialModes();
@@ -13,4 +13,4 @@ inline bool modesKept(const PtyScreen& app) {
          now.c_cflag == before.c_cflag;
 }
 
-}  // namespace harness
+}  // namespace mlogtest

@@ -1,8 +1,10 @@
 #include "test_backend.h"
 
-namespace console {
+#include "pc_keys.h"
 
-Key ScriptedKeyboard::poll() {
+namespace mlogtest {
+
+console::Key ScriptedKeyboard::poll() {
   ++polls_;
   for (;;) {
     if (script_.empty()) throw ScriptExhausted();
@@ -16,10 +18,10 @@ Key ScriptedKeyboard::poll() {
       if (idle->polls > 1) script_.push_front(Idle{idle->polls - 1});
       return "";
     }
-    Key key = std::get<Key>(step);
-    if (key == extendedKey(82)) flags_ ^= shift_flag::insert;
+    console::Key key = std::get<console::Key>(step);
+    if (key == console::extendedKey(console::scan_code::insert)) flags_ ^= console::shift_flag::insert;
     return key;
   }
 }
 
-}  // namespace console
+}  // namespace mlogtest

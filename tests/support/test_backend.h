@@ -1,8 +1,9 @@
 #pragma once
-// A console backend for tests: scripted keys and shift-flag changes in,
-// sounds recorded, nothing shown. A poll past the end of the script throws
-// ScriptExhausted, so a test that waits for a key it never gets fails at once
-// instead of hanging.
+// The console's devices for tests: scripted keys and shift-flag changes
+// in, sounds recorded, nothing shown. A poll past the end of the script
+// throws ScriptExhausted, so a test that waits for a key it never gets fails
+// at once instead of hanging. test_console.h puts them together with a text
+// console.
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -11,22 +12,22 @@
 
 #include "devices.h"
 
-namespace console {
+namespace mlogtest {
 
 struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("the key script ran out") {}
 };
 
-class ScriptedKeyboard : public Keyboard {
+class ScriptedKeyboard : public console::Keyboard {
  public:
   struct SetFlags { std::uint8_t flags; };
   struct Idle { int polls; };  // that many polls find no key
-  using Step = std::variant<Key, SetFlags, Idle>;
+  using Step = std::variant<console::Key, SetFlags, Idle>;
 
   void push(Step step) { script_.push_back(std::move(step)); }
-  void keys(const std::vector<Key>& keys) { for (const auto& k : keys) push(k); }
+  void keys(const std::vector<console::Key>& keys) { for (const auto& k : keys) push(k); }
   // Ins toggles bit 7, as the keyboard BIOS does on every press.
-  Key poll() override;
+  console::Key poll() override;
   std::uint8_t shiftFlags() override { ++flagReads_; return flags_; }
 
   int polls() const { return polls_; }
@@ -40,7 +41,7 @@ class ScriptedKeyboard : public Keyboard {
   int flagReads_ = 0;
 };
 
-class RecordingSpeaker : public Speaker {
+class RecordingSpeaker : public console::Speaker {
  public:
   struct Sound {
     double hertz;  // 0 for a beep
@@ -52,9 +53,9 @@ class RecordingSpeaker : public Speaker {
   std::vector<Sound> sounds;
 };
 
-class NullDisplay : public Display {
+class NullDisplay : public console::Display {
  public:
-  void show(const VideoMemory&, const CursorState&, int) override { ++frames; }
+  void show(const console::VideoMemory&, const console::CursorState&, int) override { ++frames; }
   void handOver(std::uint8_t attribute) override { handedOver = true; handOverAttribute = attribute; }
   void takeBack() override { handedOver = false; }
   int frames = 0;
@@ -62,4 +63,4 @@ class NullDisplay : public Display {
   std::uint8_t handOverAttribute = 0;
 };
 
-}  // namespace console
+}  // namespace mlogtest

@@ -8,7 +8,7 @@
 
 #include "cp437.h"
 
-namespace harness {
+namespace mlogtest {
 
 namespace {
 
@@ -139,4 +139,4 @@ CursorInfo VtScreen::cursor() const {
   return {pos.row + 1, pos.col + 1, cursorVisible_, shape, cursorBlink_};
 }
 
-}  // namespace harness
+}  // namespace mlogtest

@@ -9,7 +9,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace harness {
+namespace mlogtest {
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -74,4 +74,4 @@ class VtScreen {
   friend struct VtCallbacks;
 };
 
-}  // namespace harness
+}  // namespace mlogtest

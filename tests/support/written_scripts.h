@@ -3,22 +3,20 @@
 // into a folder through mlogarch's own script writers.
 #include <filesystem>
 
+#include "archive_state.h"
 #include "dos_drives.h"
+#include "dos_services.h"
 #include "scripts.h"
-#include "test_backend.h"
+#include "test_console.h"
 
-namespace testing_support {
+namespace mlogtest {
 
 inline void writeScripts(const std::filesystem::path& folder) {
-  console::ScriptedKeyboard keyboard;
-  console::RecordingSpeaker speaker;
-  console::NullDisplay display;
-  console::ErrorDispatch errors;
-  console::TextConsole con{keyboard, speaker, display, errors};
-  console::DosServices dos(con, dos::DriveMap("", "", folder));
-  archive::ArchiveState state(con, dos);
+  TestConsole console;
+  console::DosServices dos(console.con, dos::DriveMap("", "", folder));
+  archive::ArchiveState state(console.con, dos);
   archive::writeBackupScript(state);
   archive::writeRestoreScript(state);
 }
 
-}  // namespace testing_support
+}  // namespace mlogtest

@@ -26,7 +26,7 @@ struct Rig {
     for (int row = 1; row <= std::min(vt.rows(), console::screenRows); ++row)
       for (int col = 1; col <= std::min(vt.cols(), console::screenCols); ++col) {
         console::Cell want = video.cell(row, col);
-        harness::ScreenCell got = vt.cell(row, col);
+        mlogtest::ScreenCell got = vt.cell(row, col);
         ASSERT_EQ(got.codepoint, cp437(want.ch)) << when << " at " << row << "," << col;
         ASSERT_EQ(got.fgIndex(), want.attr & 0x0F) << when << " at " << row << "," << col;
         ASSERT_EQ(got.bgIndex(), (want.attr >> 4) & 7) << when << " at " << row << "," << col;
@@ -42,7 +42,7 @@ struct Rig {
 
   static char32_t cp437(std::uint8_t code);
 
-  harness::VtScreen vt;
+  mlogtest::VtScreen vt;
   TerminalRenderer renderer;
   console::VideoMemory video;
   console::CursorState cursor;
@@ -130,11 +130,11 @@ TEST(TerminalRenderer, AnySequenceOfFramesEndsAsVideoMemory) {
 
 TEST(TerminalRenderer, CursorShapeAndVisibility) {
   Rig rig;
-  struct Look { console::CursorState cursor; harness::CursorShape shape; };
-  for (Look look : {Look{{3, 4, true, 6, 7}, harness::CursorShape::underline},
-                    Look{{3, 5, true, 0, 7}, harness::CursorShape::block},
-                    Look{{3, 5, false, 0, 7}, harness::CursorShape::block},
-                    Look{{4, 6, true, 6, 7}, harness::CursorShape::underline}}) {
+  struct Look { console::CursorState cursor; mlogtest::CursorShape shape; };
+  for (Look look : {Look{{3, 4, true, 6, 7}, mlogtest::CursorShape::underline},
+                    Look{{3, 5, true, 0, 7}, mlogtest::CursorShape::block},
+                    Look{{3, 5, false, 0, 7}, mlogtest::CursorShape::block},
+                    Look{{4, 6, true, 6, 7}, mlogtest::CursorShape::underline}}) {
     rig.cursor = look.cursor;
     rig.show();
     EXPECT_EQ(rig.vt.cursor().visible, look.cursor.visible);

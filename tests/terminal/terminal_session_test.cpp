@@ -13,7 +13,7 @@ namespace terminal {
 namespace {
 
 using namespace std::chrono_literals;
-using harness::PtyScreen;
+using mlogtest::PtyScreen;
 
 constexpr auto patience = 10s;  // only a hung program takes this long
 
@@ -24,7 +24,7 @@ struct Demo : ::testing::Test {
   }
 
   explicit Demo(int rows = 25, int cols = 80)
-      : app({.argv = {harness::builtProgram("consoledemo")}, .rows = rows, .cols = cols}) {}
+      : app({.argv = {mlogtest::builtProgram("consoledemo")}, .rows = rows, .cols = cols}) {}
 
   void started() { ASSERT_TRUE(app.waitForText(8, "Type:", patience)) << app.rowText(8); }
 
@@ -44,7 +44,7 @@ TEST_F(Demo, DrawsTheFramedBoxInItsGlyphsAndColours) {
   started();
   // The status line and the cursor can come in a later write than the box.
   ASSERT_TRUE(app.waitUntil(
-      [&] { return app.cell(25, 1).codepoint == U'K' && app.cursor().shape == harness::CursorShape::underline; },
+      [&] { return app.cell(25, 1).codepoint == U'K' && app.cursor().shape == mlogtest::CursorShape::underline; },
       patience));
   EXPECT_TRUE(app.altScreen());
   struct Expect { int row, col; char32_t glyph; int fg, bg; bool blink = false; };
@@ -52,15 +52,15 @@ TEST_F(Demo, DrawsTheFramedBoxInItsGlyphsAndColours) {
                    Expect{6, 15, U'\u2551', 14, 1}, Expect{11, 15, U'\u255A', 14, 1}, Expect{11, 66, U'\u255D', 14, 1},
                    Expect{8, 17, U'T', 14, 1}, Expect{8, 23, U' ', 0, 7}, Expect{8, 62, U' ', 0, 7},
                    Expect{10, 17, U'E', 15, 1, true}, Expect{1, 1, U' ', 7, 1}, Expect{25, 1, U'K', 0, 3}}) {
-    harness::ScreenCell cell = app.cell(e.row, e.col);
+    mlogtest::ScreenCell cell = app.cell(e.row, e.col);
     EXPECT_EQ(cell.codepoint, e.glyph) << e.row << "," << e.col;
     EXPECT_EQ(cell.fgIndex(), e.fg) << e.row << "," << e.col;
     EXPECT_EQ(cell.bgIndex(), e.bg) << e.row << "," << e.col;
     EXPECT_EQ(cell.blink, e.blink) << e.row << "," << e.col;
   }
-  harness::CursorInfo cursor = app.cursor();
+  mlogtest::CursorInfo cursor = app.cursor();
   EXPECT_TRUE(cursor.visible);
-  EXPECT_EQ(cursor.shape, harness::CursorShape::underline);
+  EXPECT_EQ(cursor.shape, mlogtest::CursorShape::underline);
   EXPECT_EQ(cursor.row, 8);
   EXPECT_EQ(cursor.col, 23);
 }
@@ -127,7 +127,7 @@ TEST(DemoSignals, EveryWayOutRestoresTheTerminal) {
 }
 
 TEST(DemoRedirected, RunsOnItsTerminalWhenOutputGoesToAFile) {
-  PtyScreen app({.argv = {"sh", "-c", "exec \"$0\" >/dev/null", harness::builtProgram("consoledemo")}});
+  PtyScreen app({.argv = {"sh", "-c", "exec \"$0\" >/dev/null", mlogtest::builtProgram("consoledemo")}});
   ASSERT_TRUE(app.waitForText(8, "Type:", patience)) << app.rowText(8);
   app.send("ok");
   EXPECT_TRUE(app.waitForText(8, "ok", patience));

@@ -1,0 +1,60 @@
+#pragma once
+// The real mlogarch in a pseudo-terminal, in a workspace of its own: the
+// data folder mntdata/, the main program's screen image (every cell '#' in
+// 14 on 5), drive-a/ as drive A, and mlogcmd beside mlogarch to run the
+// scripts. What the program shows is read through the terminal emulator.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_helpers.h"
+#include "pty_screen.h"
+#include "screen_image.h"
+#include "temp_folder.h"
+
+namespace mlogtest {
+
+class MlogarchWorkspace : public ::testing::Test {
+ protected:
+  static constexpr auto patience = std::chrono::seconds(5);
+  // The cells of the main program's screen image.
+  static constexpr char imageChar = '#';
+  static constexpr int imageFore = 14, imageBack = 5;
+
+  explicit MlogarchWorkspace(const std::string& name) : dir(name) {}
+
+  void SetUp() override {
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(driveA);
+    put(dir / "mlogmain.scc", screenImageOf(imageChar, imageFore | imageBack << 4));
+    ::unsetenv("COMSPEC");  // mlogcmd beside mlogarch runs the scripts
+  }
+  void TearDown() override { app.reset(); }
+
+  // mlogarch (or `argv`, which runs it) with `drive` as drive A.
+  void start(const std::filesystem::path& drive, std::vector<std::string> argv = {builtProgram("mlogarch")}) {
+    app = std::make_unique<PtyScreen>(PtyOptions{
+        .argv = std::move(argv), .env = {{"MLOG_DRIVE_A", drive.string()}}, .workingDir = dir.string()});
+  }
+  void start() { start(driveA); }
+
+  // `text` (code page 437) stands at (row, col) within the patience.
+  bool shows(int row, int col, const std::string& text) {
+    return app->waitUntil(
+        [&] { return app->rowCp437(row).compare(static_cast<std::size_t>(col - 1), text.size(), text) == 0; },
+        patience);
+  }
+  bool atMenu() { return shows(5, 23, "Backup or Restore data files ? "); }
+
+  TempFolder dir;
+  std::filesystem::path data = dir / "mntdata";
+  std::filesystem::path driveA = dir / "drive-a";
+  std::unique_ptr<PtyScreen> app;
+};
+
+}  // namespace mlogtest

@@ -9,6 +9,8 @@
 #include "archive_state.h"
 #include "dos_services.h"
 #include "error_dispatch.h"
+#include "mlogarch_usage.h"
+#include "program_about.h"
 #include "terminal.h"
 #include "text_console.h"
 
@@ -27,7 +29,8 @@ int runInTerminal(terminal::Terminal& terminal, std::string& reason) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (auto status = about::answerAboutRequest(argc, argv, "mlogarch", archive::mlogarchUsage)) return *status;
   std::unique_ptr<terminal::Terminal> terminal;
   try {
     // The main screen: what mlogarch shows last stays there, as under DOS

@@ -48,7 +48,11 @@ int BatchInterpreter::runLine(std::string_view line) {
 
 // The host folder's name as glyphs, as the listing shows it, so that a
 // name holding an escape sequence cannot drive the terminal.
-std::string BatchInterpreter::prompt() const { return "C:\\" + glyphText(s_.drives.currentDirectory('C')) + ">"; }
+void BatchInterpreter::showPrompt() {
+  s_.out.print("C:\\");
+  showName(s_.out, s_.drives.currentDirectory('C'));
+  s_.out.print(">");
+}
 
 void BatchInterpreter::runBatch() {
   inBatch_ = true;
@@ -67,7 +71,8 @@ void BatchInterpreter::runBatch() {
       if (text.empty() || text.front() == ':') continue;
       if (s_.echo && !quiet) {
         s_.out.printLine();
-        s_.out.printLine(prompt() + std::string(text));
+        showPrompt();
+        s_.out.printLine(text);
       }
       Flow flow = execute(text);
       if (flow == Flow::chain) break;

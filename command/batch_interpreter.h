@@ -36,7 +36,7 @@ class BatchInterpreter {
 
   Flow execute(std::string_view text);
   void runBatch();
-  std::string prompt() const;
+  void showPrompt();
 
   Flow clearScreen(std::string_view rest);
   Flow copy(std::string_view rest);

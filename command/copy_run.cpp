@@ -158,7 +158,7 @@ CopyTally runOntoDevice(Session& session, const std::vector<CopyJob>& jobs, bool
         done = withCriticalErrors(session, part.drive, dos::Access::read, [&] {
           std::unique_ptr<dos::ReadFile> file = openPart(part);
           readPart(part, file.get(), [&](std::string_view piece) {
-            if (toScreen) session.out.print(teletypeText(piece));
+            if (toScreen) showContent(session.out, piece);
           });
         });
       } catch (const dos::DosError&) {

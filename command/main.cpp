@@ -6,14 +6,17 @@
 #include <string>
 
 #include "batch_interpreter.h"
+#include "mlogcmd_usage.h"
+#include "program_about.h"
 #include "temporary_files.h"
 #include "terminal_signals.h"
 
 int main(int argc, char** argv) {
+  if (auto status = about::answerAboutRequest(argc, argv, "mlogcmd", command::mlogcmdUsage)) return *status;
   int at = 1;
   while (at < argc && std::string(argv[at]) != "/C" && std::string(argv[at]) != "/c") ++at;
   if (at == argc) {
-    std::fprintf(stderr, "usage: mlogcmd /C command line\n");
+    std::fprintf(stderr, "usage: mlogcmd /C command line (mlogcmd --help tells more)\n");
     return 1;
   }
   std::string line;

@@ -1,28 +1,24 @@
 #include "screen_text.h"
 
-#include "cp437.h"
-
 namespace command {
 
 namespace {
 bool actsOnTeletype(char c) { return c == '\r' || c == '\n' || c == '\t' || c == '\b' || c == '\a'; }
-
-std::string converted(std::string_view bytes, bool keepControls) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes) {
-    auto code = static_cast<unsigned char>(c);
-    if ((code >= 0x20 && code < 0x7f) || (keepControls && actsOnTeletype(c)))
-      out += c;
-    else
-      terminal::appendUtf8(out, terminal::cp437ToUnicode(code));
-  }
-  return out;
-}
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }
 }  // namespace
 
-std::string glyphText(std::string_view bytes) { return converted(bytes, false); }
-
-std::string teletypeText(std::string_view bytes) { return converted(bytes, true); }
+void showContent(Teletype& out, std::string_view bytes) {
+  // Runs of text as they are; control codes that do not act, as glyphs.
+  while (!bytes.empty()) {
+    std::size_t run = 0;
+    while (run < bytes.size() && (!isControl(bytes[run]) || actsOnTeletype(bytes[run]))) ++run;
+    out.print(bytes.substr(0, run));
+    bytes.remove_prefix(run);
+    std::size_t controls = 0;
+    while (controls < bytes.size() && isControl(bytes[controls]) && !actsOnTeletype(bytes[controls])) ++controls;
+    out.printGlyphs(bytes.substr(0, controls));
+    bytes.remove_prefix(controls);
+  }
+}
 
 }  // namespace command

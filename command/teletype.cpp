@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "terminal_capabilities.h"
@@ -39,6 +40,18 @@ void Teletype::print(std::string_view text) {
     return;
   }
   pending_ += encoder_->text(text);
+  if (pending_.size() >= 4096) flush();
+}
+
+void Teletype::printGlyphs(std::string_view cp437) {
+  for (char c : cp437) line_ += static_cast<unsigned char>(c) < 0x20 || c == '\x7f' ? '?' : c;  // shown again as text
+  if (fd_ < 0) {
+    kept_ += cp437;
+    return;
+  }
+  bool drawingLines = false;
+  for (char c : cp437) encoder_->append(pending_, static_cast<std::uint8_t>(c), drawingLines);
+  encoder_->endLines(pending_, drawingLines);
   if (pending_.size() >= 4096) flush();
 }
 

@@ -21,6 +21,10 @@ class Teletype {
 
   void print(std::string_view text);
   void printLine(std::string_view text = {});
+  // Every byte as its glyph, the control codes too: a host's name or a
+  // file's bytes, in which an escape sequence shows as characters and never
+  // acts on the terminal.
+  void printGlyphs(std::string_view cp437);
   // Erases the screen in the colours in force and homes the cursor.
   void clearScreen();
   void flush();

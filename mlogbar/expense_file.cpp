@@ -1,6 +1,8 @@
 #include "expense_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -25,9 +27,19 @@ bool parse_number(std::string_view token, float& value) {
 }
 
 std::FILE* open_data_file(const char* name, int& error) {
-  std::FILE* file = std::fopen(name, "rb");
+  // Without O_NONBLOCK the open of a FIFO waits for a writer, maybe forever.
+  // Once open, reads may wait again: a FIFO without a writer then reads as
+  // an empty file, one with a writer as what it writes.
+  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "rb");
   if (file == nullptr) {
     error = errno;
+    ::close(fd);
     return nullptr;
   }
   // A folder opens, but holds no text to read.

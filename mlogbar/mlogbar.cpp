@@ -9,6 +9,8 @@
 #include "expense_file.h"
 #include "graphics_library.h"
 #include "chart_library.h"
+#include "mlogbar_usage.h"
+#include "program_about.h"
 
 using namespace graphics;
 
@@ -16,7 +18,8 @@ float Expense[12];
 const char* const category[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                   "Jly", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-int main() {
+int main(int argc, char** argv) {
+  if (auto status = about::answerAboutRequest(argc, argv, "mlogbar", mlogbar::mlogbarUsage)) return *status;
   short i = 0;
 
   short mode = 18;

@@ -14,10 +14,10 @@ for arg in "$@"; do
     *) echo "usage: scripts/bench.sh [--no-big | --big]" >&2; exit 2 ;;
   esac
 done
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh bench
 
 dir=build-bench
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMLOG_TESTS=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target mlogarch_bench echo_bench copy_bench chart_bench >/dev/null
 logs=$dir/bench-logs
 mkdir -p "$logs"

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Sets up everything, builds, prepares a demo workspace and starts mlogarch in it.
+# Sets up what the programs need, builds them alone (no tests, no
+# benchmarks) in build-demo/, prepares the demo workspace demo/ and runs
+# mlogarch there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j "$(nproc)"
+bash scripts/install-deps.sh build
+cmake -S . -B build-demo -G Ninja -DMLOG_TESTS=OFF -DMLOG_BENCH=OFF >/dev/null
+cmake --build build-demo -j "$(nproc)"
+bin=$PWD/build-demo/bin
 
 # The demo workspace: data files, the main program's screen image, an empty
 # folder as drive A and the chart's figures. Files already there are kept,
@@ -20,15 +23,18 @@ sample SERVICE.DAT "1,03/12/1990,Oil and filter,18.95" "1,06/02/1990,Tires rotat
   "2,04/21/1990,Brake pads,64.50"
 sample PARTS.DAT "PF25,Oil filter,3.49" "MC5W30,Motor oil 5W-30,1.19"
 sample EXPENSE.DAT "1990,01,82.40" "1990,02,15.00" "1990,03,18.95"
-build/bin/mkscreen "$demo/mlogmain.scc"
+"$bin/mkscreen" "$demo/mlogmain.scc"
 [ -e "$demo/mlogbar.dat" ] ||
   printf '%s\n' 82.40 15.00 18.95 64.50 0 12.00 230.10 45.00 9.99 120.00 33.30 75.25 >"$demo/mlogbar.dat"
 
-export MLOG_DRIVE_A=$demo/drive-a
-unset COMSPEC  # the scripts run through mlogcmd, beside mlogarch
-cd "$demo"
+next_steps() {
+  echo "The demo workspace is $demo. To go on, from a terminal:"
+  echo "  cd $demo"
+  echo "  MLOG_DRIVE_A=\$PWD/drive-a $bin/mlogarch  # back up to drive A, restore"
+  echo "  $bin/mlogbar  # the chart of mlogbar.dat"
+}
 if [ -t 0 ] && [ -t 1 ]; then
-  exec ../build/bin/mlogarch
+  # The scripts run through the mlogcmd beside mlogarch.
+  (cd "$demo" && unset COMSPEC && MLOG_DRIVE_A=$demo/drive-a "$bin/mlogarch")
 fi
-echo "Demo workspace ready in $demo. To run mlogarch there, from a terminal:"
-echo "  cd $demo && MLOG_DRIVE_A=$demo/drive-a ../build/bin/mlogarch"
+next_steps

@@ -1,21 +1,41 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
-# Non-interactive and idempotent: packages already present are left alone.
+# Installs the Debian packages that a purpose needs, and only those:
+#   build    build the programs (scripts/demo.sh)
+#   test     build everything and run the tests, also under clang (scripts/test.sh)
+#   bench    run the benchmarks beside their rivals (scripts/bench.sh)
+#   fuzz     build and run the fuzz targets with clang (scripts/fuzz.sh)
+#   package  build the Debian package and check it with lintian
+# Several purposes may be given. Non-interactive and idempotent: packages
+# already present are left alone. debian/control names the same build
+# dependencies; the package build checks them (dpkg-checkbuilddeps).
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libvterm-dev libsdl2-dev libchafa-dev libpng-dev libx11-dev libncurses-dev
-  ncurses-base ncurses-term locales
-  clang libclang-rt-14-dev
-  xvfb xauth vim nano gnuplot-nox tmux screen
-  console-setup-linux
-  dosfstools mtools xfsprogs
+build=(build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev libsdl2-dev libchafa-dev
+  libncurses-dev console-setup-linux)
+test_support=(libvterm-dev)
+# What the tests run against: terminfo entries of many terminals, a Latin-1
+# locale built on the spot, an X server and its client library, and the
+# independent FAT tools that check our disk images.
+test_tools=(libgtest-dev libgmock-dev libx11-dev xvfb groff-base ncurses-base ncurses-term locales
+  dosfstools mtools xfsprogs)
+declare -A needs=(
+  [build]="${build[*]}"
+  [test]="${build[*]} ${test_support[*]} ${test_tools[*]} clang"
+  [bench]="${build[*]} ${test_support[*]} vim nano gnuplot-nox dosfstools mtools"
+  [fuzz]="${build[*]} ${test_support[*]} clang libclang-rt-14-dev"
+  [package]="${build[*]} ${test_support[*]} ${test_tools[*]} dpkg-dev debhelper fakeroot lintian"
 )
 
+[ $# -gt 0 ] || { echo "usage: scripts/install-deps.sh build|test|bench|fuzz|package..." >&2; exit 2; }
+packages=()
+for purpose in "$@"; do
+  [ -n "${needs[$purpose]:-}" ] || { echo "install-deps.sh: no purpose '$purpose' (build, test, bench, fuzz, package)" >&2; exit 2; }
+  read -ra list <<<"${needs[$purpose]}"
+  packages+=("${list[@]}")
+done
+
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -99,21 +99,6 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
   }
 }
 
-// The prompt of a batch run with ECHO on names the host folder as the
-// listing does, each byte a glyph: an escape sequence in the name reaches
-// the terminal as characters, never as a command.
-TEST(BatchInterpreter, ThePromptShowsTheFolderNameAsGlyphs) {
-  const mlogtest::TempFolder dir("batch_prompt");
-  fs::path cwd = dir / "cwd" / "\x1b]0;owned\x07";
-  put(cwd / "run.bat", "echo hi\r\n");
-  Teletype out;
-  ScriptedKeys keys("");
-  Session session(dos::DriveMap("", "", cwd, dir), out, keys);
-  BatchInterpreter(session).runLine("run");
-  // ESC is the arrow U+2190, BEL the bullet U+2022.
-  EXPECT_EQ(out.text(), "\r\nC:\\CWD\\\u2190]0;OWNED\u2022>echo hi\r\nhi\r\n");
-}
-
 // A batch file whose read fails: the DOS critical error, and on Fail the
 // message DOS gives when it cannot go on with a batch file, never a run of
 // nothing. /proc/self/mem is a regular file whose first page cannot be read.

@@ -47,7 +47,7 @@ TEST(DosCompatibility, AsCommandComDoesIt) {
        "", copied1 + "file" + copied1 + "FULL\\F.TXT\r\nFULL\\G.TXT\r\n        2 file(s) copied\r\n",
        [](const fs::path& cwd) {
          EXPECT_EQ(namesIn(cwd), (std::vector<std::string>{"blocked", "empty", "full", "run.bat"}));
-         EXPECT_EQ(namesIn(cwd / "full"), (std::vector<std::string>{"esc.dat", "f.txt", "g.txt", "nul"}));
+         EXPECT_EQ(namesIn(cwd / "full"), (std::vector<std::string>{"f.txt", "g.txt", "nul"}));
        }},
       {"COPY from CON up to Ctrl-Z, and from NUL", "copy CON typed.txt\ncopy nul empty.txt", "one\ntwo\r\n\x1a" "after",
        copied1 + copied1,
@@ -56,8 +56,6 @@ TEST(DosCompatibility, AsCommandComDoesIt) {
          EXPECT_TRUE(fs::exists(cwd / "empty.txt"));
          EXPECT_EQ(slurp(cwd / "empty.txt"), "");
        }},
-      {"CON on the screen shows the bytes as glyphs", "copy full\\esc.dat con", "",
-       "\u2190[2J\r\n" + copied1, nullptr},
       {"ECHO's text starts at the second character after ECHO",
        "echo     five\necho:x\necho[x\necho/x\necho.on\necho  off", "",
        "    five\r\nx\r\nx\r\nx\r\non\r\n", nullptr},
@@ -108,7 +106,6 @@ TEST(DosCompatibility, AsCommandComDoesIt) {
     fs::path cwd = dir / "cwd";
     put(cwd / "full/f.txt", "file");
     put(cwd / "full/g.txt", "gee\x1aignored");
-    put(cwd / "full/esc.dat", "\x1b[2J\r\n");
     put(cwd / "full/nul", "a host file named as the device");
     fs::create_directories(cwd / "empty");
     fs::create_directories(cwd / "blocked/F.TXT");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "expense_file.h"
+#include "temp_folder.h"
 
 using mlogbar::NumberReader;
 using mlogbar::parse_number;
@@ -185,6 +187,20 @@ TEST(OpenDataFileTest, AFolderIsNoDataFile) {
   std::FILE* device = mlogbar::open_data_file("/dev/null", error);
   EXPECT_NE(device, nullptr) << "a device or FIFO is read like a file";
   if (device != nullptr) std::fclose(device);
+}
+
+// A FIFO nobody writes to must not hold the program at its open: it reads
+// as an empty file.
+TEST(OpenDataFileTest, AFifoWithoutAWriterReadsAsEmpty) {
+  mlogtest::TempFolder folder("mlogbar_fifo");
+  const auto fifo = folder.path() / "mlogbar.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int error = 0;
+  std::FILE* file = mlogbar::open_data_file(fifo.c_str(), error);
+  ASSERT_NE(file, nullptr) << std::strerror(error);
+  float v = 0;
+  EXPECT_EQ(mlogbar::NumberReader(file).next(v), ReadResult::end_of_data);
+  std::fclose(file);
 }
 
 }  // namespace

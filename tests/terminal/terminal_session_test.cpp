@@ -47,6 +47,10 @@ struct Demo : ::testing::Test {
 
 TEST_F(Demo, DrawsTheFramedBoxInItsGlyphsAndColours) {
   started();
+  // The status line and the cursor can come in a later write than the box.
+  ASSERT_TRUE(app.waitUntil(
+      [&] { return app.cell(25, 1).codepoint == U'K' && app.cursor().shape == mlogtest::CursorShape::underline; },
+      patience));
   EXPECT_TRUE(app.altScreen());
   struct Expect { int row, col; char32_t glyph; int fg, bg; bool blink = false; };
   for (Expect e : {Expect{5, 15, U'\u2554', 14, 1}, Expect{5, 16, U'\u2550', 14, 1}, Expect{5, 66, U'\u2557', 14, 1},

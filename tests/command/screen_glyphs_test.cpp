@@ -1,0 +1,51 @@
+// What of a host's names and a file's bytes reaches the terminal: glyphs,
+// as the PC showed them, in the locale's character set, never an escape
+// sequence that would act on the terminal (set its title, clear it). In a
+// file shown on CON the bell rings, as DOS's teletype output rings it; in
+// a name it is a glyph.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "file_helpers.h"
+#include "run_program.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mlogtest::put;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(ScreenGlyphs, HostNamesAndFileBytesShowAsCharacters) {
+  const mlogtest::TempFolder dir("screen_glyphs");
+  const fs::path cwd = dir / "\x1b]0;owned\x07";
+  put(cwd / "run.bat", "echo hi\r\n");
+  put(cwd / "esc.dat", "\x1b[2Jcleared?\x07\r\n");
+  struct Case {
+    std::string locale;
+    std::string line;
+    std::string shown;  // what the output holds
+    int bells;
+  };
+  const Case cases[] = {
+      // ESC is the arrow U+2190, BEL the bullet U+2022.
+      {"C.UTF-8", "run", "\u2190]0;OWNED\u2022>echo hi\r\nhi\r\n", 0},
+      {"C.UTF-8", "copy esc.dat con", "\u2190[2Jcleared?\a\r\n", 1},
+      {"C", "run", "]0;OWNED", 0},
+      {"C", "copy esc.dat con", "[2Jcleared?\a\r\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale + ": " + c.line);
+    auto run = mlogtest::runProgram(MLOGCMD_PATH, {"/C", c.line},
+                                    {.folder = cwd, .env = {{"LC_ALL", c.locale}, {"LANG", mlogtest::unset}}});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_TRUE(contains(run.out, c.shown)) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\x1b'), 0) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\x07'), c.bells) << run.out;
+  }
+}
+
+}  // namespace

@@ -140,8 +140,9 @@ TEST_F(MlogbarTest, DataFilesAsDosWritesThemAndWhyAMonthIsEmpty) {
   }
 }
 
-// Each adapter ends the mode search where its card does. The data file is a
-// FIFO: opening it for reading shows up as a reader on the other end.
+// Each adapter ends the mode search where its card does. There is no data
+// file, so an adapter whose path opens it says so on standard output, and
+// one that ends before the file says nothing.
 TEST_F(MlogbarTest, EveryAdapterTakesItsOwnPathThroughTheModeSearch) {
   struct Case {
     const char* adapter;
@@ -150,35 +151,25 @@ TEST_F(MlogbarTest, EveryAdapterTakesItsOwnPathThroughTheModeSearch) {
     bool opens_file;
     const char* err;
   };
+  const char* const no_file = "mlogbar: Error in opening file mlogbar.dat: No such file or directory\n";
   const Case cases[] = {
-      {"vga", 640, 480, 16, true, ""},
-      {"mcga", 640, 480, 2, true, ""},
-      {"ega", 640, 350, 16, true, ""},
-      {"ega-color", 640, 200, 16, true, ""},
-      {"ega-mono", 640, 350, 2, true, ""},
-      {"cga", 640, 200, 2, true, ""},
-      {"hercules", 720, 348, 2, true, ""},
+      {"vga", 640, 480, 16, true, no_file},
+      {"mcga", 640, 480, 2, true, no_file},
+      {"ega", 640, 350, 16, true, no_file},
+      {"ega-color", 640, 200, 16, true, no_file},
+      {"ega-mono", 640, 350, 2, true, no_file},
+      {"cga", 640, 200, 2, true, no_file},
+      {"hercules", 720, 348, 2, true, no_file},
       {"mda", 0, 0, 0, false, ""},
       {"none", 0, 0, 0, false, "mlogbar: the display shows none of the video modes\n"},
   };
-  const fs::path fifo = folder_ / "mlogbar.dat";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::remove(folder_ / "mlogbar.dat");
   for (const Case& c : cases) {
     fs::remove(png());
-    bool opened = false;
-    const ProgramRun r = run(c.adapter, [&] {
-      if (opened) return;
-      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd < 0) return;  // no reader yet
-      opened = true;
-      static constexpr char data[] = "100 200 300";
-      EXPECT_EQ(::write(fd, data, sizeof data - 1), static_cast<ssize_t>(sizeof data - 1));
-      ::close(fd);
-    });
+    const ProgramRun r = run(c.adapter);
     EXPECT_EQ(r.exitCode, 0) << c.adapter;
-    EXPECT_EQ(r.out, "") << c.adapter;
+    EXPECT_EQ(r.out, c.opens_file ? "Error in opening file\r\n" : "") << c.adapter;
     EXPECT_EQ(r.err, c.err) << c.adapter;
-    EXPECT_EQ(opened, c.opens_file) << c.adapter;
     const auto pic = read_png(png().string());
     if (c.width == 0) {
       EXPECT_FALSE(pic) << c.adapter << ": nothing is shown";

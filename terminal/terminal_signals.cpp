@@ -85,11 +85,26 @@ void giveBack() {
   ::sigaction(SIGTTOU, &previousTtou, nullptr);
 }
 
-// After a stop: in the foreground the terminal is ours again, in the
-// background it stays the shell's (a read there stops us with SIGTTIN, and
-// the `fg` that follows continues us here again).
+bool inForeground() { return ::tcgetpgrp(state.inFd) == ::getpgrp(); }
+
+// After a stop: in the foreground the terminal is ours again. Continued in
+// the background (`kill -CONT`, `bg`) it stays the shell's, and we stop
+// again, as a full-screen program does at its next output there: a shell's
+// `fg` continues a stopped job with SIGCONT, and so we come back here, but
+// a running job it only puts in the foreground, which we would never learn.
+// In an orphaned process group the stop is discarded; the terminal then
+// stays as it is.
 void takeAgain() {
-  if (!state.wanted || ::tcgetpgrp(state.inFd) != ::getpgrp()) return;
+  if (!state.wanted) return;
+  if (!inForeground()) {
+    struct sigaction stop{}, before{};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGTTIN, &stop, &before);
+    ::raise(SIGTTIN);  // stopped here until SIGCONT
+    ::sigaction(SIGTTIN, &before, nullptr);
+    if (!inForeground()) return;
+  }
   ::tcsetattr(state.inFd, TCSANOW, &state.held);  // after SIGSTOP the shell may have set its own
   if (!state.holding.exchange(true)) writeSequence(state.enter);
   redrawWanted = 1;

@@ -166,6 +166,39 @@ TEST_F(JobControl, StoppedTheShellHasItsTerminalAndContinuedTheProgramDrawsAgain
   }
 }
 
+// `kill -CONT` while the shell has the terminal, and then `fg`: the shell
+// only puts a running job in the foreground, so the job must not run on in
+// the background without its terminal; it stops again, and `fg` continues
+// it in the foreground, with its screen.
+TEST_F(JobControl, ContinuedInTheBackgroundItStopsAgainUntilBroughtBack) {
+  for (const Program& p : programs()) {
+    SCOPED_TRACE(p.name);
+    PtyScreen app = start(p, true);
+    ASSERT_TRUE(app.waitUntil([&] { return p.waiting(app); }, patience));
+    ASSERT_TRUE(app.waitForQuiet(100ms, patience));
+    const pid_t job = jobOf(app.pid());
+    ASSERT_GT(job, 0);
+
+    ::kill(job, SIGTSTP);
+    ASSERT_TRUE(waitFor([&] { return processState(job) == 'T'; }, patience)) << "stopped";
+    ::kill(app.pid(), SIGUSR1);  // the shell takes the terminal
+    std::this_thread::sleep_for(50ms);
+    ::kill(job, SIGCONT);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(processState(job), 'T') << "continued in the background, it stops again";
+    EXPECT_TRUE(sameModes(app.modes(), app.initialModes())) << "and leaves the shell its modes";
+
+    ::kill(app.pid(), SIGUSR2);  // fg: the foreground, then SIGCONT to the stopped job
+    std::this_thread::sleep_for(50ms);
+    ::kill(job, SIGCONT);
+    EXPECT_TRUE(app.waitUntil([&] { return raw(app.modes()) && p.waiting(app); }, patience))
+        << "raw again and drawn anew";
+    app.send(p.endKey);
+    EXPECT_EQ(app.exitCode(patience), 0);
+    EXPECT_TRUE(sameModes(app.modes(), app.initialModes()));
+  }
+}
+
 TEST_F(JobControl, AFatalSignalGivesTheTerminalBack) {
   for (const Program& p : programs()) {
     for (int sig : {SIGSEGV, p.endingSignal}) {

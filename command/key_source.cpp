@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <stdexcept>
 
+#include "console_input.h"
 #include "teletype.h"
 #include "tty.h"
 
@@ -15,20 +15,6 @@ std::optional<char> ScriptedKeys::readKey() {
   if (next_ >= keys_.size()) return std::nullopt;
   return keys_[next_++];
 }
-
-namespace {
-
-std::optional<char> readByte() {
-  for (;;) {
-    char c = 0;
-    ssize_t n = ::read(STDIN_FILENO, &c, 1);
-    if (n == 1) return c;
-    if (n < 0 && errno == EINTR) continue;
-    return std::nullopt;
-  }
-}
-
-}  // namespace
 
 std::optional<char> StandardInputKeys::readKey() {
   if (::isatty(STDIN_FILENO)) {
@@ -41,12 +27,12 @@ std::optional<char> StandardInputKeys::readKey() {
       if (!key) return std::nullopt;
       return (*key)[0];
     } catch (const std::runtime_error&) {
-      return readByte();  // a terminal whose modes cannot be read
+      return StandardInputText().readChar();  // a terminal whose modes cannot be read
     }
   }
   // Piped answers may stand one to a line: the line ends are no keys.
   for (;;) {
-    std::optional<char> key = readByte();
+    std::optional<char> key = StandardInputText().readChar();
     if (!key || (*key != '\n' && *key != '\r')) return key;
   }
 }

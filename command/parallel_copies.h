@@ -17,8 +17,10 @@ namespace command {
 
 class ParallelCopies {
  public:
-  // The jobs from `first` on.
-  ParallelCopies(const CopyBatch& batch, const std::vector<CopyJob>& jobs, std::size_t first = 0);
+  // The jobs from `first` on, on at most `threads` threads.
+  ParallelCopies(const CopyBatch& batch, const std::vector<CopyJob>& jobs, std::size_t first = 0,
+                 unsigned threads = maxThreads);
+  static constexpr unsigned maxThreads = 4;
   // Stops the work not begun, waits for the rest and drops what it staged
   // that was not taken.
   ~ParallelCopies();

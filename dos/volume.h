@@ -101,6 +101,9 @@ class FolderWriter {
   // file that may not be written (70). Anything else is replaced whole.
   virtual void checkReplaceable(const std::string& name) const = 0;
   virtual std::uint64_t freeBytes() const = 0;
+  // A medium that takes one write at a time, where files written side by
+  // side would only be cut into pieces: COPY then writes them in turn.
+  virtual bool oneAtATime() const { return false; }
 };
 
 class Volume {

@@ -56,6 +56,18 @@ void Transaction::writeAt(std::uint64_t offset, const void* data, std::size_t si
     volume_.medium_.write(offset, data, size);
 }
 
+// Whole clusters of data, those that follow each other on the medium in
+// one write.
+void Transaction::writeClusters(const std::uint32_t* clusters, std::size_t count, const char* data) {
+  const std::uint32_t clusterBytes = geometry_.clusterBytes();
+  for (std::size_t i = 0; i < count;) {
+    std::size_t run = 1;
+    while (i + run < count && clusters[i + run] == clusters[i] + run) ++run;
+    writeAt(geometry_.clusterOffset(clusters[i]), data + i * clusterBytes, run * clusterBytes);
+    i += run;
+  }
+}
+
 // Streams the source into the clusters, those that follow each other on
 // the medium in one write; the rest of the last cluster is zeros.
 std::uint64_t Transaction::writeData(const std::vector<std::uint32_t>& clusters, std::uint64_t size,
@@ -76,12 +88,7 @@ std::uint64_t Transaction::writeData(const std::vector<std::uint32_t>& clusters,
     if (got == 0) break;
     std::size_t count = (got + clusterBytes - 1) / clusterBytes;
     std::memset(buffer.data() + got, 0, count * clusterBytes - got);
-    for (std::size_t i = 0; i < count;) {
-      std::size_t run = 1;
-      while (i + run < count && clusters[first + i + run] == clusters[first + i] + run) ++run;
-      writeAt(geometry_.clusterOffset(clusters[first + i]), buffer.data() + i * clusterBytes, run * clusterBytes);
-      i += run;
-    }
+    writeClusters(clusters.data() + first, count, buffer.data());
     first += count;
     written += got;
     if (got < want) break;

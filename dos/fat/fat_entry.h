@@ -24,6 +24,7 @@ struct Entry {
   std::uint8_t attributes = 0;
   std::uint32_t size = 0;  // 0 for folders
   Timestamp modified;
+  std::uint64_t place = 0;  // where on the medium its directory entry lies: which file it is
 
   bool isFolder() const { return attributes & attribute::folder; }
   bool isReadOnly() const { return attributes & attribute::readOnly; }

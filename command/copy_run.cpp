@@ -31,7 +31,7 @@ class FolderRun {
  public:
   FolderRun(Session& session, CopyBatch& batch, const std::vector<CopyJob>& jobs)
       : s_(session), batch_(batch), jobs_(jobs),
-        threads_(batch.writer().oneAtATime() ? 1 : ParallelCopies::maxThreads) {}
+        threads_(batch.writer().oneAtATime() ? 0 : ParallelCopies::maxThreads) {}
 
   CopyTally run(bool showNames) {
     try {

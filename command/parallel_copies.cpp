@@ -33,6 +33,10 @@ void ParallelCopies::work() {
 }
 
 CopyResult ParallelCopies::take(std::size_t index, const std::function<void()>& beforeWaiting) {
+  if (workers_.empty()) {
+    if (beforeWaiting) beforeWaiting();
+    return batch_.copy(jobs_[index]);
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   if (!results_[index] && beforeWaiting) {
     lock.unlock();

@@ -14,9 +14,10 @@ std::uint32_t Transaction::clustersFor(std::uint64_t bytes) const {
 }
 
 // In place, a cluster freed by this transaction stays taken until the
-// commit: the entries on the medium may still reach it.
+// commit: the entries on the medium may still reach it. A cluster holding
+// staged data is taken until the data is named or dropped.
 bool Transaction::allocatable(std::uint32_t cluster) const {
-  return fat_.isFree(cluster) && (mode_ != WriteMode::inPlace || onMedium_.isFree(cluster));
+  return fat_.isFree(cluster) && !held_[cluster] && (mode_ != WriteMode::inPlace || onMedium_.isFree(cluster));
 }
 
 std::vector<std::uint32_t> Transaction::pick(std::uint32_t count) {

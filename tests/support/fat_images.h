@@ -84,6 +84,19 @@ inline std::string mdir(const std::filesystem::path& image, const std::string& p
   return run.out;
 }
 
+// What fsck.fat may find after a crash in place: clusters no entry uses,
+// FAT copies that differ (the first is used).
+inline bool onlyCrashLeftovers(const std::string& problems) {
+  std::istringstream lines(problems);
+  for (std::string line; std::getline(lines, line);) {
+    bool reclaimed = line.rfind("Reclaimed ", 0) == 0 && line.find(" unused cluster") != std::string::npos;
+    if (!reclaimed && line != "FATs differ but appear to be intact." && line != "  Using first FAT." &&
+        line != "Leaving filesystem unchanged." && !line.empty())
+      return false;
+  }
+  return true;
+}
+
 // The names mdir lists in a folder of the image (long ones where there
 // are), in name order; `path` like "MNTDATA".
 inline std::vector<std::string> mdirNames(const std::filesystem::path& image, const std::string& path) {

@@ -1,6 +1,6 @@
 #pragma once
 // The copies of a COPY command run on a few threads ahead of the command,
-// which takes their results in name order, so that it still names each file
+// which takes their results in the jobs' order, so that it still names each file
 // as it goes and asks about each failure in turn. Files on a disk are
 // copied faster this way than one after the other; with no threads each
 // copy runs when its result is taken.

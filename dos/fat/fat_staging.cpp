@@ -10,10 +10,6 @@
 
 namespace dos::fat {
 
-namespace {
-constexpr std::uint64_t maxFileSize = 0xFFFFFFFF;
-}
-
 void Transaction::hold(const std::vector<std::uint32_t>& clusters) {
   for (std::uint32_t c : clusters) held_[c] = true;
   heldCount_ += static_cast<std::uint32_t>(clusters.size());

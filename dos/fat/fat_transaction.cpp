@@ -9,13 +9,6 @@
 
 namespace dos::fat {
 
-namespace {
-
-constexpr std::uint32_t maxFileSize = 0xFFFFFFFF;
-
-
-}  // namespace
-
 Transaction::Transaction(Volume& volume)
     : volume_(volume), geometry_(volume.geometry_), mode_(volume.writeMode()), onMedium_(*volume.fat_),
       fat_(*volume.fat_), sectors_(volume.medium_, volume.geometry_.bytesPerSector),

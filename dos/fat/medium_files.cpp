@@ -11,8 +11,6 @@ namespace dos {
 
 namespace {
 
-constexpr std::uint64_t maxFatFile = 0xFFFFFFFF;
-
 // A file of a FAT medium read from the view of it that it was opened in,
 // front to back; a read further back starts the chain again.
 class MediumReadFile : public ReadFile {
@@ -66,7 +64,7 @@ class MediumStagedFile : public StagedFile {
   void write(const char* data, std::size_t size) override {
     std::lock_guard<std::mutex> lock(state_->lock);
     // Larger than a FAT file may be: no room made anywhere would help.
-    if (size > maxFatFile - data_.size) throw HostError(dos_error::diskFull, EFBIG);
+    if (size > fat::maxFileSize - data_.size) throw HostError(dos_error::diskFull, EFBIG);
     transaction().append(data_, data, size);
   }
 
@@ -148,7 +146,7 @@ FileFacts factsOf(const fat::Volume& volume, const fat::Entry& entry) {
   std::uint64_t cluster = volume.geometry().clusterBytes();
   facts.size = entry.size;
   facts.allocated = (facts.size + cluster - 1) / cluster * cluster;
-  facts.permissions = entry.isReadOnly() ? 0444 : 0666;
+  facts.permissions = 0666;  // as DOS, a copy does not take the read-only attribute along
   facts.modified = timespec{fat::hostTime(entry.modified), 0};
   facts.accessed = facts.modified;
   // Apart from host files' devices by the top bit.

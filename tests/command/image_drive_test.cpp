@@ -136,10 +136,11 @@ TEST_F(ImageDrive, BackupsAndRestoresThroughTheScripts) {
          EXPECT_EQ(mlogtest::mtype(image, "MNTDATA/NEW.DAT"), "new");
        }},
       {"restore of a wildcard: short names, in the directory's order, with their DOS times; hidden, "
-       "system and label entries not seen",
+       "system and label entries not seen; a read-only one restored writable, as DOS copies it",
        [&] {
          imageWith({{"LOG.DAT", "log"}, {"Service history.dat", "service"}, {"HIDDEN.DAT", "h"}, {"SYSTEM.DAT", "s"},
                     {"CAR.DAT", "car"}});
+         attribute("+r", "MNTDATA/CAR.DAT");
          attribute("+h", "MNTDATA/HIDDEN.DAT");
          attribute("+s", "MNTDATA/SYSTEM.DAT");
          mlogtest::mtools({"mlabel", "-i", image.string(), "::MOTORLOG"});
@@ -151,6 +152,7 @@ TEST_F(ImageDrive, BackupsAndRestoresThroughTheScripts) {
          EXPECT_EQ(mlogtest::namesIn(local), (std::vector<std::string>{"CAR.DAT", "LOG.DAT", "SERVIC~1.DAT"}));
          EXPECT_EQ(slurp(local / "SERVIC~1.DAT"), "service");
          EXPECT_EQ(modifiedOf(local / "LOG.DAT"), marchTime());
+         EXPECT_NE(fs::status(local / "CAR.DAT").permissions() & fs::perms::owner_write, fs::perms::none);
        }},
       {"restore over the local file from drive B", [&] {
          imageWith({{"LOG.DAT", "from the diskette"}});

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   int rounds = 15;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--dir" && i + 1 < argc) base = argv[++i];
+    if (arg == "--dir" && i + 1 < argc) base = fs::absolute(argv[++i]);  // mlogcmd runs in a folder of its own
     else if (arg == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else {
       std::fprintf(stderr, "usage: fat_bench [--dir FOLDER] [--rounds N]\n");

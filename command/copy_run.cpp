@@ -16,7 +16,8 @@ using dos::dos_error::diskFull;
 
 // What COPY says of a file it could not copy, where no prompt has asked.
 std::string failureMessage(const CopyJob& job, const CopyResult& result) {
-  if (!result.reading) return "File creation error";
+  // A read-only file in the way, or another the medium refuses to replace.
+  if (!result.reading) return result.dosError == dos::dos_error::pathFileAccessError ? "Access denied" : "File creation error";
   bool gone = result.dosError == dos::dos_error::fileNotFound || result.dosError == dos::dos_error::pathNotFound;
   return gone && !job.shown.empty() ? "File not found - " + job.shown.front() : "Access denied";
 }
@@ -29,7 +30,8 @@ void show(Session& session, const CopyJob& job, bool showNames) {
 class FolderRun {
  public:
   FolderRun(Session& session, CopyBatch& batch, const std::vector<CopyJob>& jobs)
-      : s_(session), batch_(batch), jobs_(jobs) {}
+      : s_(session), batch_(batch), jobs_(jobs),
+        threads_(batch.writer().oneAtATime() ? 0 : ParallelCopies::maxThreads) {}
 
   CopyTally run(bool showNames) {
     try {
@@ -49,7 +51,7 @@ class FolderRun {
   enum class Outcome { copied, failed, stop };
 
   void copyInOrder(bool showNames) {
-    copies_.emplace(batch_, jobs_, 0);
+    copies_.emplace(batch_, jobs_, 0, threads_);
     for (std::size_t i = 0; i < jobs_.size(); ++i) {
       show(s_, jobs_[i], showNames);
       if (jobs_[i].blocked) {
@@ -59,7 +61,7 @@ class FolderRun {
       }
       // The names shown so far reach the screen whenever a copy keeps it waiting.
       Outcome outcome = settle(i, copies_->take(i, [this] { s_.out.flush(); }));
-      if (!copies_ && outcome != Outcome::stop) copies_.emplace(batch_, jobs_, i + 1);
+      if (!copies_ && outcome != Outcome::stop) copies_.emplace(batch_, jobs_, i + 1, threads_);
       if (outcome != Outcome::copied) tally_.failed = true;
       if (outcome == Outcome::stop) break;
     }
@@ -137,6 +139,7 @@ class FolderRun {
   Session& s_;
   CopyBatch& batch_;
   const std::vector<CopyJob>& jobs_;
+  unsigned threads_;
   std::optional<ParallelCopies> copies_;
   CopyTally tally_;
 };

@@ -4,14 +4,11 @@
 
 namespace command {
 
-namespace {
-constexpr unsigned maxWorkers = 4;
-}
-
-ParallelCopies::ParallelCopies(const CopyBatch& batch, const std::vector<CopyJob>& jobs, std::size_t first)
+ParallelCopies::ParallelCopies(const CopyBatch& batch, const std::vector<CopyJob>& jobs, std::size_t first,
+                               unsigned threads)
     : batch_(batch), jobs_(jobs), results_(jobs.size()), next_(first) {
   std::size_t count = std::min<std::size_t>(
-      {maxWorkers, std::max(1u, std::thread::hardware_concurrency()), jobs.size() - std::min(first, jobs.size())});
+      {threads, std::max(1u, std::thread::hardware_concurrency()), jobs.size() - std::min(first, jobs.size())});
   for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -36,6 +33,10 @@ void ParallelCopies::work() {
 }
 
 CopyResult ParallelCopies::take(std::size_t index, const std::function<void()>& beforeWaiting) {
+  if (workers_.empty()) {
+    if (beforeWaiting) beforeWaiting();
+    return batch_.copy(jobs_[index]);
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   if (!results_[index] && beforeWaiting) {
     lock.unlock();

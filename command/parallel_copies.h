@@ -1,8 +1,9 @@
 #pragma once
 // The copies of a COPY command run on a few threads ahead of the command,
-// which takes their results in name order, so that it still names each file
+// which takes their results in the jobs' order, so that it still names each file
 // as it goes and asks about each failure in turn. Files on a disk are
-// copied faster this way than one after the other.
+// copied faster this way than one after the other; with no threads each
+// copy runs when its result is taken.
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -17,8 +18,10 @@ namespace command {
 
 class ParallelCopies {
  public:
-  // The jobs from `first` on.
-  ParallelCopies(const CopyBatch& batch, const std::vector<CopyJob>& jobs, std::size_t first = 0);
+  // The jobs from `first` on, on at most `threads` threads (0: none).
+  ParallelCopies(const CopyBatch& batch, const std::vector<CopyJob>& jobs, std::size_t first = 0,
+                 unsigned threads = maxThreads);
+  static constexpr unsigned maxThreads = 4;
   // Stops the work not begun, waits for the rest and drops what it staged
   // that was not taken.
   ~ParallelCopies();

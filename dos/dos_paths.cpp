@@ -1,7 +1,10 @@
 #include "dos_paths.h"
 
+#include <sys/stat.h>
+
 #include "dos_error.h"
 #include "folder_volume.h"
+#include "medium_volume.h"
 
 namespace dos {
 
@@ -17,10 +20,19 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c
 
 std::size_t indexOf(char drive) { return static_cast<std::size_t>(upper(drive) - 'A'); }
 
+// What a diskette drive's path holds: a disk image file or a block device
+// is a FAT medium; anything else a folder, which is also what answers for
+// a path that leads nowhere (no diskette) or to something else (unreadable).
+bool isMedium(const std::filesystem::path& root) {
+  struct stat st {};
+  return !root.empty() && ::stat(root.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
+}
+
 // The one place that decides what a drive letter's volume is.
 std::unique_ptr<Volume> volumeFor(const DriveMap& drives, char letter) {
-  auto links = letter == 'C' ? FolderVolume::Links::follow : FolderVolume::Links::stayInside;
-  return std::make_unique<FolderVolume>(drives.root(letter), links);
+  if (letter == 'C') return std::make_unique<FolderVolume>(drives.root(letter), FolderVolume::Links::follow);
+  if (isMedium(drives.root(letter))) return std::make_unique<MediumVolume>(drives.root(letter));
+  return std::make_unique<FolderVolume>(drives.root(letter), FolderVolume::Links::stayInside);
 }
 
 // The drive's current folder below its root; the root when it lies elsewhere.
@@ -57,12 +69,24 @@ DosPath parseDosPath(std::string_view text) {
 }
 
 DosPaths::DosPaths(const DriveMap& drives, char defaultDrive) : drives_(drives), defaultDrive_(defaultDrive) {
-  for (char letter : {'A', 'B', 'C'}) volumes_[indexOf(letter)] = volumeFor(drives, letter);
+  for (char letter : {'A', 'B', 'C'}) {
+    volumes_[indexOf(letter)] = volumeFor(drives, letter);
+    media_[indexOf(letter)] = letter != 'C' && isMedium(drives.root(letter));
+  }
 }
 
 Volume& DosPaths::readyVolume(char drive) const {
   if (!DriveMap::isDrive(drive)) throw DosError(dos_error::deviceUnavailable);
-  Volume& volume = *volumes_[indexOf(drive)];
+  std::size_t index = indexOf(drive);
+  // A drive whose path now holds the other kind (a folder made where there
+  // was none, an image put in its place) gets the volume for that; the
+  // old one stays for what still holds it.
+  if (char letter = upper(drive); letter != 'C' && isMedium(drives_.root(letter)) != media_[index]) {
+    retired_.push_back(std::move(volumes_[index]));
+    volumes_[index] = volumeFor(drives_, letter);
+    media_[index] = !media_[index];
+  }
+  Volume& volume = *volumes_[index];
   volume.checkReady();
   return volume;
 }

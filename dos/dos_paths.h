@@ -57,7 +57,9 @@ class DosPaths {
  private:
   const DriveMap& drives_;
   char defaultDrive_;
-  std::array<std::unique_ptr<Volume>, 3> volumes_;  // A:, B:, C:
+  mutable std::array<std::unique_ptr<Volume>, 3> volumes_;  // A:, B:, C:
+  mutable std::array<bool, 3> media_{};                      // which are FAT media
+  mutable std::vector<std::unique_ptr<Volume>> retired_;
 };
 
 }  // namespace dos

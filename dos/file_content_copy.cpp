@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "dos_host_errors.h"
@@ -19,24 +21,26 @@ constexpr std::size_t bufferSize = 1 << 17;
 
 // [offset, end) of the source into the same place of the target, through a buffer.
 void copyThroughBuffer(ReadFile& from, StagedFile& to, std::uint64_t offset, std::uint64_t end, int toFd) {
-  std::vector<char> buffer(bufferSize);
+  // No larger than the file: most are small, and a buffer is not zeroed for nothing.
+  const std::size_t size = static_cast<std::size_t>(std::clamp<std::uint64_t>(end - offset, 1, bufferSize));
+  std::unique_ptr<char[]> buffer(new char[size]);
   while (offset < end) {
     std::size_t n;
     try {
-      n = from.readAt(offset, buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, end - offset)));
+      n = from.readAt(offset, buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(size, end - offset)));
     } catch (const DosError& error) {
       throw SourceReadFailure(error.number());
     }
     if (n == 0) return;
     if (toFd >= 0) {
       for (std::size_t done = 0; done < n;) {
-        ssize_t w = ::pwrite(toFd, buffer.data() + done, n - done, static_cast<off_t>(offset + done));
+        ssize_t w = ::pwrite(toFd, buffer.get() + done, n - done, static_cast<off_t>(offset + done));
         if (w < 0 && errno == EINTR) continue;
         if (w < 0) writeFailed(errno);
         done += static_cast<std::size_t>(w);
       }
     } else {
-      to.write(buffer.data(), n);
+      to.write(buffer.get(), n);
     }
     offset += n;
   }

@@ -101,6 +101,9 @@ class FolderWriter {
   // file that may not be written (70). Anything else is replaced whole.
   virtual void checkReplaceable(const std::string& name) const = 0;
   virtual std::uint64_t freeBytes() const = 0;
+  // A medium that takes one write at a time, where files written side by
+  // side would only be cut into pieces: COPY then writes them in turn.
+  virtual bool oneAtATime() const { return false; }
 };
 
 class Volume {
@@ -109,8 +112,10 @@ class Volume {
   // 71 when there is no diskette, 57 when it cannot be read.
   virtual void checkReady() const = 0;
   virtual bool isFolder(const FolderPath& folder) const = 0;
-  // The folders and regular files DOS can see, in name order without "."
-  // and "..": a name that is not 8.3, or that leads nowhere, is left out.
+  // The folders and regular files DOS can see, without "." and "..": a
+  // name that is not 8.3, or that leads nowhere, is left out. A host folder
+  // has no order of its own and gives name order; a FAT medium gives the
+  // order of its directory, as DOS lists it.
   virtual std::vector<DosEntry> entries(const FolderPath& folder) const = 0;
   virtual std::unique_ptr<FolderReader> openForReading(const FolderPath& folder) const = 0;
   std::unique_ptr<ReadFile> openFile(const FolderPath& folder, const std::string& name) const {

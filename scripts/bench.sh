@@ -18,7 +18,7 @@ bash scripts/install-deps.sh bench
 
 dir=build-bench
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMLOG_TESTS=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target mlogarch_bench echo_bench copy_bench chart_bench >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target mlogarch_bench echo_bench copy_bench fat_bench chart_bench >/dev/null
 logs=$dir/bench-logs
 mkdir -p "$logs"
 
@@ -34,11 +34,13 @@ run() {  # name, then the command; its report goes to $logs/name.txt
 run mlogarch "$dir/bin/mlogarch_bench"
 run echo "$dir/bin/echo_bench"
 run copy "$dir/bin/copy_bench" --dir "$dir" "${big[@]}"
+run fat "$dir/bin/fat_bench" --dir "$dir"
 run chart "$dir/bin/chart_bench"
 
-# One table from the four reports. Verdicts are worked out here from the
+# One table from the five reports. Verdicts are worked out here from the
 # numbers, so that every row is judged by the same rule.
-awk -v arch="$logs/mlogarch.txt" -v echo_="$logs/echo.txt" -v copy="$logs/copy.txt" -v chart="$logs/chart.txt" '
+awk -v arch="$logs/mlogarch.txt" -v echo_="$logs/echo.txt" -v copy="$logs/copy.txt" -v fat="$logs/fat.txt" \
+  -v chart="$logs/chart.txt" '
 function row(what, ours, rivals, ratio, target, verdict) {
   printf "%-38s %-11s %-27s %-7s %-22s %s\n", what, ours, rivals, ratio, target, verdict
 }
@@ -64,6 +66,12 @@ BEGIN {
     else if (line ~ /^20 files of 50 MiB: skipped/) bigSkipped = line
     else if (line ~ /^20 files/) section = "big"
     else if (line ~ /median/) { split(line, f, " "); copied[section, f[1]] = f[3] }
+  }
+  section = ""
+  while ((getline line < fat) > 0) {
+    if (line ~ /^backup/) section = "backup"
+    else if (line ~ /^restore/) section = "restore"
+    else if (line ~ /median/) { split(line, f, " "); image[section, f[1]] = f[3] }
   }
   while ((getline line < chart) > 0) {
     split(line, f, " ")
@@ -106,6 +114,15 @@ BEGIN {
     row("  20 files of 50 MiB, median (s)", ours, "cp+sync " cps, sprintf("%.2fx", ours / cps), "<= 1.1x cp+sync",
         judge(ours / cps <= 1.1))
   } else missing("  20 files of 50 MiB", bigSkipped != "" ? "skipped (--big runs it)" : "not measured")
+  print "COPY onto and from a 1.44 MB FAT image (mlogcmd, durable) vs mcopy:"
+  for (k = 0; k < 2; ++k) {
+    part = k == 0 ? "backup" : "restore"
+    label = k == 0 ? "  backup, 100 files of 1-8 KiB (ms)" : "  restore, the same 100 files (ms)"
+    if (!((part, "mlogcmd") in image)) { missing(label, "not measured"); continue }
+    ours = image[part, "mlogcmd"]; mc = image[part, "mcopy"]; mcs = image[part, "mcopy+sync"]
+    row(label, ours, "mcopy " mc, sprintf("%.2fx", ours / mc), "<= 1.5x mcopy", judge(ours / mc <= 1.5))
+    row("", "", "mcopy+sync " mcs, sprintf("%.2fx", ours / mcs), "(reported)", "-")
+  }
   print "mlogbar chart to a 640x480 PNG, whole process:"
   if (chartOurs != "" && chartTheirs != "")
     row("  median (ms)", chartOurs, "gnuplot " chartTheirs, sprintf("%.1fx", chartTheirs / chartOurs),

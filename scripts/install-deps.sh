@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a purpose needs, and only those:
-#   build    build the programs (scripts/demo.sh)
+#   build    build the programs
+#   demo     build them and make the demo's diskette image (scripts/demo.sh)
 #   test     build everything and run the tests, also under clang (scripts/test.sh)
 #   bench    run the benchmarks beside their rivals (scripts/bench.sh)
 #   fuzz     build and run the fuzz targets with clang (scripts/fuzz.sh)
@@ -14,22 +15,24 @@ build=(build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev libsdl
   libncurses-dev console-setup-linux)
 test_support=(libvterm-dev)
 # What the tests run against: terminfo entries of many terminals, a Latin-1
-# locale built on the spot, an X server and its client library, and the
-# independent FAT tools that check our disk images.
+# locale built on the spot, an X server and its client library, the
+# independent FAT tools that check our disk images, and strace, which stops
+# a COPY at each of its writes.
 test_tools=(libgtest-dev libgmock-dev libx11-dev xvfb groff-base ncurses-base ncurses-term locales
-  dosfstools mtools xfsprogs)
+  dosfstools mtools xfsprogs strace)
 declare -A needs=(
   [build]="${build[*]}"
+  [demo]="${build[*]} dosfstools"
   [test]="${build[*]} ${test_support[*]} ${test_tools[*]} clang"
   [bench]="${build[*]} ${test_support[*]} vim nano gnuplot-nox dosfstools mtools"
   [fuzz]="${build[*]} ${test_support[*]} clang libclang-rt-14-dev"
   [package]="${build[*]} ${test_support[*]} ${test_tools[*]} dpkg-dev debhelper fakeroot lintian"
 )
 
-[ $# -gt 0 ] || { echo "usage: scripts/install-deps.sh build|test|bench|fuzz|package..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: scripts/install-deps.sh build|demo|test|bench|fuzz|package..." >&2; exit 2; }
 packages=()
 for purpose in "$@"; do
-  [ -n "${needs[$purpose]:-}" ] || { echo "install-deps.sh: no purpose '$purpose' (build, test, bench, fuzz, package)" >&2; exit 2; }
+  [ -n "${needs[$purpose]:-}" ] || { echo "install-deps.sh: no purpose '$purpose' (build, demo, test, bench, fuzz, package)" >&2; exit 2; }
   read -ra list <<<"${needs[$purpose]}"
   packages+=("${list[@]}")
 done

@@ -1,10 +1,11 @@
-// The FAT engine's backup and restore against mcopy, in the same run,
-// alternating, on the same file system: 100 files of 1-8 KiB copied into
-// the MNTDATA folder of a fresh 1.44 MB image (made by mkfs.fat, each
-// rival on its own copy of it), and out of that image into an empty
-// folder. Ours is durable (the image is flushed and replaced whole); mcopy
-// writes in place and flushes nothing, so it is also timed with a sync of
-// the image after it. Prints the medians and the ratios with their targets.
+// A backup onto a FAT disk image and a restore from it by mlogcmd's COPY
+// (what a user runs) against mcopy, in the same run, alternating, on the
+// same file system: 100 files of 1-8 KiB copied into the MNTDATA folder of
+// a fresh 1.44 MB image (made by mkfs.fat, each rival on its own copy of
+// it), and out of that image into an empty folder. Ours is durable both
+// ways (the image is flushed and replaced whole; the restored files are
+// flushed); mcopy flushes nothing, so it is also timed with a sync of what
+// it wrote after it. Prints the medians and the ratios with their targets.
 //
 //   fat_bench [--dir FOLDER] [--rounds N]
 #include <fcntl.h>
@@ -29,13 +30,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void run(const std::vector<std::string>& args) {
+// In `folder`, its input and output /dev/null.
+void run(const std::vector<std::string>& args, const fs::path& folder = ".") {
   std::vector<std::string> copy = args;
   std::vector<char*> argv;
   for (auto& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
@@ -73,7 +77,8 @@ struct Rival {
   std::vector<double> seconds;
 };
 
-// Each round runs every rival once, a different one first each round.
+// Each round runs every rival once, a different one first each round. A
+// target of 0 is a ratio only reported.
 void compare(const char* title, std::vector<Rival>& rivals, int rounds,
              const std::vector<std::pair<std::string, double>>& targets) {
   for (int round = 0; round < rounds; ++round)
@@ -88,8 +93,11 @@ void compare(const char* title, std::vector<Rival>& rivals, int rounds,
     const std::string& name = rival;
     double theirs = median(std::find_if(rivals.begin(), rivals.end(), [&](auto& r) { return r.name == name; })->seconds);
     double ratio = ours / theirs;
-    std::printf("  %s / %-10s %5.2fx  (target <= %.2fx) %s\n", rivals[0].name.c_str(), rival.c_str(), ratio, target,
-                ratio <= target ? "met" : "NOT MET");
+    if (target == 0)
+      std::printf("  %s / %-10s %5.2fx  (reported)\n", rivals[0].name.c_str(), rival.c_str(), ratio);
+    else
+      std::printf("  %s / %-10s %5.2fx  (target <= %.2fx) %s\n", rivals[0].name.c_str(), rival.c_str(), ratio, target,
+                  ratio <= target ? "met" : "NOT MET");
   }
 }
 
@@ -100,7 +108,7 @@ int main(int argc, char** argv) {
   int rounds = 15;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--dir" && i + 1 < argc) base = argv[++i];
+    if (arg == "--dir" && i + 1 < argc) base = fs::absolute(argv[++i]);  // mlogcmd runs in a folder of its own
     else if (arg == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else {
       std::fprintf(stderr, "usage: fat_bench [--dir FOLDER] [--rounds N]\n");
@@ -132,13 +140,16 @@ int main(int argc, char** argv) {
     fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
     ::sync();
   };
-  std::vector<std::string> oursIn = {FAT_BENCH_COPY_PATH, "in", ours.string(), "MNTDATA"};
-  oursIn.insert(oursIn.end(), files.begin(), files.end());
+  // mlogcmd runs in `dir`, where the files are in src, with the image as A:.
+  auto mlogcmd = [&](const fs::path& image, const std::string& line) {
+    ::setenv("MLOG_DRIVE_A", image.c_str(), 1);
+    run({MLOGCMD_PATH, "/C", line}, dir);
+  };
   std::vector<std::string> mcopyIn = {"mcopy", "-i", theirs.string()};
   mcopyIn.insert(mcopyIn.end(), files.begin(), files.end());
   mcopyIn.push_back("::MNTDATA/");
   std::vector<Rival> backup = {
-      {"ours", [&] { fresh(ours); return seconds([&] { run(oursIn); }); }, {}},
+      {"mlogcmd", [&] { fresh(ours); return seconds([&] { mlogcmd(ours, "COPY SRC\\*.* A:\\MNTDATA"); }); }, {}},
       {"mcopy", [&] { fresh(theirs); return seconds([&] { run(mcopyIn); }); }, {}},
       {"mcopy+sync", [&] {
          fresh(theirs);
@@ -149,28 +160,38 @@ int main(int argc, char** argv) {
        }, {}},
   };
   compare("backup: 100 files of 1-8 KiB onto a fresh 1.44 MB image", backup, rounds,
-          {{"mcopy", 1.5}, {"mcopy+sync", 1.5}});
+          {{"mcopy", 1.5}, {"mcopy+sync", 0}});
 
-  // Restore from the image ours wrote; both rivals into an empty folder.
+  // Restore from the image ours wrote, into an empty folder; mcopy's files
+  // are then flushed with a sync of their file system.
   fs::path out = dir / "out";
   auto emptied = [&] {
     fs::remove_all(out);
     fs::create_directories(out);
     ::sync();
   };
+  std::vector<std::string> mcopyOut = {"mcopy", "-n", "-i", ours.string(), "::MNTDATA/*", out.string()};
   std::vector<Rival> restore = {
-      {"ours", [&] { emptied(); return seconds([&] { run({FAT_BENCH_COPY_PATH, "out", ours.string(), "MNTDATA", out.string()}); }); }, {}},
-      {"mcopy", [&] { emptied(); return seconds([&] { run({"mcopy", "-n", "-i", ours.string(), "::MNTDATA/*", out.string()}); }); }, {}},
+      {"mlogcmd", [&] { emptied(); return seconds([&] { mlogcmd(ours, "COPY A:\\MNTDATA\\*.* OUT"); }); }, {}},
+      {"mcopy", [&] { emptied(); return seconds([&] { run(mcopyOut); }); }, {}},
+      {"mcopy+sync", [&] {
+         emptied();
+         return seconds([&] {
+           run(mcopyOut);
+           run({"sync", "-f", out.string()});
+         });
+       }, {}},
   };
-  compare("restore: the same 100 files from the image into an empty folder", restore, rounds, {{"mcopy", 1.5}});
+  compare("restore: the same 100 files from the image into an empty folder", restore, rounds,
+          {{"mcopy", 1.5}, {"mcopy+sync", 0}});
 
-  // Both copies hold the files as they were.
-  for (const std::string& tool : {std::string("ours"), std::string("mcopy")}) {
+  // Each reads back what the other wrote, byte for byte.
+  for (const std::string& tool : {std::string("mlogcmd"), std::string("mcopy")}) {
     emptied();
-    if (tool == "ours")
-      run({FAT_BENCH_COPY_PATH, "out", theirs.string(), "MNTDATA", out.string()});
+    if (tool == "mlogcmd")
+      mlogcmd(theirs, "COPY A:\\MNTDATA\\*.* OUT");
     else
-      run({"mcopy", "-n", "-i", ours.string(), "::MNTDATA/*", out.string()});
+      run(mcopyOut);
     for (const std::string& file : files)
       if (slurp(file) != slurp(out / fs::path(file).filename())) {
         std::fprintf(stderr, "%s: %s differs\n", tool.c_str(), file.c_str());

@@ -14,9 +14,10 @@ std::uint32_t Transaction::clustersFor(std::uint64_t bytes) const {
 }
 
 // In place, a cluster freed by this transaction stays taken until the
-// commit: the entries on the medium may still reach it.
+// commit: the entries on the medium may still reach it. A cluster holding
+// staged data is taken until the data is named or dropped.
 bool Transaction::allocatable(std::uint32_t cluster) const {
-  return fat_.isFree(cluster) && (mode_ != WriteMode::inPlace || onMedium_.isFree(cluster));
+  return fat_.isFree(cluster) && !held_[cluster] && (mode_ != WriteMode::inPlace || onMedium_.isFree(cluster));
 }
 
 std::vector<std::uint32_t> Transaction::pick(std::uint32_t count) {
@@ -56,6 +57,18 @@ void Transaction::writeAt(std::uint64_t offset, const void* data, std::size_t si
     volume_.medium_.write(offset, data, size);
 }
 
+// Whole clusters of data, those that follow each other on the medium in
+// one write.
+void Transaction::writeClusters(const std::uint32_t* clusters, std::size_t count, const char* data) {
+  const std::uint32_t clusterBytes = geometry_.clusterBytes();
+  for (std::size_t i = 0; i < count;) {
+    std::size_t run = 1;
+    while (i + run < count && clusters[i + run] == clusters[i] + run) ++run;
+    writeAt(geometry_.clusterOffset(clusters[i]), data + i * clusterBytes, run * clusterBytes);
+    i += run;
+  }
+}
+
 // Streams the source into the clusters, those that follow each other on
 // the medium in one write; the rest of the last cluster is zeros.
 std::uint64_t Transaction::writeData(const std::vector<std::uint32_t>& clusters, std::uint64_t size,
@@ -76,12 +89,7 @@ std::uint64_t Transaction::writeData(const std::vector<std::uint32_t>& clusters,
     if (got == 0) break;
     std::size_t count = (got + clusterBytes - 1) / clusterBytes;
     std::memset(buffer.data() + got, 0, count * clusterBytes - got);
-    for (std::size_t i = 0; i < count;) {
-      std::size_t run = 1;
-      while (i + run < count && clusters[first + i + run] == clusters[first + i] + run) ++run;
-      writeAt(geometry_.clusterOffset(clusters[first + i]), buffer.data() + i * clusterBytes, run * clusterBytes);
-      i += run;
-    }
+    writeClusters(clusters.data() + first, count, buffer.data());
     first += count;
     written += got;
     if (got < want) break;

@@ -65,7 +65,7 @@ void Transaction::commit() {
   fat_ = *volume_.fat_;
   sectors_ = SectorCache(volume_.medium_, geometry_.bytesPerSector);
   newFolderClusters_.clear();
-  allocatable_ = fat_.freeCount();
+  recount();
 }
 
 void Transaction::commitImage() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "dos_error.h"
+
 namespace dos::fat {
 
 namespace {
@@ -93,6 +95,13 @@ DirEntry makeDirEntry(const DosName& name, std::uint8_t attributes, std::uint32_
 
 DirEntry makeDotEntry(std::string_view dots, std::uint32_t cluster, Timestamp stamp, FatType type) {
   return makeDirEntry(DosName{std::string(dots), ""}, attribute::folder, cluster, 0, stamp, type);
+}
+
+DosName storedName(const DosName& name) {
+  std::string text = name.ext.empty() ? name.base : name.base + "." + name.ext;
+  std::optional<DosName> parsed = parseDosName(text);
+  if (!parsed || hasWildcards(text) || parsed->base.size() != name.base.size()) throw DosError(dos_error::badFileName);
+  return *parsed;
 }
 
 }  // namespace dos::fat

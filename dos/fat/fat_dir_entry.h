@@ -45,6 +45,9 @@ class DirEntry {
 // A new entry with all three time stamps set.
 DirEntry makeDirEntry(const DosName& name, std::uint8_t attributes, std::uint32_t cluster, std::uint32_t size,
                       Timestamp stamp, FatType type);
+// The name as an entry stores it: upper case, 8.3. 64 (DosError) for a
+// name with wildcards or one that is no DOS name.
+DosName storedName(const DosName& name);
 // "." or ".." of a new folder.
 DirEntry makeDotEntry(std::string_view dots, std::uint32_t cluster, Timestamp stamp, FatType type);
 

@@ -19,11 +19,15 @@ inline constexpr std::uint8_t archive = 0x20;
 inline constexpr std::uint8_t longName = 0x0F;  // all four low bits: a long-name part
 }  // namespace attribute
 
+// The largest file an entry's 32-bit size can hold.
+inline constexpr std::uint64_t maxFileSize = 0xFFFFFFFF;
+
 struct Entry {
   DosName name;  // "." and ".." have base "." / ".." and no extension
   std::uint8_t attributes = 0;
   std::uint32_t size = 0;  // 0 for folders
   Timestamp modified;
+  std::uint64_t place = 0;  // where on the medium its directory entry lies: which file it is
 
   bool isFolder() const { return attributes & attribute::folder; }
   bool isReadOnly() const { return attributes & attribute::readOnly; }

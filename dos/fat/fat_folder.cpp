@@ -65,7 +65,10 @@ std::vector<Folder::Found> Folder::entries() const {
   std::vector<Found> found;
   scan([&](std::size_t i, const DirEntry& raw) {
     if (raw.isEnd()) return false;
-    if (std::optional<Entry> entry = raw.entry()) found.push_back(Found{std::move(*entry), i, raw});
+    if (std::optional<Entry> entry = raw.entry()) {
+      entry->place = slotOffset(i);
+      found.push_back(Found{std::move(*entry), i, raw});
+    }
     return true;
   });
   return found;
@@ -84,7 +87,10 @@ std::optional<Folder::Found> Folder::find(const DosName& name) const {
       std::uint8_t c = raw.bytes[k];
       if ((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) != wanted.bytes[k]) return true;
     }
-    if (std::optional<Entry> entry = raw.entry()) found = Found{std::move(*entry), i, raw};
+    if (std::optional<Entry> entry = raw.entry()) {
+      entry->place = slotOffset(i);
+      found = Found{std::move(*entry), i, raw};
+    }
     return !found;
   });
   return found;

@@ -9,26 +9,13 @@
 
 namespace dos::fat {
 
-namespace {
-
-constexpr std::uint32_t maxFileSize = 0xFFFFFFFF;
-
-// The name as it is stored: upper case, no wildcards, 8.3.
-DosName storedName(const DosName& name) {
-  std::string text = name.ext.empty() ? name.base : name.base + "." + name.ext;
-  std::optional<DosName> parsed = parseDosName(text);
-  if (!parsed || hasWildcards(text) || parsed->base.size() != name.base.size()) throw DosError(dos_error::badFileName);
-  return *parsed;
-}
-
-}  // namespace
-
 Transaction::Transaction(Volume& volume)
     : volume_(volume), geometry_(volume.geometry_), mode_(volume.writeMode()), onMedium_(*volume.fat_),
-      fat_(*volume.fat_), sectors_(volume.medium_, volume.geometry_.bytesPerSector) {
+      fat_(*volume.fat_), sectors_(volume.medium_, volume.geometry_.bytesPerSector),
+      held_(std::size_t{volume.geometry_.lastCluster()} + 1) {
   usable();
   checkVolume(geometry_, fat_, sectors_);
-  allocatable_ = fat_.freeCount();
+  recount();
 }
 
 Transaction::~Transaction() = default;
@@ -51,11 +38,12 @@ void Transaction::prepareTarget() {
 }
 
 // What a copy of the image must keep: all but the free clusters, whose
-// content no entry reaches (a copy then holds only what is in use).
+// content no entry reaches (a copy then holds only what is in use), and
+// the clusters holding staged data.
 ImageReplacement::Ranges Transaction::partsInUse() const {
   ImageReplacement::Ranges kept = {{0, geometry_.dataOffset}};
   for (std::uint32_t c = 2; c <= geometry_.lastCluster(); ++c) {
-    if (onMedium_.isFree(c)) continue;
+    if (onMedium_.isFree(c) && !held_[c]) continue;
     std::uint64_t from = geometry_.clusterOffset(c), to = from + geometry_.clusterBytes();
     if (kept.back().second == from)
       kept.back().second = to;
@@ -77,12 +65,7 @@ void Transaction::writeFile(const FolderPath& path, const DosName& name, std::st
   }, modified);
 }
 
-void Transaction::writeFile(const FolderPath& path, const DosName& name, std::uint64_t size, const Source& source,
-                            Timestamp modified) {
-  usable();
-  DosName stored = storedName(name);
-  if (size > maxFileSize) throw DosError(dos_error::diskFull, "larger than a FAT file may be");
-  prepareTarget();
+Transaction::Target Transaction::targetFor(const FolderPath& path, const DosName& stored) {
   Folder folder = openFolder(geometry_, fat_, sectors_, path);
   std::optional<Folder::Found> existing = folder.find(stored);
   constexpr std::uint8_t untouchable =
@@ -92,29 +75,65 @@ void Transaction::writeFile(const FolderPath& path, const DosName& name, std::ui
   if (!slot && !folder.canGrow()) throw DosError(accessDenied, "folder is full");
   std::vector<std::uint32_t> old;
   if (existing) old = fat_.chain(existing->raw.firstCluster(geometry_.type), geometry_.lastCluster());
+  return Target{stored, std::move(folder), std::move(existing), slot, std::move(old)};
+}
 
-  std::uint32_t need = clustersFor(size) + (slot ? 0 : 1);
+// The old copy goes first, its entry left as an empty file: in place that
+// is committed before its clusters may be written again.
+void Transaction::emptyOld(Target& target) {
+  DirEntry emptied = target.existing->raw;
+  emptied.setFirstCluster(0, geometry_.type);
+  emptied.setFileSize(0);
+  target.folder.update(*target.slot, emptied);
+  freeChain(target.old);
+  target.old.clear();
+  changed_ = true;
+  if (mode_ == WriteMode::inPlace) {
+    commitInPlace();
+    recount();
+  }
+}
+
+// The entry that makes the clusters the file: the old one keeps its place,
+// long name and attributes; the old clusters are freed.
+void Transaction::nameFile(Target& target, const std::vector<std::uint32_t>& clusters, std::uint32_t folderCluster,
+                           std::uint64_t size, Timestamp modified) {
+  freeChain(target.old);
+  link(clusters);
+  if (!target.slot) target.slot = growFolder(target.folder, folderCluster);
+  std::uint32_t first = clusters.empty() ? 0 : clusters.front();
+  if (target.existing) {
+    DirEntry entry = target.existing->raw;
+    entry.setFirstCluster(first, geometry_.type);
+    entry.setFileSize(static_cast<std::uint32_t>(size));
+    entry.setModified(modified);
+    entry.setAttributes(static_cast<std::uint8_t>(entry.attributes() | attribute::archive));
+    target.folder.update(*target.slot, entry);
+  } else {
+    target.folder.place(*target.slot, makeDirEntry(target.stored, attribute::archive, first,
+                                                   static_cast<std::uint32_t>(size), modified, geometry_.type));
+  }
+  changed_ = true;
+}
+
+void Transaction::writeFile(const FolderPath& path, const DosName& name, std::uint64_t size, const Source& source,
+                            Timestamp modified) {
+  usable();
+  DosName stored = storedName(name);
+  if (size > maxFileSize) throw DosError(dos_error::diskFull, "larger than a FAT file may be");
+  prepareTarget();
+  Target target = targetFor(path, stored);
+  std::uint32_t need = clustersFor(size) + (target.slot ? 0 : 1);
   bool reusesOld = false;
   if (need > allocatable_) {
-    if (need > allocatable_ + old.size()) throw DosError(dos_error::diskFull);
-    // Room only in place of the old copy: it goes first.
-    DirEntry emptied = existing->raw;
-    emptied.setFirstCluster(0, geometry_.type);
-    emptied.setFileSize(0);
-    folder.update(*slot, emptied);
-    freeChain(old);
-    old.clear();
-    changed_ = true;
-    if (mode_ == WriteMode::inPlace) {
-      commitInPlace();
-      allocatable_ = fat_.freeCount();
-    } else {
-      reusesOld = true;
-    }
+    // Room only in place of the old copy.
+    if (need > allocatable_ + target.old.size()) throw DosError(dos_error::diskFull);
+    emptyOld(target);
+    reusesOld = mode_ != WriteMode::inPlace;
   }
   std::vector<std::uint32_t> clusters = pick(need);
-  std::uint32_t folderCluster = slot ? 0 : clusters.back();
-  if (!slot) clusters.pop_back();
+  std::uint32_t folderCluster = target.slot ? 0 : clusters.back();
+  if (!target.slot) clusters.pop_back();
   std::uint64_t written;
   try {
     written = writeData(clusters, size, source);
@@ -123,23 +142,7 @@ void Transaction::writeFile(const FolderPath& path, const DosName& name, std::ui
     throw;
   }
   clusters.resize(clustersFor(written));
-
-  freeChain(old);
-  link(clusters);
-  if (!slot) slot = growFolder(folder, folderCluster);
-  std::uint32_t first = clusters.empty() ? 0 : clusters.front();
-  if (existing) {
-    DirEntry entry = existing->raw;
-    entry.setFirstCluster(first, geometry_.type);
-    entry.setFileSize(static_cast<std::uint32_t>(written));
-    entry.setModified(modified);
-    entry.setAttributes(static_cast<std::uint8_t>(entry.attributes() | attribute::archive));
-    folder.update(*slot, entry);
-  } else {
-    folder.place(*slot, makeDirEntry(stored, attribute::archive, first, static_cast<std::uint32_t>(written),
-                                     modified, geometry_.type));
-  }
-  changed_ = true;
+  nameFile(target, clusters, folderCluster, written, modified);
 }
 
 void Transaction::makeFolder(const FolderPath& path, const DosName& name, Timestamp modified) {
@@ -163,6 +166,6 @@ void Transaction::makeFolder(const FolderPath& path, const DosName& name, Timest
   changed_ = true;
 }
 
-std::uint64_t Transaction::freeBytes() const { return std::uint64_t{fat_.freeCount()} * geometry_.clusterBytes(); }
+std::uint64_t Transaction::freeBytes() const { return std::uint64_t{allocatable_} * geometry_.clusterBytes(); }
 
 }  // namespace dos::fat

@@ -30,14 +30,13 @@
 #include <vector>
 
 #include "fat_entry.h"
+#include "fat_folder.h"
 #include "fat_sectors.h"
 #include "fat_table.h"
 #include "fat_volume.h"
 #include "image_replacement.h"
 
 namespace dos::fat {
-
-class Folder;
 
 class Transaction {
  public:
@@ -61,6 +60,34 @@ class Transaction {
   // MD: a folder with its "." and ".." entries. 75 when the name is taken.
   void makeFolder(const FolderPath& folder, const DosName& name, Timestamp modified);
 
+  // A file's data written before it has a name, as COPY writes each file
+  // whole before it names them all: into clusters that stay free on the
+  // medium, held for it, until place() gives them to a name. Data that is
+  // dropped gives its clusters back; data still held across a commit stays
+  // held.
+  struct StagedData {
+    std::vector<std::uint32_t> clusters;  // written, in order
+    std::vector<char> pending;            // the tail not written yet
+    std::uint64_t size = 0;               // written and pending
+  };
+  // 61 when the clusters for them are not free: the bytes taken before stay.
+  void append(StagedData& data, const char* bytes, std::size_t size);
+  // Writes what is pending, so that it waits in no buffer. 61 as append.
+  void flush(StagedData& data);
+  void drop(StagedData& data) noexcept;
+  // Whether the name may take new content: 64 for an invalid one, 75 for a
+  // read-only, hidden or system file or a folder of that name.
+  void checkWritable(const FolderPath& folder, const DosName& name);
+  // Names the data, replacing a file of that name whole, or nothing: as
+  // writeFile, but the room is taken already (61 only when the folder must
+  // grow and cannot). The data is gone from `data` afterwards.
+  void place(const FolderPath& folder, const DosName& name, StagedData& data, Timestamp modified);
+  // Frees the clusters of a file to make room for its new content, keeping
+  // its entry (and long name) as an empty file. In place this is committed
+  // at once; in a replaced image it goes with the next commit.
+  void empty(const FolderPath& folder, const DosName& name);
+
+  // What the transaction may still take: free clusters not held for data.
   std::uint64_t freeBytes() const;
   WriteMode writeMode() const { return mode_; }
   // Puts every change on the medium, then reopens the volume on it.
@@ -73,7 +100,25 @@ class Transaction {
   std::uint32_t clustersFor(std::uint64_t bytes) const;
   bool allocatable(std::uint32_t cluster) const;
   std::vector<std::uint32_t> pick(std::uint32_t count);
+  void hold(const std::vector<std::uint32_t>& clusters);
+  void release(const std::vector<std::uint32_t>& clusters);
+  void recount();
   void link(const std::vector<std::uint32_t>& clusters);
+  // Where a file of that name goes: its folder, the file there now, the
+  // slot for the entry. 75 when the name may not take new content.
+  struct Target {
+    DosName stored;
+    Folder folder;
+    std::optional<Folder::Found> existing;
+    std::optional<std::size_t> slot;  // none: the folder must grow
+    std::vector<std::uint32_t> old;   // the clusters of the file there now
+  };
+  Target targetFor(const FolderPath& path, const DosName& stored);
+  void emptyOld(Target& target);
+  void nameFile(Target& target, const std::vector<std::uint32_t>& clusters, std::uint32_t folderCluster,
+                std::uint64_t size, Timestamp modified);
+  void writeStaged(StagedData& data);
+  void writeClusters(const std::uint32_t* clusters, std::size_t count, const char* data);
   void freeChain(const std::vector<std::uint32_t>& clusters);
   std::size_t growFolder(Folder& folder, std::uint32_t cluster);
   std::uint64_t writeData(const std::vector<std::uint32_t>& clusters, std::uint64_t size, const Source& source);
@@ -93,6 +138,8 @@ class Transaction {
   SectorCache sectors_;
   std::vector<std::uint32_t> newFolderClusters_;
   std::vector<char> buffer_;  // for the files' data, kept from file to file
+  std::vector<bool> held_;    // clusters holding staged data
+  std::uint32_t heldCount_ = 0;
   std::uint32_t allocatable_ = 0;
   std::uint32_t cursor_ = 2;
   bool changed_ = false;

@@ -20,6 +20,9 @@ namespace dos::fat {
 
 namespace {
 
+// At most so many bytes wait to be written together.
+constexpr std::size_t maxGathered = 1 << 20;
+
 // Copies [from, to) of the image with copy_file_range, or read and write
 // where the kernel cannot (another file system, an old kernel).
 void copyRange(int in, int out, std::uint64_t from, std::uint64_t to) {
@@ -115,11 +118,24 @@ void ImageReplacement::copyContent(const Ranges& kept) {
 
 void ImageReplacement::write(std::uint64_t offset, const void* data, std::size_t size) {
   if (offset > image_.size() || size > image_.size() - offset) throwCorrupt("write outside the image");
+  // Files staged one after the other lie one after the other: what follows
+  // on is gathered into one write.
+  if (!gathered_.empty() && offset != gatheredAt_ + gathered_.size()) writeGathered();
+  if (gathered_.empty()) gatheredAt_ = offset;
+  const char* bytes = static_cast<const char*>(data);
+  gathered_.insert(gathered_.end(), bytes, bytes + size);
+  if (gathered_.size() >= maxGathered) writeGathered();
+}
+
+void ImageReplacement::writeGathered() {
+  if (gathered_.empty()) return;
   image_.beforeWrite();
-  writeAllAt(file_->fd(), offset, data, size);
+  writeAllAt(file_->fd(), gatheredAt_, gathered_.data(), gathered_.size());
+  gathered_.clear();
 }
 
 void ImageReplacement::commit() {
+  writeGathered();
   try {
     image_.beforeWrite();
     file_->sync();

@@ -31,6 +31,8 @@ class ImageReplacement {
   // holding the image's write lock: no living writer has a copy then.
   static void removeStaleCopies(const Medium& image);
 
+  // Writes into the copy; what follows on from the last write may wait to
+  // be written with it, at the latest by the commit.
   void write(std::uint64_t offset, const void* data, std::size_t size);
   // Flush, rename over the image, flush the folder. Throws DosError.
   void commit();
@@ -43,6 +45,9 @@ class ImageReplacement {
   const Medium& image_;
   std::unique_ptr<ReplacementFile> file_;
   bool cloned_ = false;
+  void writeGathered();
+  std::vector<char> gathered_;  // written next, from gatheredAt_ on
+  std::uint64_t gatheredAt_ = 0;
 };
 
 }  // namespace dos::fat

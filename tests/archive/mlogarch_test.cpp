@@ -32,15 +32,6 @@ class Mlogarch : public mlogtest::MlogarchWorkspace {
     put(data / "NOTES.TXT", "not a data file\r\n");
   }
 
-  bool anywhere(const std::string& text) {
-    return app->waitUntil(
-        [&] {
-          for (int row = 1; row <= 25; ++row)
-            if (app->rowCp437(row).find(text) != std::string::npos) return true;
-          return false;
-        },
-        patience);
-  }
   void expectColours(int row, int col, int fore, int back) {
     EXPECT_EQ(app->cell(row, col).fgIndex(), fore) << "at row " << row << ", column " << col;
     EXPECT_EQ(app->cell(row, col).bgIndex(), back) << "at row " << row << ", column " << col;
@@ -68,12 +59,6 @@ class Mlogarch : public mlogtest::MlogarchWorkspace {
   }
 
   // Runs a backup or restore to its end: the script's report, its pause, and out.
-  void finishScript(const std::string& report) {
-    ASSERT_TRUE(anywhere(report));
-    ASSERT_TRUE(anywhere("Press any key to continue"));
-    app->send(" ");
-    EXPECT_EQ(app->exitCode(patience), 0);
-  }
 };
 
 // The menu's framed window and its Esc legend as the terminal shows them,

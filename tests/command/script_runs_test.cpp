@@ -21,9 +21,7 @@ using mlogtest::slurp;
 using mlogtest::backupBad, mlogtest::backupGood, mlogtest::cls, mlogtest::crlf, mlogtest::notOurDisk,
     mlogtest::restoreBad, mlogtest::restoreGood;
 
-std::string prompt(const std::string& message, char key) {
-  return crlf({"", message}) + "Abort, Retry, Fail?" + key + "\r\n";
-}
+const auto& prompt = mlogtest::criticalPrompt;
 
 struct ScriptRuns : mlogtest::ScriptWorkspace {
   ScriptRuns() : ScriptWorkspace("script_runs") {}

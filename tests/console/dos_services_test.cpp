@@ -10,6 +10,7 @@
 
 #include "dos_drives.h"
 #include "dos_names.h"
+#include "fat_images.h"
 #include "file_helpers.h"
 #include "file_size_limit.h"
 #include "screen_image.h"
@@ -114,6 +115,55 @@ TEST_F(DosServicesFixture, ListingsByteForByteAndTheirErrors) {
     lines.pop_back();
     EXPECT_EQ(lines, k.lines);
   }
+}
+
+// A FAT image made and filled by mtools as drive A: the directory's order,
+// short names for long ones, no hidden, system or label entries, and the
+// diskette's own free bytes.
+TEST_F(DosServicesFixture, ListingsOfAnImage) {
+  const fs::path image = dir / "diskette.img";
+  mlogtest::makeImage(image, 1440);
+  mlogtest::mtools({"mlabel", "-i", image.string(), "::MOTORLOG"});
+  mlogtest::mtools({"mmd", "-i", image.string(), "::MNTDATA"});
+  for (const char* name : {"LOG.DAT", "CAR.DAT", "Service history.dat", "HIDDEN.DAT", "SYSTEM.DAT"}) {
+    put(dir / "host" / name, name);
+    mlogtest::mcopyIn(image, dir / "host" / name, std::string("MNTDATA/") + name);
+  }
+  mlogtest::mtools({"mmd", "-i", image.string(), "::MNTDATA/SUB"});
+  mlogtest::mtools({"mattrib", "-i", image.string(), "+h", "::MNTDATA/HIDDEN.DAT"});
+  mlogtest::mtools({"mattrib", "-i", image.string(), "+s", "::MNTDATA/SYSTEM.DAT"});
+  mlogtest::mcopyIn(image, dir / "a/TEST.TXT", "TEST.TXT");
+  const std::string freeLine = " " + std::to_string(mlogtest::mdirFreeBytes(image)) + " Bytes free";
+  struct Case {
+    std::string spec;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"A:MNTDATA\\*.*",
+       {"A:\\", ".           <DIR> ..          <DIR> LOG     .DAT      CAR     .DAT",
+        "SERVIC~1.DAT      SUB     .   <DIR>", freeLine}},
+      {"a:\\mntdata\\*.dat", {"A:\\", "LOG     .DAT      CAR     .DAT      SERVIC~1.DAT", freeLine}},
+      {"A: test.txt", {"A:\\", "TEST    .TXT", freeLine}},
+      {"A:*.*", {"A:\\", "MNTDATA .   <DIR> TEST    .TXT", freeLine}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.spec);
+    DosServices dos(con, dos::DriveMap(image, "", data));
+    con.cls();
+    trapped.clear();
+    dos.listDirectory(k.spec);
+    EXPECT_TRUE(trapped.empty());
+    EXPECT_EQ(screenLines(), k.lines);
+  }
+  put(image, std::string(1474560, '\0'));
+  DosServices unformatted(con, dos::DriveMap(image, "", data));
+  trapped.clear();
+  unformatted.listDirectory("A: test.txt");
+  EXPECT_EQ(trapped, std::vector<int>{57});
+  fs::remove(image);
+  trapped.clear();
+  unformatted.listDirectory("A: test.txt");
+  EXPECT_EQ(trapped, std::vector<int>{71});
 }
 
 TEST_F(DosServicesFixture, OutputFilesByNumber) {

@@ -23,21 +23,6 @@ using dos::fat::Transaction;
 using dos::fat::Volume;
 using dos::fat::WriteMode;
 
-// A loop device over the image for as long as it lives.
-struct LoopDevice {
-  std::string path;
-  LoopDevice(const fs::path& image, bool readOnly) {
-    std::vector<std::string> args = {"losetup", "-f", "--show"};
-    if (readOnly) args.push_back("-r");
-    args.push_back(image.string());
-    ToolRun run = runTool(args);
-    if (run.exitCode == 0) path = run.out.substr(0, run.out.find('\n'));
-  }
-  ~LoopDevice() {
-    if (!path.empty()) runTool({"losetup", "-d", path});
-  }
-};
-
 class FatBlockDevice : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,16 +58,14 @@ TEST_F(FatBlockDevice, AReadOnlyDeviceIsWriteProtected) {
   EXPECT_EQ(dosErrorOf([&] { Volume volume(device.path); }), 0);
 }
 
-// An unattached loop device; others may attach one meanwhile (losetup -f
-// takes the lowest), so the highest unattached ones are tried.
+// An unattached loop device; others may attach one meanwhile, so a few
+// are tried.
 TEST_F(FatBlockDevice, ADeviceWithNoMediumIsNotReady) {
-  int tried = 0;
-  for (int n = 63; n >= 0 && tried < 4; --n) {
-    std::string path = "/dev/loop" + std::to_string(n);
-    if (!fs::exists(path) || runTool({"losetup", path}).exitCode == 0) continue;
-    ++tried;
+  for (int tried = 0; tried < 4; ++tried) {
+    std::string path = unattachedLoopDevice();
+    if (path.empty()) break;
     int error = dosErrorOf([&] { Volume volume(path); });
-    if (runTool({"losetup", path}).exitCode == 0) continue;  // attached by someone else meanwhile
+    if (isAttached(path)) continue;  // attached by someone else meanwhile
     EXPECT_EQ(error, dos_error::diskNotReady) << path;
     return;
   }

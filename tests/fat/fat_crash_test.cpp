@@ -113,19 +113,6 @@ Outcome runChild(const fs::path& image, WriteMode mode, int killAt, const std::f
   return outcome;
 }
 
-// What fsck.fat may find after a crash in place: clusters no entry uses,
-// FAT copies that differ (the first is used).
-bool onlyCrashLeftovers(const std::string& problems) {
-  std::istringstream lines(problems);
-  for (std::string line; std::getline(lines, line);) {
-    bool reclaimed = line.rfind("Reclaimed ", 0) == 0 && line.find(" unused cluster") != std::string::npos;
-    if (!reclaimed && line != "FATs differ but appear to be intact." && line != "  Using first FAT." &&
-        line != "Leaving filesystem unchanged." && !line.empty())
-      return false;
-  }
-  return true;
-}
-
 class FatCrash : public ::testing::TestWithParam<WriteMode> {
  protected:
   ScratchFolder dir{"fat_crash"};

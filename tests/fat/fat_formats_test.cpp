@@ -50,40 +50,6 @@ std::vector<std::string> names(const std::vector<Entry>& entries) {
   return out;
 }
 
-std::vector<std::string> words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> out;
-  for (std::string word; in >> word;) out.push_back(word);
-  return out;
-}
-
-// The words of mdir's line that starts with these words.
-std::vector<std::string> mdirLine(const std::string& listing, const std::vector<std::string>& start) {
-  std::istringstream lines(listing);
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> w = words(line);
-    if (w.size() >= start.size() && std::equal(start.begin(), start.end(), w.begin())) return w;
-  }
-  ADD_FAILURE() << "no line " << start.front() << " in\n" << listing;
-  return {};
-}
-
-// mdir writes "1 456 128 bytes free".
-std::uint64_t mdirFreeBytes(const std::filesystem::path& image) {
-  std::string listing = runTool({"mdir", "-i", image.string(), "::"}).out;
-  std::istringstream lines(listing);
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> w = words(line);
-    if (w.size() >= 3 && w[w.size() - 2] == "bytes" && w.back() == "free") {
-      std::string digits;
-      for (std::size_t i = 0; i + 2 < w.size(); ++i) digits += w[i];
-      return std::stoull(digits);
-    }
-  }
-  ADD_FAILURE() << "no free bytes in\n" << listing;
-  return 0;
-}
-
 class FatFormats : public ::testing::TestWithParam<Format> {
  protected:
   ScratchFolder dir{"fat_formats"};

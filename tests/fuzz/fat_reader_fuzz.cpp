@@ -2,9 +2,10 @@
 // the input, the rest of the volume its boot sector claims is zeros. The
 // engine opens it or calls it unformatted, lists every folder and reads
 // every file it finds, or calls the medium broken (DosError 57), never a
-// crash, a hang or a read outside the image. Then a COPY and an MD in
-// place: refused with a DOS number, or committed without changing the
-// image's size, and then read back as written.
+// crash, a hang or a read outside the image. Then a COPY (one file staged
+// ahead of its name) and an MD in place: refused with a DOS number, or
+// committed without changing the image's size, and then read back as
+// written.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -99,9 +100,16 @@ void writeAndReadBack(const fs::path& image) {
   try {
     Volume volume(image, options);
     Transaction transaction(volume);
+    // Data staged ahead of its name, another dropped, as COPY stages them.
+    Transaction::StagedData staged, dropped;
+    transaction.append(staged, content.data(), content.size());
+    transaction.append(dropped, content.data(), 700);
+    transaction.flush(staged);
+    transaction.drop(dropped);
     transaction.writeFile({}, *dos::parseDosName("FUZZ.DAT"), content, {});
     transaction.makeFolder({}, *dos::parseDosName("FZDIR"), {});
     transaction.writeFile(inFolder, *dos::parseDosName("IN.DAT"), content.substr(100), {});
+    transaction.place(inFolder, *dos::parseDosName("STAGED.DAT"), staged, {});
     transaction.commit();
   } catch (const dos::DosError& error) {
     allowed(error, {dos::dos_error::deviceIoError, dos::dos_error::diskFull, accessDenied});
@@ -111,6 +119,7 @@ void writeAndReadBack(const fs::path& image) {
   Volume volume(image);
   check(readBack(volume, {}, "FUZZ.DAT") == content);
   check(readBack(volume, inFolder, "IN.DAT") == content.substr(100));
+  check(readBack(volume, inFolder, "STAGED.DAT") == content);
 }
 
 struct Image {

@@ -42,6 +42,13 @@ class MlogarchWorkspace : public ::testing::Test {
         .argv = std::move(argv), .env = {{"MLOG_DRIVE_A", drive.string()}}, .workingDir = dir.string()});
   }
   void start() { start(driveA); }
+  // mlogarch with `a` as drive A and `b` as drive B (a folder, an image or a device).
+  void startWithDrives(const std::filesystem::path& a, const std::filesystem::path& b) {
+    app = std::make_unique<PtyScreen>(
+        PtyOptions{.argv = {builtProgram("mlogarch")},
+                   .env = {{"MLOG_DRIVE_A", a.string()}, {"MLOG_DRIVE_B", b.string()}},
+                   .workingDir = dir.string()});
+  }
 
   // `text` (code page 437) stands at (row, col) within the patience.
   bool shows(int row, int col, const std::string& text) {
@@ -50,6 +57,24 @@ class MlogarchWorkspace : public ::testing::Test {
         patience);
   }
   bool atMenu() { return shows(5, 23, "Backup or Restore data files ? "); }
+  // `text` stands on some row within the patience.
+  bool anywhere(const std::string& text) {
+    return app->waitUntil(
+        [&] {
+          for (int row = 1; row <= 25; ++row)
+            if (app->rowCp437(row).find(text) != std::string::npos) return true;
+          return false;
+        },
+        patience);
+  }
+  // The script has run to its PAUSE with `report` shown: a key ends it, and
+  // mlogarch with it.
+  void finishScript(const std::string& report) {
+    ASSERT_TRUE(anywhere(report));
+    ASSERT_TRUE(anywhere("Press any key to continue"));
+    app->send(" ");
+    EXPECT_EQ(app->exitCode(patience), 0);
+  }
 
   TempFolder dir;
   std::filesystem::path data = dir / "mntdata";

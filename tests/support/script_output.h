@@ -1,6 +1,6 @@
 #pragma once
 // What mlogcmd shows while it runs mlogarch's two scripts: lines with CR
-// LF, the screen clear, and how each script ends.
+// LF, the screen clear, the drive prompts, and how each script ends.
 #include <initializer_list>
 #include <string>
 
@@ -13,6 +13,10 @@ inline std::string crlf(std::initializer_list<std::string> lines) {
 }
 
 inline const std::string cls = "\x1b[2J\x1b[H";
+// The critical-error prompt with the key that answered it.
+inline std::string criticalPrompt(const std::string& message, char key) {
+  return crlf({"", message}) + "Abort, Retry, Fail?" + key + "\r\n";
+}
 inline const std::string backupEnd = crlf({"", "", "Press any key to continue . . ."}) + cls;
 inline const std::string backupGood = crlf({"", "Backup Complete ......"}) + backupEnd;
 inline const std::string backupBad = crlf({"Backup terminated abnormally ...."}) + backupEnd;

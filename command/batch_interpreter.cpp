@@ -2,6 +2,7 @@
 
 #include "batch_arguments.h"
 #include "batch_file.h"
+#include "change_directory.h"
 #include "console_commands.h"
 #include "copy_command.h"
 #include "critical_error.h"
@@ -12,9 +13,10 @@
 namespace command {
 
 const BatchInterpreter::InternalCommand BatchInterpreter::internalCommands[] = {
-    {"CLS", &BatchInterpreter::clearScreen}, {"COPY", &BatchInterpreter::copy},
-    {"ECHO", &BatchInterpreter::echo},       {"GOTO", &BatchInterpreter::gotoLabel},
-    {"IF", &BatchInterpreter::ifThen},       {"MD", &BatchInterpreter::makeFolder},
+    {"CD", &BatchInterpreter::changeFolder},  {"CHDIR", &BatchInterpreter::changeFolder},
+    {"CLS", &BatchInterpreter::clearScreen},  {"COPY", &BatchInterpreter::copy},
+    {"ECHO", &BatchInterpreter::echo},        {"GOTO", &BatchInterpreter::gotoLabel},
+    {"IF", &BatchInterpreter::ifThen},        {"MD", &BatchInterpreter::makeFolder},
     {"MKDIR", &BatchInterpreter::makeFolder}, {"PAUSE", &BatchInterpreter::pause},
     {"REM", &BatchInterpreter::remark},
 };
@@ -50,7 +52,7 @@ int BatchInterpreter::runLine(std::string_view line) {
 // name holding an escape sequence cannot drive the terminal.
 void BatchInterpreter::showPrompt() {
   s_.out.print("C:\\");
-  showName(s_.out, s_.drives.currentDirectory('C'));
+  showName(s_.out, s_.paths.currentDirectory('C'));
   s_.out.print(">");
 }
 
@@ -99,6 +101,11 @@ BatchInterpreter::Flow BatchInterpreter::execute(std::string_view text) {
   for (const InternalCommand& command : internalCommands)
     if (endsName(upper, command.name)) return (this->*command.run)(text.substr(command.name.size()));
   return callBatch(word, text.substr(word.size()));
+}
+
+BatchInterpreter::Flow BatchInterpreter::changeFolder(std::string_view rest) {
+  changeDirectory(s_, rest);
+  return Flow::next;
 }
 
 BatchInterpreter::Flow BatchInterpreter::clearScreen(std::string_view) {

@@ -38,6 +38,7 @@ class BatchInterpreter {
   void runBatch();
   void showPrompt();
 
+  Flow changeFolder(std::string_view rest);
   Flow clearScreen(std::string_view rest);
   Flow copy(std::string_view rest);
   Flow echo(std::string_view rest);

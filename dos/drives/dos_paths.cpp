@@ -100,7 +100,7 @@ Located DosPaths::locate(const DosPath& path, int missingFolderError) const {
   at.drive = upper(driveOf(path));
   at.volume = &readyVolume(at.drive);
   if (!path.absolute) {
-    at.folder = currentFolderOf(drives_, at.drive);
+    at.folder = currentFolder(at.drive);
     if (!at.volume->isFolder(at.folder)) throw DosError(missingFolderError);
   }
   std::vector<std::string> parts = path.folders;
@@ -121,6 +121,19 @@ Located DosPaths::locate(const DosPath& path, int missingFolderError) const {
   at.last = lastIsFolder ? "" : path.last;
   return at;
 }
+
+FolderPath DosPaths::currentFolder(char drive) const {
+  const std::optional<FolderPath>& changed = changedFolders_[indexOf(drive)];
+  return changed ? *changed : currentFolderOf(drives_, upper(drive));
+}
+
+std::string DosPaths::currentDirectory(char drive) const {
+  std::string text;
+  for (const std::string& folder : currentFolder(drive)) text += (text.empty() ? "" : "\\") + upperAscii(folder);
+  return text;
+}
+
+void DosPaths::changeFolder(char drive, FolderPath folder) { changedFolders_[indexOf(drive)] = std::move(folder); }
 
 std::vector<DosEntry> DosPaths::entries(const Located& at, bool withDots) {
   std::vector<DosEntry> out;

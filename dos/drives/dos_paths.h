@@ -54,12 +54,21 @@ class DosPaths {
 
   const DriveMap& drives() const { return drives_; }
 
+  // The drive's current folder: where CD left it, else the folder the
+  // program started in (C:) or the root (A:, B:). As DOS shows it after
+  // "X:\": the folder names in upper case, backslashes between.
+  FolderPath currentFolder(char drive) const;
+  std::string currentDirectory(char drive) const;
+  // CD: relative paths on the drive start from `folder` from now on.
+  void changeFolder(char drive, FolderPath folder);
+
  private:
   const DriveMap& drives_;
   char defaultDrive_;
   mutable std::array<std::unique_ptr<Volume>, 3> volumes_;  // A:, B:, C:
   mutable std::array<bool, 3> media_{};                      // which are FAT media
   mutable std::vector<std::unique_ptr<Volume>> retired_;
+  std::array<std::optional<FolderPath>, 3> changedFolders_;  // by CD
 };
 
 }  // namespace dos

@@ -34,7 +34,7 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
        "\r\nC:\\CWD>echo\r\nECHO is on\r\nECHO is off\r\n\r\n  two  words \r\ndot\r\n", 0, nullptr},
       {"parameters and unknown commands",
        "@echo off\r\necho [%0] [%1] [%2] [%3]\r\nfrobnicate\r\nrem ignored\r\nremark\r\ncopying full\r\n"
-       "echoes\r\nmdir x\r\ncd full\r\n",
+       "echoes\r\nmdir x\r\ncdrom full\r\n",
        "[run] [x] [y] []\r\n" + repeated("Bad command or file name\r\n", 6), 0,
        [](const fs::path& cwd) { EXPECT_FALSE(fs::exists(cwd / "x")); }},
       {"goto, labels and a missing label",

@@ -17,6 +17,7 @@
 #include "cell_chart_reading.h"
 #include "pty_screen.h"
 #include "temp_folder.h"
+#include "terminal_modes.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -25,12 +26,9 @@ namespace {
 
 mlogtest::PtyOptions mlogbar_in(const fs::path& folder) {
   return {.argv = {MLOGBAR_PATH},
-          .env = {{"MLOG_DISPLAY", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"MLOG_ADAPTER", "vga"}},
+          .env = {{"MLOG_DISPLAY", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"MLOG_ADAPTER", "vga"},
+                  {"LC_ALL", "C.UTF-8"}},
           .workingDir = folder.string()};
-}
-
-bool same_modes(const termios& a, const termios& b) {
-  return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag;
 }
 
 class TerminalDisplayTest : public ::testing::Test {
@@ -50,7 +48,7 @@ TEST_F(TerminalDisplayTest, AKeyEndsTheChartAndTheTerminalIsAsItWas) {
   EXPECT_EQ(app.exitCode(10s), 0);
   EXPECT_FALSE(app.altScreen());
   EXPECT_TRUE(app.cursor().visible);
-  EXPECT_TRUE(same_modes(app.modes(), app.initialModes()));
+  EXPECT_TRUE(mlogtest::modesKept(app));
 }
 
 TEST_F(TerminalDisplayTest, ASignalWhileWaitingStillGivesTheTerminalBack) {
@@ -60,7 +58,7 @@ TEST_F(TerminalDisplayTest, ASignalWhileWaitingStillGivesTheTerminalBack) {
   app.signal(SIGTERM);
   EXPECT_EQ(app.exitCode(10s), -128 - SIGTERM);
   EXPECT_FALSE(app.altScreen());
-  EXPECT_TRUE(same_modes(app.modes(), app.initialModes()));
+  EXPECT_TRUE(mlogtest::modesKept(app));
 }
 
 // The chart as the screen shows it once the program has drawn it.
@@ -137,6 +135,8 @@ TEST_F(TerminalDisplayTest, OnlyCharactersTheTerminalShows) {
   const Case cases[] = {
       {"the Linux console", {{"TERM", "linux"}}, false},
       {"a Latin-1 locale", {{"LC_ALL", "en_US.ISO-8859-1"}}, true},
+      {"the C locale", {{"LC_ALL", "C"}}, true},
+      {"the POSIX locale", {{"LC_ALL", "POSIX"}}, true},
   };
   for (const Case& c : cases) {
     auto options = mlogbar_in(folder_);

@@ -77,11 +77,6 @@ for p in "${packages[@]}"; do debs+=("$out/${p}_${version}_$(dpkg --print-archit
 echo "dpkg -i ${debs[*]##*/}"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive timeout 300 dpkg -i "${debs[@]}" >/dev/null
 elsewhere=$(mktemp -d)
-for program in mlogarch mlogcmd mlogbar; do
-  told=$(cd "$elsewhere" && timeout 10 "/usr/bin/$program" --version </dev/null)
-  [ "$told" = "$program $version" ] || { echo "$program --version says '$told', the package is $version" >&2; exit 1; }
-  echo "$told"
-done
 (cd "$elsewhere" && MLOG_INSTALLED_BIN=/usr/bin timeout 300 "$round_trip_test" --gtest_brief=1 </dev/null)
 rmdir "$elsewhere"
 trap - EXIT

@@ -4,18 +4,10 @@
 // several times; their builds get more.
 #include <chrono>
 
+#include "sanitizer_build.h"
+
 namespace mlogtest {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr std::chrono::milliseconds headless_bound{3000};
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr std::chrono::milliseconds headless_bound{3000};
-#else
-inline constexpr std::chrono::milliseconds headless_bound{1000};
-#endif
-#else
-inline constexpr std::chrono::milliseconds headless_bound{1000};
-#endif
+inline constexpr std::chrono::milliseconds headless_bound{addressSanitizerBuild ? 3000 : 1000};
 
 }  // namespace mlogtest

@@ -22,6 +22,7 @@
 #include "file_helpers.h"
 #include "pty_screen.h"
 #include "sanitizer_build.h"
+#include "terminal_modes.h"
 
 namespace {
 
@@ -67,9 +68,6 @@ void drawAsTheShell(pid_t job, std::string_view bytes) {
   ::close(fd);
 }
 
-bool sameModes(const termios& a, const termios& b) {
-  return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag;
-}
 bool raw(const termios& t) { return (t.c_lflag & (ICANON | ECHO)) == 0; }
 
 bool anyRowHas(PtyScreen& app, const std::string& text) {
@@ -143,7 +141,7 @@ TEST_F(JobControl, StoppedTheShellHasItsTerminalAndContinuedTheProgramDrawsAgain
     ::kill(job, SIGTSTP);
     ASSERT_TRUE(waitFor([&] { return processState(job) == 'T'; }, patience)) << "stopped";
     app.waitForQuiet(50ms, patience);
-    EXPECT_TRUE(sameModes(app.modes(), app.initialModes())) << "cooked and echoing while stopped";
+    EXPECT_TRUE(mlogtest::modesKept(app)) << "cooked and echoing while stopped";
     EXPECT_FALSE(app.altScreen());
     EXPECT_TRUE(app.cursor().visible);
 
@@ -162,7 +160,7 @@ TEST_F(JobControl, StoppedTheShellHasItsTerminalAndContinuedTheProgramDrawsAgain
 
     app.send(p.endKey);
     EXPECT_EQ(app.exitCode(patience), 0) << "a key still ends it";
-    EXPECT_TRUE(sameModes(app.modes(), app.initialModes()));
+    EXPECT_TRUE(mlogtest::modesKept(app));
   }
 }
 
@@ -186,7 +184,7 @@ TEST_F(JobControl, ContinuedInTheBackgroundItStopsAgainUntilBroughtBack) {
     ::kill(job, SIGCONT);
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(processState(job), 'T') << "continued in the background, it stops again";
-    EXPECT_TRUE(sameModes(app.modes(), app.initialModes())) << "and leaves the shell its modes";
+    EXPECT_TRUE(mlogtest::modesKept(app)) << "and leaves the shell its modes";
 
     ::kill(app.pid(), SIGUSR2);  // fg: the foreground, then SIGCONT to the stopped job
     std::this_thread::sleep_for(50ms);
@@ -195,7 +193,7 @@ TEST_F(JobControl, ContinuedInTheBackgroundItStopsAgainUntilBroughtBack) {
         << "raw again and drawn anew";
     app.send(p.endKey);
     EXPECT_EQ(app.exitCode(patience), 0);
-    EXPECT_TRUE(sameModes(app.modes(), app.initialModes()));
+    EXPECT_TRUE(mlogtest::modesKept(app));
   }
 }
 
@@ -214,7 +212,7 @@ TEST_F(JobControl, AFatalSignalGivesTheTerminalBack) {
       } else {
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << "the signal still ends it: " << *status;
       }
-      EXPECT_TRUE(sameModes(app.modes(), app.initialModes()));
+      EXPECT_TRUE(mlogtest::modesKept(app));
       EXPECT_FALSE(app.altScreen());
       EXPECT_TRUE(app.cursor().visible);
     }

@@ -9,6 +9,7 @@
 
 #include "pty_screen.h"
 #include "sanitizer_build.h"
+#include "terminal_modes.h"
 
 namespace terminal {
 namespace {
@@ -36,10 +37,7 @@ struct Demo : ::testing::Test {
   void expectRestored(const char* how) {
     EXPECT_FALSE(app.altScreen()) << how;
     EXPECT_TRUE(app.cursor().visible) << how;
-    termios now = app.modes(), before = app.initialModes();
-    EXPECT_EQ(now.c_lflag, before.c_lflag) << how;
-    EXPECT_EQ(now.c_iflag, before.c_iflag) << how;
-    EXPECT_EQ(now.c_oflag, before.c_oflag) << how;
+    EXPECT_TRUE(mlogtest::modesKept(app)) << how;
   }
 
   PtyScreen app;

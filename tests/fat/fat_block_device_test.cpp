@@ -29,7 +29,7 @@ class FatBlockDevice : public ::testing::Test {
     if (::geteuid() != 0) GTEST_SKIP() << "attaching a loop device (losetup) needs root";
     makeImage(image, 1440);
   }
-  ScratchFolder dir{"fat_block_device"};
+  TempFolder dir{"fat_block_device"};
   fs::path image = dir / "disk.img";
 };
 

@@ -115,7 +115,7 @@ Outcome runChild(const fs::path& image, WriteMode mode, int killAt, const std::f
 
 class FatCrash : public ::testing::TestWithParam<WriteMode> {
  protected:
-  ScratchFolder dir{"fat_crash"};
+  TempFolder dir{"fat_crash"};
   fs::path image = dir / "disk.img", pristine = dir / "pristine.img";
 
   // Every kill point of the work in turn: the image starts as pristine
@@ -187,7 +187,7 @@ TEST_P(FatCrash, AKilledCopyLeavesEveryFileOldOrNew) {
     for (const auto& [name, content] : before) EXPECT_TRUE(now.count(name)) << name << " was lost";
   });
   ASSERT_TRUE(runChild(image, GetParam(), -1, work).finished);
-  EXPECT_EQ(namesIn(dir.path), (std::vector<std::string>{"disk.img", "long", "old1", "old2", "pristine.img"}))
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"disk.img", "long", "old1", "old2", "pristine.img"}))
       << "the copies that killed writers left stay after the next commit";
 }
 
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, FatCrash, ::testing::Values(WriteMode::replaceIm
 // The host disk fills while the changed image is written: the commit fails
 // with disk full, the image is the old one and its copy is gone.
 TEST(FatHostDiskFull, TheImageStaysAsItWas) {
-  ScratchFolder dir{"fat_host_full"};
+  TempFolder dir{"fat_host_full"};
   fs::path image = dir / "disk.img";
   makeImage(image, 1440);
   put(dir / "fill", pattern(400000, 1));
@@ -235,7 +235,7 @@ TEST(FatHostDiskFull, TheImageStaysAsItWas) {
   ASSERT_TRUE(outcome.finished);
   EXPECT_EQ(outcome.error, dos::dos_error::diskFull);
   EXPECT_TRUE(slurp(image) == before);
-  EXPECT_EQ(namesIn(dir.path), (std::vector<std::string>{"disk.img", "fill"}));
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"disk.img", "fill"}));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ std::vector<std::string> names(const std::vector<Entry>& entries) {
 
 class FatFormats : public ::testing::TestWithParam<Format> {
  protected:
-  ScratchFolder dir{"fat_formats"};
+  TempFolder dir{"fat_formats"};
   std::filesystem::path image = dir / "disk.img";
 };
 

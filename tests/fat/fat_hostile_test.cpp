@@ -69,7 +69,7 @@ struct Damage {
 
 class FatHostile : public ::testing::Test {
  protected:
-  ScratchFolder dir{"fat_hostile"};
+  TempFolder dir{"fat_hostile"};
   fs::path image = dir / "disk.img";
   // FILE.DAT of three clusters in the root, SUB with IN.DAT.
   void SetUp() override {

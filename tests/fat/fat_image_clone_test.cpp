@@ -48,7 +48,7 @@ std::uint64_t bytesOnDisk(const fs::path& file) {
 }
 
 TEST(FatImageClone, ACopyKeepsTheImagesHoles) {
-  ScratchFolder dir{"fat_image_copy"};
+  TempFolder dir{"fat_image_copy"};
   makeImage(dir / "disk.img", 32768, {"-F", "16"});  // mkfs.fat -C leaves the unused clusters as holes
   std::string boot = slurp(dir / "disk.img").substr(0, 512);
   EXPECT_FALSE(replaceFirstSector(dir / "disk.img", boot));
@@ -60,7 +60,7 @@ TEST(FatImageClone, ACopyKeepsTheImagesHoles) {
 // A fully written image (as dd makes one) whose deleted file still fills
 // free clusters: the copy holds what is in use, and zeros for the rest.
 TEST(FatImageClone, ACopyLeavesOutTheFreeClusters) {
-  ScratchFolder dir{"fat_image_used"};
+  TempFolder dir{"fat_image_used"};
   fs::path image = dir / "disk.img";
   makeImage(image, 1440);
   put(dir / "gone", pattern(800000, 1));
@@ -86,7 +86,7 @@ TEST(FatImageClone, ACopyLeavesOutTheFreeClusters) {
 TEST(FatImageClone, AReflinkCloneOnXfs) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting an XFS volume needs root";
   if (!xfsAvailable()) GTEST_SKIP() << "no XFS here (kernel or mkfs.xfs)";
-  ScratchFolder dir{"fat_image_clone"};
+  TempFolder dir{"fat_image_clone"};
   fs::path volume = dir / "xfs.img", mount = dir / "mnt";
   fs::create_directories(mount);
   { std::ofstream(volume).close(); }

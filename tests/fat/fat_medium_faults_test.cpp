@@ -44,7 +44,7 @@ struct MediumCase {
 
 class FatMediumFaults : public ::testing::Test {
  protected:
-  ScratchFolder dir{"fat_medium_faults"};
+  TempFolder dir{"fat_medium_faults"};
 };
 
 TEST_F(FatMediumFaults, EachMediumGivesItsDriveFault) {
@@ -107,11 +107,10 @@ TEST_F(FatMediumFaults, EachMediumGivesItsDriveFault) {
   for (const MediumCase& c : cases) {
     SCOPED_TRACE(c.what);
     fs::path medium = dir / "medium";
-    c.make(medium, dir.path);
+    c.make(medium, dir);
     EXPECT_EQ(openError(medium, false), c.readError);
     EXPECT_EQ(openError(medium, true), c.writeError);
-    fs::remove_all(dir.path);
-    fs::create_directories(dir.path);
+    dir.clear();
   }
 }
 
@@ -143,6 +142,8 @@ TEST_F(FatMediumFaults, AnImageLockedByAnotherProgramIsWriteProtected) {
 // whole: it is written in place, in order. Run as a user who may not write
 // the folder (root is no such user).
 TEST_F(FatMediumFaults, AnImageInAFolderWeMayNotWriteIsWrittenInPlace) {
+  // The ordinary user the test becomes must reach the folder.
+  fs::permissions(dir, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
   fs::create_directories(dir / "locked");
   makeImage(dir / "locked/disk.img", 1440);
   fs::permissions(dir / "locked/disk.img", fs::perms::all);

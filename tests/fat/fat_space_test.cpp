@@ -21,7 +21,7 @@ using dos::fat::WriteMode;
 
 class FatSpace : public ::testing::TestWithParam<WriteMode> {
  protected:
-  ScratchFolder dir{"fat_space"};
+  TempFolder dir{"fat_space"};
   fs::path image = dir / "disk.img";
   Volume open() { return Volume(image, forWriting(GetParam())); }
 };
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, FatSpace, ::testing::Values(WriteMode::replaceIm
 
 class FatRefusals : public ::testing::Test {
  protected:
-  ScratchFolder dir{"fat_refusals"};
+  TempFolder dir{"fat_refusals"};
   fs::path image = dir / "disk.img";
 };
 

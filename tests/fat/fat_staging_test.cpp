@@ -32,7 +32,7 @@ class FatStaging : public ::testing::TestWithParam<WriteMode> {
  protected:
   void SetUp() override { makeImage(image, 1440); }
   Volume open() { return Volume(image, forWriting(GetParam())); }
-  ScratchFolder dir{"fat_staging"};
+  TempFolder dir{"fat_staging"};
   fs::path image = dir / "disk.img";
 };
 

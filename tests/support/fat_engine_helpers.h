@@ -2,7 +2,6 @@
 // Small calls on the FAT engine for its tests: names from text, whole files
 // read and written, a scratch folder.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -13,6 +12,7 @@
 #include "fat_file_reader.h"
 #include "fat_transaction.h"
 #include "fat_volume.h"
+#include "temp_folder.h"
 
 namespace dos::fat {
 inline void PrintTo(WriteMode mode, std::ostream* out) {
@@ -71,21 +71,5 @@ inline std::string pattern(std::size_t size, unsigned seed) {
   }
   return text;
 }
-
-// A folder of its own for each test, removed afterwards.
-struct ScratchFolder {
-  std::filesystem::path path;
-  explicit ScratchFolder(const std::string& name)
-      : path(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path operator/(const std::string& name) const { return path / name; }
-};
 
 }  // namespace mlogtest

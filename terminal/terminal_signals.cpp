@@ -116,15 +116,21 @@ int indexOf(int signal) {
   return -1;
 }
 
+bool isFault(int signal) {
+  return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL || signal == SIGTRAP;
+}
+
 void onEnding(int signal, siginfo_t* info, void*) {
   const int savedErrno = errno;
   if (auto cleanup = endingCleanup.load()) cleanup();
   giveBack();
   // Whoever had the signal before (the default action, or a sanitizer's
-  // reporter) gets it next: a fault comes again when this handler returns,
-  // a sent signal is sent again and delivered then.
+  // reporter) gets it next: a fault the program made (si_code > 0) comes
+  // again when this handler returns; any other signal, sent by a process or
+  // by the kernel (Ctrl-C, a hangup: SI_KERNEL), is sent again and
+  // delivered then.
   if (int i = indexOf(signal); i >= 0) ::sigaction(signal, &state.previous[i], nullptr);
-  if (info == nullptr || info->si_code <= 0) ::raise(signal);
+  if (!(isFault(signal) && info != nullptr && info->si_code > 0)) ::raise(signal);
   errno = savedErrno;
 }
 

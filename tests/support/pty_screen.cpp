@@ -172,6 +172,11 @@ void PtyScreen::signal(int signalNumber) {
   if (pid_ > 0 && !status_) ::kill(pid_, signalNumber);
 }
 
+void PtyScreen::hangUp() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
 void PtyScreen::reap(bool block) {
   if (status_ || pid_ <= 0) return;
   int status = 0;

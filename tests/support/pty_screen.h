@@ -85,6 +85,9 @@ class PtyScreen {
   // Changes the terminal's size; the program gets SIGWINCH.
   void resize(int rows, int cols);
   void signal(int signalNumber);
+  // Closes the terminal's other end, as a terminal window that is closed
+  // does: the kernel hangs the terminal up and sends the program SIGHUP.
+  void hangUp();
 
   pid_t pid() const { return pid_; }
   bool running();

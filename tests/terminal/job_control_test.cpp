@@ -219,4 +219,28 @@ TEST_F(JobControl, AFatalSignalGivesTheTerminalBack) {
   }
 }
 
+// Signals the kernel sends, not a process: a hangup when the terminal is
+// closed, and Ctrl-C where the terminal's signal keys are on (mlogcmd's
+// PAUSE). Each ends the program as the signal does; none is taken for a
+// fault that would come again.
+TEST_F(JobControl, ASignalFromTheTerminalEndsTheProgram) {
+  for (const Program& p : programs()) {
+    SCOPED_TRACE(p.name);
+    PtyScreen app = start(p, false);
+    ASSERT_TRUE(app.waitUntil([&] { return p.waiting(app); }, patience));
+    app.hangUp();
+    auto status = app.waitForExit(patience);
+    ASSERT_TRUE(status) << "still running after the hangup";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
+  }
+  const Program pause = programs()[1];
+  PtyScreen app = start(pause, false);
+  ASSERT_TRUE(app.waitUntil([&] { return pause.waiting(app); }, patience));
+  app.send("\x03");
+  auto status = app.waitForExit(patience);
+  ASSERT_TRUE(status) << "still running after Ctrl-C";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << *status;
+  EXPECT_TRUE(mlogtest::modesKept(app));
+}
+
 }  // namespace

@@ -63,22 +63,10 @@ void CopyBatch::stageJoined(const CopyJob& job, CopyResult& result) const {
     if (sources.size() == 1 && sources.back()) permissions = sources.back()->facts().permissions;
   }
   std::unique_ptr<dos::StagedFile> file = writer_->stage(job.target, permissions, job.targetExists);
-  struct WriteFailed {
-    int number;
-  };
   for (std::size_t i = 0; i < job.parts.size(); ++i) {
     try {
-      readPart(job.parts[i], sources[i].get(), [&](std::string_view piece) {
-        try {
-          file->write(piece.data(), piece.size());
-        } catch (const dos::DosError& error) {
-          throw WriteFailed{error.number()};  // the target's failure, not the source's
-        }
-      });
-    } catch (const WriteFailed& written) {
-      result = failure(written.number, false, drive_);
-      return;
-    } catch (const dos::DosError& error) {
+      readPart(job.parts[i], sources[i].get(), [&](std::string_view piece) { file->write(piece.data(), piece.size()); });
+    } catch (const dos::SourceReadFailure& error) {
       result = failure(error.number(), true, job.parts[i].drive);
       return;
     }

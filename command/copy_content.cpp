@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "file_content_copy.h"
+
 namespace command {
 
 std::unique_ptr<dos::ReadFile> openPart(const CopyPart& part) {
@@ -16,7 +18,12 @@ void readPart(const CopyPart& part, dos::ReadFile* file, const std::function<voi
   }
   std::vector<char> buffer(1 << 16);
   for (std::uint64_t offset = 0;;) {
-    std::size_t n = file->readAt(offset, buffer.data(), buffer.size());
+    std::size_t n;
+    try {
+      n = file->readAt(offset, buffer.data(), buffer.size());
+    } catch (const dos::DosError& error) {
+      throw dos::SourceReadFailure(error.number());
+    }
     if (n == 0) return;
     std::string_view piece(buffer.data(), n);
     std::size_t end = part.textMode ? piece.find('\x1a') : std::string_view::npos;

@@ -13,7 +13,8 @@ namespace command {
 std::unique_ptr<dos::ReadFile> openPart(const CopyPart& part);
 
 // Hands the content to `sink`; `file` is the part's file from openPart().
-// Throws DosError.
+// A failure to read the file throws dos::SourceReadFailure; what `sink`
+// throws (the target's failure) passes through as it is.
 void readPart(const CopyPart& part, dos::ReadFile* file, const std::function<void(std::string_view)>& sink);
 
 }  // namespace command

@@ -100,6 +100,8 @@ int dosErrorOpeningFile(int error, Access access) {
 HostError::HostError(int number, int hostError)
     : DosError(number, std::strerror(hostError)), hostError_(hostError) {}
 
+void throwHostError(int error, Access access) { throw HostError(dosErrorFromErrno(error, access), error); }
+
 std::string explanation(const DosError& error) {
   if (dynamic_cast<const HostError*>(&error) != nullptr) return error.what();
   return dosErrorText(error.number());

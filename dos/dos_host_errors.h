@@ -31,6 +31,9 @@ class HostError : public DosError {
   int hostError_;
 };
 
+// Throws the HostError of errno `error` from a host call on a path.
+[[noreturn]] void throwHostError(int error, Access access);
+
 // What went wrong, for a person: the host's error text for a HostError,
 // else the DOS message of the number ("Disk not ready").
 std::string explanation(const DosError& error);

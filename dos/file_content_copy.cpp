@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::size_t bufferSize = 1 << 17;
 
-[[noreturn]] void writeFailed(int error) { throw DosError(dosErrorFromErrno(error, Access::write)); }
-
 // [offset, end) of the source into the same place of the target, through a buffer.
 void copyThroughBuffer(ReadFile& from, StagedFile& to, std::uint64_t offset, std::uint64_t end, int toFd) {
   // No larger than the file: most are small, and a buffer is not zeroed for nothing.
@@ -36,7 +34,7 @@ void copyThroughBuffer(ReadFile& from, StagedFile& to, std::uint64_t offset, std
       for (std::size_t done = 0; done < n;) {
         ssize_t w = ::pwrite(toFd, buffer.get() + done, n - done, static_cast<off_t>(offset + done));
         if (w < 0 && errno == EINTR) continue;
-        if (w < 0) writeFailed(errno);
+        if (w < 0) throwHostError(errno, Access::write);
         done += static_cast<std::size_t>(w);
       }
     } else {
@@ -54,7 +52,7 @@ bool kernelCopy(int fromFd, int toFd, std::uint64_t& offset, std::uint64_t end) 
     ssize_t n = ::copy_file_range(fromFd, &in, toFd, &out, static_cast<std::size_t>(end - offset), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) return false;
-    if (n < 0) writeFailed(errno);
+    if (n < 0) throwHostError(errno, Access::write);
     if (n == 0) {  // the source shrank meanwhile
       offset = end;
       return true;
@@ -98,7 +96,7 @@ void copyFileContent(ReadFile& from, StagedFile& to) {
     copyRange(from, to, static_cast<std::uint64_t>(data), end);
     offset = end;
   }
-  if (::ftruncate(toFd, static_cast<off_t>(facts.size)) != 0) writeFailed(errno);
+  if (::ftruncate(toFd, static_cast<off_t>(facts.size)) != 0) throwHostError(errno, Access::write);
 }
 
 }  // namespace dos

@@ -28,8 +28,6 @@ std::string joined(const FolderPath& folder, const std::string& name) {
   return folder.empty() ? name : joined(folder) + "/" + name;
 }
 
-[[noreturn]] void throwDos(int error, Access access) { throw HostError(dosErrorFromErrno(error, access), error); }
-
 }  // namespace
 
 UniqueFd FolderVolume::openRoot() const {
@@ -37,11 +35,11 @@ UniqueFd FolderVolume::openRoot() const {
   struct stat st {};
   if (::stat(root_.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) throw DosError(dos_error::diskNotReady);
-    throwDos(errno, Access::read);
+    throwHostError(errno, Access::read);
   }
   if (!S_ISDIR(st.st_mode)) throw DosError(dos_error::deviceIoError);
   UniqueFd fd(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd.valid()) throwDos(errno, Access::read);
+  if (!fd.valid()) throwHostError(errno, Access::read);
   return fd;
 }
 
@@ -54,7 +52,7 @@ UniqueFd FolderVolume::openFolder(const FolderPath& folder, Access access) const
   UniqueFd fd(openBelow(root.get(), joined(folder), O_RDONLY | O_DIRECTORY));
   if (!fd.valid()) {
     if (leadsNowhere(errno)) throw DosError(dos_error::pathNotFound);
-    throwDos(errno, access);
+    throwHostError(errno, access);
   }
   return fd;
 }
@@ -84,12 +82,12 @@ std::vector<DosEntry> FolderVolume::entries(const FolderPath& folder) const {
   UniqueFd root = openRoot();
   int fd = openBelow(root.get(), joined(folder), O_RDONLY | O_DIRECTORY);
   if (fd < 0 && leadsNowhere(errno)) throw DosError(dos_error::pathNotFound);
-  if (fd < 0) throwDos(errno, Access::read);
+  if (fd < 0) throwHostError(errno, Access::read);
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
   if (!dir) {
     int error = errno;
     ::close(fd);
-    throwDos(error, Access::read);
+    throwHostError(error, Access::read);
   }
   int dirFd = ::dirfd(dir.get());
   DosEntryCollector seen;
@@ -104,7 +102,7 @@ std::vector<DosEntry> FolderVolume::entries(const FolderPath& folder) const {
       visible = leadsToFileOrFolder(root.get(), dirFd, joined(folder, d->d_name), d->d_name, isFolder);
     if (visible) seen.add(d->d_name, isFolder);
   }
-  if (errno != 0) throwDos(errno, Access::read);
+  if (errno != 0) throwHostError(errno, Access::read);
   return seen.take();
 }
 
@@ -115,8 +113,8 @@ std::unique_ptr<FolderReader> FolderVolume::openForReading(const FolderPath& fol
 
 void FolderVolume::makeFolder(const FolderPath& parent, const std::string& name) {
   UniqueFd folder = openFolder(parent, Access::write);
-  if (::mkdirat(folder.get(), name.c_str(), 0777) != 0) throwDos(errno, Access::write);
-  if (::fsync(folder.get()) != 0) throwDos(errno, Access::write);
+  if (::mkdirat(folder.get(), name.c_str(), 0777) != 0) throwHostError(errno, Access::write);
+  if (::fsync(folder.get()) != 0) throwHostError(errno, Access::write);
 }
 
 std::unique_ptr<FolderWriter> FolderVolume::openForWriting(const FolderPath& folder) {
@@ -127,7 +125,7 @@ std::unique_ptr<FolderWriter> FolderVolume::openForWriting(const FolderPath& fol
 std::uint64_t FolderVolume::freeBytes(const FolderPath& folder) const {
   UniqueFd fd = openFolder(folder, Access::read);
   struct statvfs fs {};
-  if (::fstatvfs(fd.get(), &fs) != 0) throwDos(errno, Access::read);
+  if (::fstatvfs(fd.get(), &fs) != 0) throwHostError(errno, Access::read);
   return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 

@@ -23,15 +23,13 @@ namespace {
 // more flushes the file system once instead of each file.
 constexpr int maxKeptOpen = 16;
 
-[[noreturn]] void throwDos(int error, Access access) { throw HostError(dosErrorFromErrno(error, access), error); }
-
 // A call that fails with errno, as the DOS error of a write.
 template <class Call>
 void writing(Call&& call) {
   try {
     call();
   } catch (const std::system_error& error) {
-    throwDos(error.code().value(), Access::write);
+    throwHostError(error.code().value(), Access::write);
   }
 }
 
@@ -51,7 +49,7 @@ class HostStagedFile : public StagedFile {
   void finish(const FileFacts* timesOf) override {
     if (timesOf) {
       const timespec times[2] = {timesOf->accessed, timesOf->modified};
-      if (::futimens(file_.fd(), times) != 0) throwDos(errno, Access::write);
+      if (::futimens(file_.fd(), times) != 0) throwHostError(errno, Access::write);
     }
     // Start writing it out now, so that the flush at the commit finds little left.
     ::sync_file_range(file_.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -96,10 +94,10 @@ std::unique_ptr<ReadFile> HostFolderReader::openFile(const std::string& name) co
   }
   if (!fd.valid()) {
     if (leadsNowhere(errno)) throw DosError(dos_error::fileNotFound);
-    throwDos(errno, Access::read);
+    throwHostError(errno, Access::read);
   }
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) throwDos(errno, Access::read);
+  if (::fstat(fd.get(), &st) != 0) throwHostError(errno, Access::read);
   if (!S_ISREG(st.st_mode)) throw DosError(dos_error::fileNotFound);
   // Reads wait again, as they may on a network or user-space file system.
   // No other status flag was set, so none is cleared.
@@ -122,7 +120,7 @@ std::size_t HostReadFile::readAt(std::uint64_t offset, char* buffer, std::size_t
   for (;;) {
     ssize_t n = ::pread(fd_.get(), buffer, size, static_cast<off_t>(offset));
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) throwDos(errno, Access::read);
+    if (errno != EINTR) throwHostError(errno, Access::read);
   }
 }
 
@@ -135,7 +133,7 @@ std::unique_ptr<StagedFile> HostFolderWriter::stage(const std::string& name, mod
   try {
     return std::make_unique<HostStagedFile>(folder_, name, permissions, nameMayExist);
   } catch (const std::system_error& error) {
-    throwDos(error.code().value(), Access::write);
+    throwHostError(error.code().value(), Access::write);
   }
 }
 
@@ -171,7 +169,7 @@ std::optional<FileFacts> HostFolderWriter::facts(const std::string& name) const 
 }
 
 void HostFolderWriter::remove(const std::string& name) {
-  if (::unlinkat(folder_->fd.get(), name.c_str(), 0) != 0) throwDos(errno, Access::write);
+  if (::unlinkat(folder_->fd.get(), name.c_str(), 0) != 0) throwHostError(errno, Access::write);
 }
 
 void HostFolderWriter::checkReplaceable(const std::string& name) const {
@@ -179,16 +177,16 @@ void HostFolderWriter::checkReplaceable(const std::string& name) const {
   struct stat st {};
   if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return;  // a new file
-    throwDos(errno, Access::write);
+    throwHostError(errno, Access::write);
   }
-  if (S_ISDIR(st.st_mode)) throwDos(EISDIR, Access::write);
+  if (S_ISDIR(st.st_mode)) throwHostError(EISDIR, Access::write);
   if (S_ISREG(st.st_mode) && ::faccessat(fd, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
-    throwDos(errno, Access::write);
+    throwHostError(errno, Access::write);
 }
 
 std::uint64_t HostFolderWriter::freeBytes() const {
   struct statvfs fs {};
-  if (::fstatvfs(folder_->fd.get(), &fs) != 0) throwDos(errno, Access::read);
+  if (::fstatvfs(folder_->fd.get(), &fs) != 0) throwHostError(errno, Access::read);
   return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 

@@ -104,7 +104,7 @@ void DosServices::listDirectory(std::string_view fileSpec) {
       char drive = impl_->paths.driveOf(path);
       if (dos::DriveMap::isDrive(drive)) where = impl_->drives.root(drive);
       impl_->paths.readyVolume(drive);  // no drive, no diskette: before any output
-      console_.printLine(std::string(1, drive) + ":\\" + impl_->drives.currentDirectory(drive));
+      console_.printLine(std::string(1, drive) + ":\\" + impl_->paths.currentDirectory(drive));
 
       dos::Located at = impl_->paths.locate(path, dos_error::fileNotFound);
       where = impl_->place(at);

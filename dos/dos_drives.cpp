@@ -44,13 +44,4 @@ std::filesystem::path DriveMap::currentFolder(char letter) const {
   return upper(letter) == 'C' ? cCurrent_ : root(letter);
 }
 
-std::string DriveMap::currentDirectory(char letter) const {
-  if (upper(letter) != 'C') return "";
-  std::string below = cCurrent_.lexically_relative(cRoot_).generic_string();
-  if (below == "." || below.empty()) return "";
-  for (char& c : below)
-    if (c == '/') c = '\\';
-  return upperAscii(below);  // DOS keeps directory names in upper case
-}
-
 }  // namespace dos

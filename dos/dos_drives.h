@@ -23,9 +23,7 @@ class DriveMap {
   // The host folder that is the root of the drive; empty when none is set.
   // Precondition: isDrive(letter).
   const std::filesystem::path& root(char letter) const;
-  // The drive's current directory as DOS shows it after "X:\", and as a
-  // host folder.
-  std::string currentDirectory(char letter) const;
+  // The drive's current directory as a host folder.
   std::filesystem::path currentFolder(char letter) const;
 
  private:

@@ -20,19 +20,23 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c
 
 std::size_t indexOf(char drive) { return static_cast<std::size_t>(upper(drive) - 'A'); }
 
-// What a diskette drive's path holds: a disk image file or a block device
-// is a FAT medium; anything else a folder, which is also what answers for
-// a path that leads nowhere (no diskette) or to something else (unreadable).
-bool isMedium(const std::filesystem::path& root) {
+// What a drive's path holds: C: is a folder; on a diskette drive a disk
+// image file or a block device is a FAT medium, anything else a folder,
+// which is also what answers for a path that leads nowhere (no diskette)
+// or to something else (unreadable).
+bool isMedium(const DriveMap& drives, char letter) {
+  if (letter == 'C') return false;
+  const std::filesystem::path& root = drives.root(letter);
   struct stat st {};
   return !root.empty() && ::stat(root.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
 }
 
-// The one place that decides what a drive letter's volume is.
-std::unique_ptr<Volume> volumeFor(const DriveMap& drives, char letter) {
-  if (letter == 'C') return std::make_unique<FolderVolume>(drives.root(letter), FolderVolume::Links::follow);
-  if (isMedium(drives.root(letter))) return std::make_unique<MediumVolume>(drives.root(letter));
-  return std::make_unique<FolderVolume>(drives.root(letter), FolderVolume::Links::stayInside);
+// The drive letter's volume for what isMedium() found its path to hold,
+// which the caller keeps: one look at the path decides both.
+std::unique_ptr<Volume> volumeFor(const DriveMap& drives, char letter, bool medium) {
+  if (medium) return std::make_unique<MediumVolume>(drives.root(letter));
+  return std::make_unique<FolderVolume>(drives.root(letter), letter == 'C' ? FolderVolume::Links::follow
+                                                                           : FolderVolume::Links::stayInside);
 }
 
 // The drive's current folder below its root; the root when it lies elsewhere.
@@ -70,8 +74,9 @@ DosPath parseDosPath(std::string_view text) {
 
 DosPaths::DosPaths(const DriveMap& drives, char defaultDrive) : drives_(drives), defaultDrive_(defaultDrive) {
   for (char letter : {'A', 'B', 'C'}) {
-    volumes_[indexOf(letter)] = volumeFor(drives, letter);
-    media_[indexOf(letter)] = letter != 'C' && isMedium(drives.root(letter));
+    bool medium = isMedium(drives, letter);
+    volumes_[indexOf(letter)] = volumeFor(drives, letter, medium);
+    media_[indexOf(letter)] = medium;
   }
 }
 
@@ -81,10 +86,10 @@ Volume& DosPaths::readyVolume(char drive) const {
   // A drive whose path now holds the other kind (a folder made where there
   // was none, an image put in its place) gets the volume for that; the
   // old one stays for what still holds it.
-  if (char letter = upper(drive); letter != 'C' && isMedium(drives_.root(letter)) != media_[index]) {
+  if (bool medium = isMedium(drives_, upper(drive)); medium != media_[index]) {
     retired_.push_back(std::move(volumes_[index]));
-    volumes_[index] = volumeFor(drives_, letter);
-    media_[index] = !media_[index];
+    volumes_[index] = volumeFor(drives_, upper(drive), medium);
+    media_[index] = medium;
   }
   Volume& volume = *volumes_[index];
   volume.checkReady();

@@ -42,6 +42,4 @@ std::optional<std::string> deviceNamed(const std::string& text) {
 
 bool textModeOf(CopyMode mode, bool joining) { return mode == CopyMode::text || (mode == CopyMode::unset && joining); }
 
-std::string keyOf(const dos::DosName& name) { return name.base + "." + name.ext; }
-
 }  // namespace command

@@ -25,7 +25,5 @@ bool openForCopy(Session& session, const dos::Located& at, std::shared_ptr<const
 std::optional<std::string> deviceNamed(const std::string& text);
 // Text mode is the default when files are joined.
 bool textModeOf(CopyMode mode, bool joining);
-// "BASE.EXT", the key of a DOS name.
-std::string keyOf(const dos::DosName& name);
 
 }  // namespace command

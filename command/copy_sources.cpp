@@ -5,9 +5,6 @@ namespace command {
 
 namespace {
 
-// A name as a DOS directory holds it: upper case, whatever the host's case.
-std::string shownName(const dos::DosName& name) { return name.ext.empty() ? name.base : name.base + "." + name.ext; }
-
 // The folder part of a path as typed, shown before each file name, upper
 // case as COMMAND.COM shows what it was given.
 std::string typedFolderPart(const std::string& text) {
@@ -63,7 +60,7 @@ bool findSources(Session& session, const CopyName& source, bool joining, CopySou
     for (dos::DosEntry& entry : entries)
       if (!entry.isFolder && dos::matchesPattern(entry.name, *name)) {
         out.parts.push_back({at.drive, folder, entry.hostName, textMode, false, {}});
-        out.shown.push_back(shownFolder + shownName(entry.name));
+        out.shown.push_back(shownFolder + dos::dosNameText(entry.name));
       }
   if (out.parts.empty()) session.out.printLine(notFound);
   return !out.parts.empty();

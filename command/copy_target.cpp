@@ -17,7 +17,7 @@ void nameTarget(CopyJob& job, const std::string& sourceName, const CopyTarget& t
     job.blocked = true;
     return;
   }
-  auto it = existing.find(keyOf(*name));
+  auto it = existing.find(dos::dosNameKey(*name));
   job.blocked = it != existing.end() && it->second.isFolder;
   job.targetExists = it != existing.end() && !it->second.isFolder;
   job.target = it != existing.end() ? it->second.hostName : wanted;

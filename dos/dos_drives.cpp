@@ -11,8 +11,6 @@ std::filesystem::path fromVariable(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::filesystem::path(value) : std::filesystem::path();
 }
-
-char upper(char letter) { return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter; }
 }  // namespace
 
 DriveMap DriveMap::fromEnvironment() {
@@ -28,12 +26,12 @@ DriveMap::DriveMap(std::filesystem::path driveA, std::filesystem::path driveB,
       cCurrent_(std::move(cCurrent)) {}
 
 bool DriveMap::isDrive(char letter) {
-  char u = upper(letter);
+  char u = upperAscii(letter);
   return u == 'A' || u == 'B' || u == 'C';
 }
 
 const std::filesystem::path& DriveMap::root(char letter) const {
-  switch (upper(letter)) {
+  switch (upperAscii(letter)) {
     case 'A': return a_;
     case 'B': return b_;
     default: return cRoot_;
@@ -41,7 +39,7 @@ const std::filesystem::path& DriveMap::root(char letter) const {
 }
 
 std::filesystem::path DriveMap::currentFolder(char letter) const {
-  return upper(letter) == 'C' ? cCurrent_ : root(letter);
+  return upperAscii(letter) == 'C' ? cCurrent_ : root(letter);
 }
 
 }  // namespace dos

@@ -58,12 +58,17 @@ bool fieldMatches(std::string_view name, std::string_view pattern) {
 
 }  // namespace
 
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string upperAscii(std::string_view text) {
   std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : out) c = upperAscii(c);
   return out;
 }
+
+std::string dosNameText(const DosName& name) { return name.ext.empty() ? name.base : name.base + "." + name.ext; }
+
+std::string dosNameKey(const DosName& name) { return name.base + "." + name.ext; }
 
 std::optional<DosName> dosNameOf(std::string_view hostName) {
   // "LOG." would be a second host spelling of LOG.

@@ -14,6 +14,13 @@ struct DosName {
   bool operator==(const DosName&) const = default;
 };
 
+// The name as DOS writes it: "BASE.EXT", or "BASE" when it has no extension.
+std::string dosNameText(const DosName& name);
+
+// "BASE.EXT" with the dot kept when there is no extension ("LOG."): the key
+// of a name among a folder's entries, and the order they are listed in.
+std::string dosNameKey(const DosName& name);
+
 // The DOS form (upper case) of a host name, or nothing when DOS cannot see
 // it: only names that already are 8.3 names of printable ASCII characters
 // that DOS allows are visible. Long names, several dots, blanks, control
@@ -45,5 +52,6 @@ bool isDeviceName(const DosName& name);
 std::string renamedByPattern(std::string_view name, std::string_view pattern);
 
 std::string upperAscii(std::string_view text);
+char upperAscii(char c);
 
 }  // namespace dos

@@ -16,9 +16,7 @@ std::string_view trimBlanks(std::string_view text) {
   return text;
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-std::size_t indexOf(char drive) { return static_cast<std::size_t>(upper(drive) - 'A'); }
+std::size_t indexOf(char drive) { return static_cast<std::size_t>(upperAscii(drive) - 'A'); }
 
 // What a drive's path holds: C: is a folder; on a diskette drive a disk
 // image file or a block device is a FAT medium, anything else a folder,
@@ -57,7 +55,7 @@ DosPath parseDosPath(std::string_view text) {
   DosPath path;
   text = trimBlanks(text);
   if (text.size() >= 2 && text[1] == ':') {
-    path.drive = upper(text[0]);
+    path.drive = upperAscii(text[0]);
     text = trimBlanks(text.substr(2));
   }
   if (!text.empty() && text.front() == '\\') {
@@ -86,9 +84,9 @@ Volume& DosPaths::readyVolume(char drive) const {
   // A drive whose path now holds the other kind (a folder made where there
   // was none, an image put in its place) gets the volume for that; the
   // old one stays for what still holds it.
-  if (bool medium = isMedium(drives_, upper(drive)); medium != media_[index]) {
+  if (bool medium = isMedium(drives_, upperAscii(drive)); medium != media_[index]) {
     retired_.push_back(std::move(volumes_[index]));
-    volumes_[index] = volumeFor(drives_, upper(drive), medium);
+    volumes_[index] = volumeFor(drives_, upperAscii(drive), medium);
     media_[index] = medium;
   }
   Volume& volume = *volumes_[index];
@@ -102,7 +100,7 @@ Located DosPaths::locate(std::string_view text, int missingFolderError) const {
 
 Located DosPaths::locate(const DosPath& path, int missingFolderError) const {
   Located at;
-  at.drive = upper(driveOf(path));
+  at.drive = upperAscii(driveOf(path));
   at.volume = &readyVolume(at.drive);
   if (!path.absolute) {
     at.folder = currentFolder(at.drive);
@@ -129,7 +127,7 @@ Located DosPaths::locate(const DosPath& path, int missingFolderError) const {
 
 FolderPath DosPaths::currentFolder(char drive) const {
   const std::optional<FolderPath>& changed = changedFolders_[indexOf(drive)];
-  return changed ? *changed : currentFolderOf(drives_, upper(drive));
+  return changed ? *changed : currentFolderOf(drives_, upperAscii(drive));
 }
 
 std::string DosPaths::currentDirectory(char drive) const {

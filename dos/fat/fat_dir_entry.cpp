@@ -98,7 +98,7 @@ DirEntry makeDotEntry(std::string_view dots, std::uint32_t cluster, Timestamp st
 }
 
 DosName storedName(const DosName& name) {
-  std::string text = name.ext.empty() ? name.base : name.base + "." + name.ext;
+  std::string text = dosNameText(name);
   std::optional<DosName> parsed = parseDosName(text);
   if (!parsed || hasWildcards(text) || parsed->base.size() != name.base.size()) throw DosError(dos_error::badFileName);
   return *parsed;

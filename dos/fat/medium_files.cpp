@@ -139,7 +139,7 @@ fat::FolderPath fatFolder(const FolderPath& folder) {
 
 std::optional<DosName> fatName(const std::string& name) { return parseDosName(name); }
 
-std::string hostNameOf(const DosName& name) { return name.ext.empty() ? name.base : name.base + "." + name.ext; }
+std::string hostNameOf(const DosName& name) { return dosNameText(name); }
 
 FileFacts factsOf(const fat::Volume& volume, const fat::Entry& entry) {
   FileFacts facts;

@@ -39,5 +39,22 @@ TEST(DosNames, WildcardsMatchByTheDirectorySearchRules) {
   }
 }
 
+TEST(DosNames, TextDropsTheDotOfAnEmptyExtensionAndTheKeyKeepsIt) {
+  struct Case { dos::DosName name; std::string text, key; };
+  const std::vector<Case> cases = {
+      {{"LOG", "DAT"}, "LOG.DAT", "LOG.DAT"},
+      {{"README", ""}, "README", "README."},
+      {{"A", "B"}, "A.B", "A.B"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dos::dosNameText(c.name), c.text) << c.text;
+    EXPECT_EQ(dos::dosNameKey(c.name), c.key) << c.key;
+  }
+  EXPECT_EQ(dos::upperAscii('a'), 'A');
+  EXPECT_EQ(dos::upperAscii('z'), 'Z');
+  EXPECT_EQ(dos::upperAscii('C'), 'C');
+  EXPECT_EQ(dos::upperAscii('\xe9'), '\xe9');  // ASCII only: a Latin-1 letter stays
+}
+
 }  // namespace
 }  // namespace dos

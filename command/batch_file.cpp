@@ -29,11 +29,7 @@ std::vector<std::string> splitBatchLines(std::string_view text) {
 
 std::optional<std::vector<std::string>> readBatchLines(Session& session, const dos::Located& file) {
   std::string text;
-  try {
-    if (withCriticalErrors(session, file.drive, dos::Access::read, [&] { text = readWhole(file); }))
-      return splitBatchLines(text);
-  } catch (const dos::DosError&) {
-  }
+  if (attempt(session, file.drive, dos::Access::read, [&] { text = readWhole(file); })) return splitBatchLines(text);
   session.out.printLine("Batch file missing");
   return std::nullopt;
 }

@@ -152,16 +152,13 @@ BatchInterpreter::Flow BatchInterpreter::callBatch(std::string_view word, std::s
   std::optional<dos::Located> file;
   if (name && (name->ext.empty() || name->ext == "BAT")) {
     if (name->ext.empty()) name->ext = "BAT";
-    try {
-      withCriticalErrors(s_, s_.paths.driveOf(path), dos::Access::read, [&] {
-        dos::Located at = s_.paths.locate(path, dos::dos_error::pathNotFound);
-        std::optional<dos::DosEntry> entry = dos::DosPaths::find(at, *name);
-        if (!entry || entry->isFolder) return;
-        at.last = entry->hostName;
-        file = at;
-      });
-    } catch (const dos::DosError&) {
-    }
+    attempt(s_, s_.paths.driveOf(path), dos::Access::read, [&] {
+      dos::Located at = s_.paths.locate(path, dos::dos_error::pathNotFound);
+      std::optional<dos::DosEntry> entry = dos::DosPaths::find(at, *name);
+      if (!entry || entry->isFolder) return;
+      at.last = entry->hostName;
+      file = at;
+    });
   }
   if (!file) {
     s_.out.printLine("Bad command or file name");

@@ -35,11 +35,8 @@ CopyTally copyAll(Session& session, const std::vector<CopySources>& sources, con
   if (target.onDevice()) return runOntoDevice(session, jobs, showNames, target.kind == CopyTarget::Kind::con);
 
   std::unique_ptr<dos::FolderWriter> writer;
-  try {
-    withCriticalErrors(session, target.at.drive, dos::Access::write,
-                       [&] { writer = target.at.volume->openForWriting(target.at.folder); });
-  } catch (const dos::DosError&) {
-  }
+  attempt(session, target.at.drive, dos::Access::write,
+          [&] { writer = target.at.volume->openForWriting(target.at.folder); });
   if (!writer) {
     session.out.printLine("File creation error");
     return {0, true};

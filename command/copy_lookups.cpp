@@ -17,21 +17,11 @@ bool locateForCopy(Session& session, const dos::DosPath& path, dos::Access acces
 }
 
 bool listForCopy(Session& session, const dos::Located& at, std::vector<dos::DosEntry>& entries) {
-  try {
-    return withCriticalErrors(session, at.drive, dos::Access::read,
-                              [&] { entries = dos::DosPaths::entries(at, false); });
-  } catch (const dos::DosError&) {
-    return false;
-  }
+  return attempt(session, at.drive, dos::Access::read, [&] { entries = dos::DosPaths::entries(at, false); });
 }
 
 bool openForCopy(Session& session, const dos::Located& at, std::shared_ptr<const dos::FolderReader>& folder) {
-  try {
-    return withCriticalErrors(session, at.drive, dos::Access::read,
-                              [&] { folder = at.volume->openForReading(at.folder); });
-  } catch (const dos::DosError&) {
-    return false;
-  }
+  return attempt(session, at.drive, dos::Access::read, [&] { folder = at.volume->openForReading(at.folder); });
 }
 
 std::optional<std::string> deviceNamed(const std::string& text) {

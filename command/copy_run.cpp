@@ -157,16 +157,12 @@ CopyTally runOntoDevice(Session& session, const std::vector<CopyJob>& jobs, bool
     session.out.flush();
     bool done = true;
     for (const CopyPart& part : job.parts) {
-      try {
-        done = withCriticalErrors(session, part.drive, dos::Access::read, [&] {
-          std::unique_ptr<dos::ReadFile> file = openPart(part);
-          readPart(part, file.get(), [&](std::string_view piece) {
-            if (toScreen) showContent(session.out, piece);
-          });
+      done = attempt(session, part.drive, dos::Access::read, [&] {
+        std::unique_ptr<dos::ReadFile> file = openPart(part);
+        readPart(part, file.get(), [&](std::string_view piece) {
+          if (toScreen) showContent(session.out, piece);
         });
-      } catch (const dos::DosError&) {
-        done = false;
-      }
+      });
       if (!done) break;
     }
     if (done)

@@ -34,4 +34,15 @@ bool withCriticalErrors(Session& session, char drive, dos::Access access, Operat
   }
 }
 
+// The same for an operation that either works or does not: false on Fail
+// and on any other DosError, for callers that tell no errors apart.
+template <class Operation>
+bool attempt(Session& session, char drive, dos::Access access, Operation&& operation) {
+  try {
+    return withCriticalErrors(session, drive, access, operation);
+  } catch (const dos::DosError&) {
+    return false;
+  }
+}
+
 }  // namespace command

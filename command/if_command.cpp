@@ -25,23 +25,19 @@ std::optional<int> errorLevelNumber(std::string_view digits) {
 bool fileExists(Session& session, std::string_view name) {
   dos::DosPath path = dos::parseDosPath(name);
   bool found = false;
-  try {
-    withCriticalErrors(session, session.paths.driveOf(path), dos::Access::read, [&] {
-      dos::Located at = session.paths.locate(path, dos::dos_error::pathNotFound);
-      auto pattern = dos::parseDosName(at.last, true);
-      if (!pattern) return;
-      if (dos::isDeviceName(*pattern)) {
-        found = true;
-        return;
-      }
-      // Files only: an empty folder holds nothing, and a folder is no file.
-      for (const dos::DosEntry& entry : dos::DosPaths::entries(at, false))
-        if (!entry.isFolder && dos::matchesPattern(entry.name, *pattern)) found = true;
-    });
-  } catch (const dos::DosError&) {
-    return false;
-  }
-  return found;
+  bool looked = attempt(session, session.paths.driveOf(path), dos::Access::read, [&] {
+    dos::Located at = session.paths.locate(path, dos::dos_error::pathNotFound);
+    auto pattern = dos::parseDosName(at.last, true);
+    if (!pattern) return;
+    if (dos::isDeviceName(*pattern)) {
+      found = true;
+      return;
+    }
+    // Files only: an empty folder holds nothing, and a folder is no file.
+    for (const dos::DosEntry& entry : dos::DosPaths::entries(at, false))
+      if (!entry.isFolder && dos::matchesPattern(entry.name, *pattern)) found = true;
+  });
+  return looked && found;
 }
 
 std::optional<std::string_view> ifCommand(Session& session, std::string_view rest) {

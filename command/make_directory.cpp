@@ -13,16 +13,13 @@ void makeDirectory(Session& session, std::string_view rest) {
   }
   dos::DosPath path = dos::parseDosPath(name);
   bool made = false;
-  try {
-    withCriticalErrors(session, session.paths.driveOf(path), dos::Access::write, [&] {
-      dos::Located at = session.paths.locate(path, dos::dos_error::pathNotFound);
-      auto dosName = dos::parseDosName(at.last);
-      if (!dosName || dos::isDeviceName(*dosName) || dos::DosPaths::find(at, *dosName)) return;
-      at.volume->makeFolder(at.folder, at.last);
-      made = true;
-    });
-  } catch (const dos::DosError&) {
-  }
+  attempt(session, session.paths.driveOf(path), dos::Access::write, [&] {
+    dos::Located at = session.paths.locate(path, dos::dos_error::pathNotFound);
+    auto dosName = dos::parseDosName(at.last);
+    if (!dosName || dos::isDeviceName(*dosName) || dos::DosPaths::find(at, *dosName)) return;
+    at.volume->makeFolder(at.folder, at.last);
+    made = true;
+  });
   if (!made) session.out.printLine("Unable to create directory");
 }
 

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,13 +42,8 @@ UniqueFd FolderVolume::openRoot() const {
   return fd;
 }
 
-int FolderVolume::openBelow(int rootFd, const std::string& relative, int flags) const {
-  return dos::openBelow(rootFd, relative, flags, links_ == Links::follow);
-}
-
-UniqueFd FolderVolume::openFolder(const FolderPath& folder, Access access) const {
-  UniqueFd root = openRoot();
-  UniqueFd fd(openBelow(root.get(), joined(folder), O_RDONLY | O_DIRECTORY));
+UniqueFd FolderVolume::openFolder(int rootFd, const FolderPath& folder, Access access) const {
+  UniqueFd fd(openBelow(rootFd, joined(folder), O_RDONLY | O_DIRECTORY, followLinks_));
   if (!fd.valid()) {
     if (leadsNowhere(errno)) throw DosError(dos_error::pathNotFound);
     throwHostError(errno, access);
@@ -61,14 +55,14 @@ void FolderVolume::checkReady() const { openRoot(); }
 
 bool FolderVolume::isFolder(const FolderPath& folder) const {
   UniqueFd root = openRoot();
-  UniqueFd fd(openBelow(root.get(), joined(folder), O_PATH | O_DIRECTORY));
+  UniqueFd fd(openBelow(root.get(), joined(folder), O_PATH | O_DIRECTORY, followLinks_));
   return fd.valid();
 }
 
 bool FolderVolume::leadsToFileOrFolder(int rootFd, int folderFd, const std::string& relative, const char* name,
                                        bool& isFolder) const {
   struct stat st {};
-  if (links_ == Links::follow) {
+  if (followLinks_) {
     if (::fstatat(folderFd, name, &st, 0) != 0) return false;
   } else {
     UniqueFd fd(openBeneath(rootFd, relative.c_str(), O_PATH | O_CLOEXEC));
@@ -80,15 +74,10 @@ bool FolderVolume::leadsToFileOrFolder(int rootFd, int folderFd, const std::stri
 
 std::vector<DosEntry> FolderVolume::entries(const FolderPath& folder) const {
   UniqueFd root = openRoot();
-  int fd = openBelow(root.get(), joined(folder), O_RDONLY | O_DIRECTORY);
-  if (fd < 0 && leadsNowhere(errno)) throw DosError(dos_error::pathNotFound);
-  if (fd < 0) throwHostError(errno, Access::read);
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
-  if (!dir) {
-    int error = errno;
-    ::close(fd);
-    throwHostError(error, Access::read);
-  }
+  UniqueFd fd = openFolder(root.get(), folder, Access::read);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd.get()), ::closedir);
+  if (!dir) throwHostError(errno, Access::read);
+  fd.release();  // closedir closes it
   int dirFd = ::dirfd(dir.get());
   DosEntryCollector seen;
   for (;;) {
@@ -108,25 +97,21 @@ std::vector<DosEntry> FolderVolume::entries(const FolderPath& folder) const {
 
 std::unique_ptr<FolderReader> FolderVolume::openForReading(const FolderPath& folder) const {
   return std::make_unique<HostFolderReader>(openRoot(), folder.empty() ? "" : joined(folder) + "/",
-                                            links_ == Links::follow);
+                                            followLinks_);
 }
 
 void FolderVolume::makeFolder(const FolderPath& parent, const std::string& name) {
-  UniqueFd folder = openFolder(parent, Access::write);
+  UniqueFd folder = openFolder(openRoot().get(), parent, Access::write);
   if (::mkdirat(folder.get(), name.c_str(), 0777) != 0) throwHostError(errno, Access::write);
   if (::fsync(folder.get()) != 0) throwHostError(errno, Access::write);
 }
 
 std::unique_ptr<FolderWriter> FolderVolume::openForWriting(const FolderPath& folder) {
-  UniqueFd fd = openFolder(folder, Access::write);
-  return std::make_unique<HostFolderWriter>(std::move(fd), links_ == Links::follow);
+  return std::make_unique<HostFolderWriter>(openFolder(openRoot().get(), folder, Access::write), followLinks_);
 }
 
 std::uint64_t FolderVolume::freeBytes(const FolderPath& folder) const {
-  UniqueFd fd = openFolder(folder, Access::read);
-  struct statvfs fs {};
-  if (::fstatvfs(fd.get(), &fs) != 0) throwHostError(errno, Access::read);
-  return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+  return freeBytesOn(openFolder(openRoot().get(), folder, Access::read).get());
 }
 
 }  // namespace dos

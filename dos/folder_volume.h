@@ -15,7 +15,8 @@ class FolderVolume : public Volume {
  public:
   enum class Links { stayInside, follow };
   // An empty root is a drive with no diskette in it.
-  FolderVolume(std::filesystem::path root, Links links) : root_(std::move(root)), links_(links) {}
+  FolderVolume(std::filesystem::path root, Links links)
+      : root_(std::move(root)), followLinks_(links == Links::follow) {}
 
   void checkReady() const override;
   bool isFolder(const FolderPath& folder) const override;
@@ -27,13 +28,14 @@ class FolderVolume : public Volume {
 
  private:
   UniqueFd openRoot() const;
-  int openBelow(int rootFd, const std::string& relative, int flags) const;
-  UniqueFd openFolder(const FolderPath& folder, Access access) const;
+  // A folder of the drive below the open root: 76 where none is, else the
+  // host's error as the DOS error of `access`.
+  UniqueFd openFolder(int rootFd, const FolderPath& folder, Access access) const;
   bool leadsToFileOrFolder(int rootFd, int folderFd, const std::string& relative, const char* name,
                            bool& isFolder) const;
 
   std::filesystem::path root_;
-  Links links_;
+  bool followLinks_;
 };
 
 }  // namespace dos

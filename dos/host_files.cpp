@@ -77,6 +77,12 @@ int openBelow(int rootFd, const std::string& relative, int flags, bool followLin
   return ::openat(rootFd, relative.c_str(), flags | O_CLOEXEC);
 }
 
+std::uint64_t freeBytesOn(int fd) {
+  struct statvfs fs {};
+  if (::fstatvfs(fd, &fs) != 0) throwHostError(errno, Access::read);
+  return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
 bool leadsNowhere(int error) {
   return error == ENOENT || error == ENOTDIR || error == ELOOP || error == EXDEV || error == ENXIO;
 }
@@ -184,10 +190,6 @@ void HostFolderWriter::checkReplaceable(const std::string& name) const {
     throwHostError(errno, Access::write);
 }
 
-std::uint64_t HostFolderWriter::freeBytes() const {
-  struct statvfs fs {};
-  if (::fstatvfs(folder_->fd.get(), &fs) != 0) throwHostError(errno, Access::read);
-  return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
-}
+std::uint64_t HostFolderWriter::freeBytes() const { return freeBytesOn(folder_->fd.get()); }
 
 }  // namespace dos

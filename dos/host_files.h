@@ -20,6 +20,10 @@ int openBelow(int rootFd, const std::string& relative, int flags, bool followLin
 // A name that leads nowhere, or out of the drive: a file that is not there.
 bool leadsNowhere(int error);
 
+// The bytes an ordinary user may still write on the file system that
+// holds the descriptor's file or folder.
+std::uint64_t freeBytesOn(int fd);
+
 // The files of one folder, opened below the drive's root that it keeps open.
 class HostFolderReader : public FolderReader {
  public:

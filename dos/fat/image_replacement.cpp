@@ -2,13 +2,11 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <algorithm>
@@ -16,6 +14,8 @@
 
 #include "fat_error.h"
 #include "file_content_copy.h"
+#include "temporary_files.h"
+#include "unique_fd.h"
 
 namespace dos::fat {
 
@@ -26,19 +26,12 @@ constexpr std::size_t maxGathered = 1 << 20;
 
 }  // namespace
 
+// Every leftover of a dead process in the image's folder, not only the
+// image's: whoever made it is gone, and the temporary files of living
+// processes (another COPY's) are kept, as on the host drives.
 void ImageReplacement::removeStaleCopies(const Medium& image) {
-  // ReplacementFile names its file "." + name + ".mlog-" + pid + "-" + n.
-  std::string prefix = "." + image.path().filename().string() + ".mlog-";
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(image.path().parent_path(), error)) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    char* end = nullptr;
-    long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
-    // Only a dead writer's: a host COPY of a file of that name has its own.
-    if (pid > 0 && *end == '-' && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      ::unlink(entry.path().c_str());
-  }
+  UniqueFd folder(::open(image.path().parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) sweepLeftoverTemporaryFiles(folder.get());
 }
 
 std::unique_ptr<ImageReplacement> ImageReplacement::beside(const Medium& image, const Ranges& kept) {

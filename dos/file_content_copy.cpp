@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "dos_host_errors.h"
 
@@ -17,11 +15,28 @@ namespace {
 
 constexpr std::size_t bufferSize = 1 << 17;
 
+// No larger than the range: most files are small, and a buffer is not
+// zeroed for nothing.
+std::unique_ptr<char[]> bufferFor(std::uint64_t from, std::uint64_t to, std::size_t& size) {
+  size = static_cast<std::size_t>(std::clamp<std::uint64_t>(to - from, 1, bufferSize));
+  return std::unique_ptr<char[]>(new char[size]);
+}
+
+// All `n` bytes at `offset`: 0, or the errno of the write that failed.
+int writeAllAt(int fd, std::uint64_t offset, const char* data, std::size_t n) {
+  for (std::size_t done = 0; done < n;) {
+    ssize_t w = ::pwrite(fd, data + done, n - done, static_cast<off_t>(offset + done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) return errno;
+    done += static_cast<std::size_t>(w);
+  }
+  return 0;
+}
+
 // [offset, end) of the source into the same place of the target, through a buffer.
 void copyThroughBuffer(ReadFile& from, StagedFile& to, std::uint64_t offset, std::uint64_t end, int toFd) {
-  // No larger than the file: most are small, and a buffer is not zeroed for nothing.
-  const std::size_t size = static_cast<std::size_t>(std::clamp<std::uint64_t>(end - offset, 1, bufferSize));
-  std::unique_ptr<char[]> buffer(new char[size]);
+  std::size_t size;
+  std::unique_ptr<char[]> buffer = bufferFor(offset, end, size);
   while (offset < end) {
     std::size_t n;
     try {
@@ -30,48 +45,86 @@ void copyThroughBuffer(ReadFile& from, StagedFile& to, std::uint64_t offset, std
       throw SourceReadFailure(error.number());
     }
     if (n == 0) return;
-    if (toFd >= 0) {
-      for (std::size_t done = 0; done < n;) {
-        ssize_t w = ::pwrite(toFd, buffer.get() + done, n - done, static_cast<off_t>(offset + done));
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) throwHostError(errno, Access::write);
-        done += static_cast<std::size_t>(w);
-      }
-    } else {
+    if (toFd < 0)
       to.write(buffer.get(), n);
-    }
+    else if (int error = writeAllAt(toFd, offset, buffer.get(), n))
+      throwHostError(error, Access::write);
     offset += n;
   }
 }
 
-// [offset, end) by the kernel; false when it cannot copy between these two,
-// with `offset` left where it stopped.
-bool kernelCopy(int fromFd, int toFd, std::uint64_t& offset, std::uint64_t end) {
-  while (offset < end) {
-    loff_t in = static_cast<loff_t>(offset), out = in;
-    ssize_t n = ::copy_file_range(fromFd, &in, toFd, &out, static_cast<std::size_t>(end - offset), 0);
+// [from, to) by the kernel, with `from` moved on as it goes; false when it
+// cannot copy between these two, at `from`.
+bool kernelCopy(int in, int out, std::uint64_t& from, std::uint64_t to, DescriptorCopy& result) {
+  while (from < to) {
+    auto inAt = static_cast<loff_t>(from), outAt = inAt;
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, 1u << 30));
+    ssize_t n = ::copy_file_range(in, &inAt, out, &outAt, want, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) return false;
-    if (n < 0) throwHostError(errno, Access::write);
-    if (n == 0) {  // the source shrank meanwhile
-      offset = end;
-      return true;
-    }
-    offset += static_cast<std::uint64_t>(n);
+    if (n < 0) result.error = errno;
+    if (n == 0) result.sourceEnded = true;
+    if (n <= 0) return true;
+    from += static_cast<std::uint64_t>(n);
   }
   return true;
 }
 
+void throwFailure(const DescriptorCopy& copy) {
+  if (copy.error == 0) return;
+  if (copy.side == Access::read) throw SourceReadFailure(dosErrorFromErrno(copy.error, Access::read));
+  throwHostError(copy.error, Access::write);
+}
+
 void copyRange(ReadFile& from, StagedFile& to, std::uint64_t offset, std::uint64_t end) {
   int fromFd = from.hostDescriptor(), toFd = to.hostDescriptor();
-  if (fromFd >= 0 && toFd >= 0 && kernelCopy(fromFd, toFd, offset, end)) return;
-  copyThroughBuffer(from, to, offset, end, toFd);
+  if (fromFd >= 0 && toFd >= 0)
+    throwFailure(copyDescriptorRange(fromFd, toFd, offset, end));
+  else
+    copyThroughBuffer(from, to, offset, end, toFd);
 }
 
 // Fewer blocks than its size says: holes, which SEEK_DATA and SEEK_HOLE find.
 bool isSparse(const FileFacts& facts) { return facts.allocated < facts.size; }
 
 }  // namespace
+
+DescriptorCopy copyDescriptorRange(int in, int out, std::uint64_t from, std::uint64_t to) {
+  DescriptorCopy result;
+  if (kernelCopy(in, out, from, to, result)) return result;
+  std::size_t size;
+  std::unique_ptr<char[]> buffer = bufferFor(from, to, size);
+  while (from < to) {
+    ssize_t n = ::pread(in, buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(size, to - from)),
+                        static_cast<off_t>(from));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {errno, Access::read};
+    if (n == 0) return {0, Access::write, true};
+    if (int error = writeAllAt(out, from, buffer.get(), static_cast<std::size_t>(n))) return {error, Access::write};
+    from += static_cast<std::uint64_t>(n);
+  }
+  return result;
+}
+
+DescriptorCopy copyDescriptorRangeKeepingHoles(int in, int out, std::uint64_t from, std::uint64_t to,
+                                               HoleSearchFailure onFailure) {
+  const bool failing = onFailure == HoleSearchFailure::fails;
+  for (std::uint64_t at = from; at < to;) {
+    off_t data = ::lseek(in, static_cast<off_t>(at), SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;  // only a hole is left
+    if (data < 0 && failing) return {errno, Access::read};
+    if (data < 0) return copyDescriptorRange(in, out, at, to);  // no hole search here: copy it all
+    off_t hole = ::lseek(in, data, SEEK_HOLE);
+    if (hole < 0 && failing) return {errno, Access::read};
+    std::uint64_t end = hole < 0 ? to : std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), to);
+    if (static_cast<std::uint64_t>(data) < end) {
+      DescriptorCopy copy = copyDescriptorRange(in, out, static_cast<std::uint64_t>(data), end);
+      if (copy.error != 0 || copy.sourceEnded) return copy;
+    }
+    at = std::max(end, static_cast<std::uint64_t>(data));
+  }
+  return {};
+}
 
 void copyFileContent(ReadFile& from, StagedFile& to) {
   const FileFacts& facts = from.facts();
@@ -86,16 +139,7 @@ void copyFileContent(ReadFile& from, StagedFile& to) {
     copyRange(from, to, 0, facts.size);
     return;
   }
-  for (std::uint64_t offset = 0; offset < facts.size;) {
-    off_t data = ::lseek(fromFd, static_cast<off_t>(offset), SEEK_DATA);
-    if (data < 0 && errno == ENXIO) break;  // only a hole is left
-    if (data < 0) throw SourceReadFailure(dosErrorFromErrno(errno, Access::read));
-    off_t hole = ::lseek(fromFd, data, SEEK_HOLE);
-    if (hole < 0) throw SourceReadFailure(dosErrorFromErrno(errno, Access::read));
-    std::uint64_t end = std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), facts.size);
-    copyRange(from, to, static_cast<std::uint64_t>(data), end);
-    offset = end;
-  }
+  throwFailure(copyDescriptorRangeKeepingHoles(fromFd, toFd, 0, facts.size, HoleSearchFailure::fails));
   if (::ftruncate(toFd, static_cast<off_t>(facts.size)) != 0) throwHostError(errno, Access::write);
 }
 

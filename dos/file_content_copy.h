@@ -1,8 +1,12 @@
 #pragma once
 // The content of a regular file into a staged file: between two host files
 // the kernel copies it (no trip through this process) and the holes of a
-// sparse file stay holes; otherwise it goes through a buffer.
+// sparse file stay holes; otherwise it goes through a buffer. The same copy
+// between two host descriptors, for other callers (a disk image's copy).
+#include <cstdint>
+
 #include "dos_error.h"
+#include "dos_host_errors.h"
 #include "volume.h"
 
 namespace dos {
@@ -17,5 +21,27 @@ struct SourceReadFailure : DosError {
 // meanwhile is cut there, one that shrinks ends early. A file that says it
 // is empty is read to its end, as the kernel's own files need.
 void copyFileContent(ReadFile& from, StagedFile& to);
+
+// How a copy between two host descriptors ended. Each caller turns a
+// failure into its own error.
+struct DescriptorCopy {
+  int error = 0;  // errno of the host call that failed; 0 when none did
+  // The side of that call: the source's seek or read, else the target's
+  // write (a failed kernel copy counts as the target's).
+  Access side = Access::write;
+  bool sourceEnded = false;  // the source was shorter than the range
+};
+
+// [from, to) of `in` into the same place of `out`: by the kernel where it
+// copies between these two files, else through a buffer.
+DescriptorCopy copyDescriptorRange(int in, int out, std::uint64_t from, std::uint64_t to);
+
+// What a failed search for holes (SEEK_DATA, SEEK_HOLE) does.
+enum class HoleSearchFailure { fails, copiesTheRest };
+
+// The same for the data of [from, to) only: the holes of `in` there are
+// left unwritten in `out`, which reads them as zeros once it is as long.
+DescriptorCopy copyDescriptorRangeKeepingHoles(int in, int out, std::uint64_t from, std::uint64_t to,
+                                               HoleSearchFailure onFailure);
 
 }  // namespace dos

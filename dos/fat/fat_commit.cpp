@@ -2,6 +2,7 @@
 // ordered writes in place (see fat_transaction.h for what each guarantees).
 #include <set>
 
+#include "fat_bytes.h"
 #include "fat_error.h"
 #include "fat_transaction.h"
 
@@ -11,13 +12,6 @@ namespace {
 
 constexpr std::uint32_t fsInfoLeadSignature = 0x41615252;
 constexpr std::uint32_t fsInfoStructSignature = 0x61417272;
-
-std::uint32_t le32(const std::uint8_t* b) {
-  return b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t{b[3]} << 24);
-}
-void put32(std::uint8_t* b, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
-}
 
 }  // namespace
 

@@ -4,18 +4,11 @@
 #include <string>
 
 #include "dos_error.h"
+#include "fat_bytes.h"
 
 namespace dos::fat {
 
 namespace {
-
-std::uint32_t le16(const std::array<std::uint8_t, DirEntry::size>& b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8));
-}
-void put16(std::array<std::uint8_t, DirEntry::size>& b, std::size_t at, std::uint32_t value) {
-  b[at] = static_cast<std::uint8_t>(value & 0xFF);
-  b[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-}
 
 std::string field(const std::array<std::uint8_t, DirEntry::size>& b, std::size_t from, std::size_t length) {
   std::string text(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(from + length));
@@ -26,14 +19,14 @@ std::string field(const std::array<std::uint8_t, DirEntry::size>& b, std::size_t
 }  // namespace
 
 std::uint32_t DirEntry::firstCluster(FatType type) const {
-  std::uint32_t high = type == FatType::fat32 ? le16(bytes, 20) : 0;
-  return (high << 16) | le16(bytes, 26);
+  std::uint32_t high = type == FatType::fat32 ? le16(bytes.data() + 20) : 0;
+  return (high << 16) | le16(bytes.data() + 26);
 }
 
-std::uint32_t DirEntry::fileSize() const { return le16(bytes, 28) | (le16(bytes, 30) << 16); }
+std::uint32_t DirEntry::fileSize() const { return le32(bytes.data() + 28); }
 
 Timestamp DirEntry::modified() const {
-  return Timestamp{static_cast<std::uint16_t>(le16(bytes, 24)), static_cast<std::uint16_t>(le16(bytes, 22))};
+  return Timestamp{static_cast<std::uint16_t>(le16(bytes.data() + 24)), static_cast<std::uint16_t>(le16(bytes.data() + 22))};
 }
 
 std::optional<DosName> DirEntry::visibleName() const {
@@ -60,25 +53,22 @@ void DirEntry::setName(const DosName& name) {
 }
 
 void DirEntry::setFirstCluster(std::uint32_t cluster, FatType type) {
-  put16(bytes, 26, cluster & 0xFFFF);
-  put16(bytes, 20, type == FatType::fat32 ? cluster >> 16 : 0);
+  put16(bytes.data() + 26, cluster & 0xFFFF);
+  put16(bytes.data() + 20, type == FatType::fat32 ? cluster >> 16 : 0);
 }
 
-void DirEntry::setFileSize(std::uint32_t value) {
-  put16(bytes, 28, value & 0xFFFF);
-  put16(bytes, 30, value >> 16);
-}
+void DirEntry::setFileSize(std::uint32_t value) { put32(bytes.data() + 28, value); }
 
 void DirEntry::setModified(Timestamp stamp) {
-  put16(bytes, 22, stamp.time);
-  put16(bytes, 24, stamp.date);
-  put16(bytes, 18, stamp.date);
+  put16(bytes.data() + 22, stamp.time);
+  put16(bytes.data() + 24, stamp.date);
+  put16(bytes.data() + 18, stamp.date);
 }
 
 void DirEntry::setCreated(Timestamp stamp) {
   bytes[13] = 0;
-  put16(bytes, 14, stamp.time);
-  put16(bytes, 16, stamp.date);
+  put16(bytes.data() + 14, stamp.time);
+  put16(bytes.data() + 16, stamp.date);
 }
 
 DirEntry makeDirEntry(const DosName& name, std::uint8_t attributes, std::uint32_t cluster, std::uint32_t size,

@@ -2,16 +2,11 @@
 
 #include <bit>
 
+#include "fat_bytes.h"
+
 namespace dos::fat {
 
 namespace {
-
-std::uint32_t le16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8));
-}
-std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
-  return le16(b, at) | (le16(b, at + 2) << 16);
-}
 
 // The cluster counts at which the FAT widths change, as dosfstools and the
 // Linux driver decide them.
@@ -25,14 +20,14 @@ std::optional<Geometry> readGeometry(std::span<const std::uint8_t> b, std::uint6
   if (b.size() < 512) return std::nullopt;
   if (b[0] != 0xEB && b[0] != 0xE9) return std::nullopt;  // every FAT boot sector starts with a jump
   Geometry g;
-  g.bytesPerSector = le16(b, 11);
+  g.bytesPerSector = le16(b.data() + 11);
   g.sectorsPerCluster = b[13];
-  g.reservedSectors = le16(b, 14);
+  g.reservedSectors = le16(b.data() + 14);
   g.fatCount = b[16];
-  g.rootEntries = le16(b, 17);
-  g.totalSectors = le16(b, 19) ? le16(b, 19) : le32(b, 32);
+  g.rootEntries = le16(b.data() + 17);
+  g.totalSectors = le16(b.data() + 19) ? le16(b.data() + 19) : le32(b.data() + 32);
   std::uint32_t media = b[21];
-  std::uint32_t fat16Sectors = le16(b, 22);
+  std::uint32_t fat16Sectors = le16(b.data() + 22);
   if (g.bytesPerSector < 512 || g.bytesPerSector > 4096 || !std::has_single_bit(g.bytesPerSector)) return std::nullopt;
   if (g.sectorsPerCluster == 0 || !std::has_single_bit(g.sectorsPerCluster)) return std::nullopt;
   if (g.clusterBytes() > 65536 || g.reservedSectors == 0 || g.fatCount == 0 || g.fatCount > 4) return std::nullopt;
@@ -44,10 +39,10 @@ std::optional<Geometry> readGeometry(std::span<const std::uint8_t> b, std::uint6
     if (g.rootEntries == 0) return std::nullopt;
   } else {
     // The FAT32 extension of the parameter block.
-    g.sectorsPerFat = le32(b, 36);
-    g.rootCluster = le32(b, 44);
-    g.fsInfoSector = le16(b, 48);
-    if (g.sectorsPerFat == 0 || g.rootEntries != 0 || le16(b, 42) != 0) return std::nullopt;
+    g.sectorsPerFat = le32(b.data() + 36);
+    g.rootCluster = le32(b.data() + 44);
+    g.fsInfoSector = le16(b.data() + 48);
+    if (g.sectorsPerFat == 0 || g.rootEntries != 0 || le16(b.data() + 42) != 0) return std::nullopt;
     if (g.fsInfoSector == 0xFFFF || g.fsInfoSector >= g.reservedSectors) g.fsInfoSector = 0;
   }
   if (g.fatBytes() > maxFatBytes) return std::nullopt;

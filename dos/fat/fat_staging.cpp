@@ -36,8 +36,8 @@ void Transaction::writeStaged(StagedData& data) {
 }
 
 void Transaction::append(StagedData& data, const char* bytes, std::size_t size) {
+  if (size > maxFileSize - data.size) throwTooLargeForFat();
   usable();
-  if (size > maxFileSize - data.size) throw DosError(dos_error::diskFull, "larger than a FAT file may be");
   prepareTarget();
   const std::size_t chunk = std::max<std::size_t>(1, (64u << 10) / geometry_.clusterBytes()) * geometry_.clusterBytes();
   while (size > 0) {

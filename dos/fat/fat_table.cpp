@@ -1,5 +1,6 @@
 #include "fat_table.h"
 
+#include "fat_bytes.h"
 #include "fat_error.h"
 
 namespace dos::fat {
@@ -17,49 +18,31 @@ std::uint32_t FatTable::get(std::uint32_t cluster) const {
   const std::uint8_t* b = bytes_.data();
   switch (type_) {
     case FatType::fat12: {
-      std::size_t at = cluster + cluster / 2;
-      std::uint32_t pair = static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8));
+      std::uint32_t pair = le16(b + cluster + cluster / 2);
       return cluster & 1 ? pair >> 4 : pair & 0xFFF;
     }
-    case FatType::fat16: {
-      std::size_t at = std::size_t{cluster} * 2;
-      return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8));
-    }
+    case FatType::fat16: return le16(b + std::size_t{cluster} * 2);
     case FatType::fat32: break;
   }
-  std::size_t at = std::size_t{cluster} * 4;
-  return (b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t{b[at + 3]} << 24)) & 0x0FFFFFFF;
+  return le32(b + std::size_t{cluster} * 4) & 0x0FFFFFFF;
 }
 
 void FatTable::set(std::uint32_t cluster, std::uint32_t value) {
   std::uint8_t* b = bytes_.data();
-  auto byte = [](std::uint32_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
   switch (type_) {
     case FatType::fat12: {
-      std::size_t at = cluster + cluster / 2;
-      if (cluster & 1) {
-        b[at] = byte((b[at] & 0x0F) | (value << 4));
-        b[at + 1] = byte(value >> 4);
-      } else {
-        b[at] = byte(value);
-        b[at + 1] = byte((b[at + 1] & 0xF0) | ((value >> 8) & 0x0F));
-      }
+      // Two entries share the middle byte of three: keep the neighbour's half.
+      std::uint8_t* at = b + cluster + cluster / 2;
+      std::uint32_t pair = le16(at);
+      put16(at, cluster & 1 ? (pair & 0x000F) | (value << 4) : (pair & 0xF000) | (value & 0x0FFF));
       return;
     }
-    case FatType::fat16: {
-      std::size_t at = std::size_t{cluster} * 2;
-      b[at] = byte(value);
-      b[at + 1] = byte(value >> 8);
-      return;
-    }
+    case FatType::fat16: put16(b + std::size_t{cluster} * 2, value); return;
     case FatType::fat32: break;
   }
   // The top four bits of a FAT32 entry are reserved and kept.
-  std::size_t at = std::size_t{cluster} * 4;
-  b[at] = byte(value);
-  b[at + 1] = byte(value >> 8);
-  b[at + 2] = byte(value >> 16);
-  b[at + 3] = byte((b[at + 3] & 0xF0) | ((value >> 24) & 0x0F));
+  std::uint8_t* at = b + std::size_t{cluster} * 4;
+  put32(at, (le32(at) & 0xF0000000) | (value & 0x0FFFFFFF));
 }
 
 std::uint32_t FatTable::next(std::uint32_t cluster) const {

@@ -120,7 +120,7 @@ void Transaction::writeFile(const FolderPath& path, const DosName& name, std::ui
                             Timestamp modified) {
   usable();
   DosName stored = storedName(name);
-  if (size > maxFileSize) throw DosError(dos_error::diskFull, "larger than a FAT file may be");
+  if (size > maxFileSize) throwTooLargeForFat();
   prepareTarget();
   Target target = targetFor(path, stored);
   std::uint32_t need = clustersFor(size) + (target.slot ? 0 : 1);

@@ -2,19 +2,20 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <algorithm>
 #include <vector>
 
 #include "fat_error.h"
+#include "file_content_copy.h"
+#include "temporary_files.h"
+#include "unique_fd.h"
 
 namespace dos::fat {
 
@@ -23,48 +24,14 @@ namespace {
 // At most so many bytes wait to be written together.
 constexpr std::size_t maxGathered = 1 << 20;
 
-// Copies [from, to) of the image with copy_file_range, or read and write
-// where the kernel cannot (another file system, an old kernel).
-void copyRange(int in, int out, std::uint64_t from, std::uint64_t to) {
-  bool plain = false;
-  std::vector<char> buffer;
-  while (from < to) {
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, 1u << 30));
-    ssize_t n;
-    if (!plain) {
-      auto inAt = static_cast<loff_t>(from), outAt = static_cast<loff_t>(from);
-      n = ::copy_file_range(in, &inAt, out, &outAt, want, 0);
-      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-        plain = true;
-        buffer.resize(1 << 20);
-        continue;
-      }
-    } else {
-      n = ::pread(in, buffer.data(), std::min(want, buffer.size()), static_cast<off_t>(from));
-      if (n > 0 && ::pwrite(out, buffer.data(), static_cast<std::size_t>(n), static_cast<off_t>(from)) != n) n = -1;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throwHostError(errno, true, "copy image");
-    if (n == 0) throwCorrupt("image is shorter than it was");
-    from += static_cast<std::uint64_t>(n);
-  }
-}
-
 }  // namespace
 
+// Every leftover of a dead process in the image's folder, not only the
+// image's: whoever made it is gone, and the temporary files of living
+// processes (another COPY's) are kept, as on the host drives.
 void ImageReplacement::removeStaleCopies(const Medium& image) {
-  // ReplacementFile names its file "." + name + ".mlog-" + pid + "-" + n.
-  std::string prefix = "." + image.path().filename().string() + ".mlog-";
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(image.path().parent_path(), error)) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    char* end = nullptr;
-    long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
-    // Only a dead writer's: a host COPY of a file of that name has its own.
-    if (pid > 0 && *end == '-' && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      ::unlink(entry.path().c_str());
-  }
+  UniqueFd folder(::open(image.path().parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) sweepLeftoverTemporaryFiles(folder.get());
 }
 
 std::unique_ptr<ImageReplacement> ImageReplacement::beside(const Medium& image, const Ranges& kept) {
@@ -96,22 +63,10 @@ void ImageReplacement::copyContent(const Ranges& kept) {
   }
   // Of the kept ranges only the data: the image's holes stay holes.
   std::uint64_t size = image_.size();
-  bool seekable = true;
   for (auto [from, to] : kept) {
-    to = std::min(to, size);
-    for (std::uint64_t at = from; at < to;) {
-      off_t data = seekable ? ::lseek(in, static_cast<off_t>(at), SEEK_DATA) : static_cast<off_t>(at);
-      if (data < 0 && errno == ENXIO) break;  // only a hole is left
-      if (data < 0) {
-        seekable = false;  // no hole search here: copy it all
-        continue;
-      }
-      off_t hole = seekable ? ::lseek(in, data, SEEK_HOLE) : static_cast<off_t>(to);
-      std::uint64_t end = hole < 0 ? to : std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), to);
-      if (static_cast<std::uint64_t>(data) < end) copyRange(in, out, static_cast<std::uint64_t>(data), end);
-      at = std::max(end, static_cast<std::uint64_t>(data));
-      if (at >= to) break;
-    }
+    DescriptorCopy copy = copyDescriptorRangeKeepingHoles(in, out, from, std::min(to, size), HoleSearchFailure::copiesTheRest);
+    if (copy.error != 0) throwHostError(copy.error, true, "copy image");
+    if (copy.sourceEnded) throwCorrupt("image is shorter than it was");
   }
   if (::ftruncate(out, static_cast<off_t>(size)) != 0) throwHostError(errno, true, "copy image");
 }

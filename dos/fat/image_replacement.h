@@ -27,7 +27,8 @@ class ImageReplacement {
   // failure (61 when the host disk is full).
   static std::unique_ptr<ImageReplacement> beside(const Medium& image, const Ranges& kept);
 
-  // Removes the copies that killed writers left beside the image. Call it
+  // Removes the copies that killed writers left beside the image, and the
+  // other temporary files dead processes left in its folder. Call it
   // holding the image's write lock: no living writer has a copy then.
   static void removeStaleCopies(const Medium& image);
 

@@ -63,8 +63,6 @@ class MediumStagedFile : public StagedFile {
 
   void write(const char* data, std::size_t size) override {
     std::lock_guard<std::mutex> lock(state_->lock);
-    // Larger than a FAT file may be: no room made anywhere would help.
-    if (size > fat::maxFileSize - data_.size) throw HostError(dos_error::diskFull, EFBIG);
     transaction().append(data_, data, size);
   }
 

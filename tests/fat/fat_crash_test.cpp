@@ -113,10 +113,10 @@ Outcome runChild(const fs::path& image, WriteMode mode, int killAt, const std::f
   return outcome;
 }
 
-class FatCrash : public ::testing::TestWithParam<WriteMode> {
+class FatCrash : public FatWriteModeTest {
  protected:
-  TempFolder dir{"fat_crash"};
-  fs::path image = dir / "disk.img", pristine = dir / "pristine.img";
+  FatCrash() : FatWriteModeTest("fat_crash") {}
+  fs::path pristine = dir / "pristine.img";
 
   // Every kill point of the work in turn: the image starts as pristine
   // each time; `check` judges what the kill left.
@@ -143,7 +143,7 @@ class FatCrash : public ::testing::TestWithParam<WriteMode> {
       EXPECT_EQ(problems, "");
     else
       EXPECT_TRUE(onlyCrashLeftovers(problems)) << problems;
-    Volume volume(image, forWriting(GetParam()));
+    Volume volume = open();
     EXPECT_NO_THROW(Transaction{volume});
   }
 };
@@ -215,10 +215,7 @@ TEST_P(FatCrash, AKilledReplacementThatNeedsTheOldRoomLosesAtMostThatFile) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FatCrash, ::testing::Values(WriteMode::replaceImage, WriteMode::inPlace),
-                         [](const ::testing::TestParamInfo<WriteMode>& row) {
-                           return row.param == WriteMode::inPlace ? std::string("InPlace") : std::string("ReplaceImage");
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, FatCrash, bothWriteModes(), writeModeName);
 
 // The host disk fills while the changed image is written: the commit fails
 // with disk full, the image is the old one and its copy is gone.

@@ -17,13 +17,10 @@ namespace fs = std::filesystem;
 namespace dos_error = dos::dos_error;
 using dos::fat::Transaction;
 using dos::fat::Volume;
-using dos::fat::WriteMode;
 
-class FatSpace : public ::testing::TestWithParam<WriteMode> {
+class FatSpace : public FatWriteModeTest {
  protected:
-  TempFolder dir{"fat_space"};
-  fs::path image = dir / "disk.img";
-  Volume open() { return Volume(image, forWriting(GetParam())); }
+  FatSpace() : FatWriteModeTest("fat_space") {}
 };
 
 TEST_P(FatSpace, FillsTheLastClusterAndReplacesInPlaceOfTheOldCopy) {
@@ -100,10 +97,7 @@ TEST_P(FatSpace, AFullRootFolderRefusesAndASubfolderGrows) {
   EXPECT_EQ(mtype(image, "R63"), "r");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FatSpace, ::testing::Values(WriteMode::replaceImage, WriteMode::inPlace),
-                         [](const ::testing::TestParamInfo<WriteMode>& row) {
-                           return row.param == WriteMode::inPlace ? std::string("InPlace") : std::string("ReplaceImage");
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, FatSpace, bothWriteModes(), writeModeName);
 
 class FatRefusals : public ::testing::Test {
  protected:

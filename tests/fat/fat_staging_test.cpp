@@ -14,7 +14,6 @@
 namespace {
 
 using namespace mlogtest;
-namespace fs = std::filesystem;
 namespace dos_error = dos::dos_error;
 using dos::fat::Transaction;
 using dos::fat::Volume;
@@ -28,12 +27,10 @@ void stage(Transaction& transaction, Staged& data, const std::string& content) {
   transaction.flush(data);
 }
 
-class FatStaging : public ::testing::TestWithParam<WriteMode> {
+class FatStaging : public FatWriteModeTest {
  protected:
+  FatStaging() : FatWriteModeTest("fat_staging") {}
   void SetUp() override { makeImage(image, 1440); }
-  Volume open() { return Volume(image, forWriting(GetParam())); }
-  TempFolder dir{"fat_staging"};
-  fs::path image = dir / "disk.img";
 };
 
 TEST_P(FatStaging, DataNamedLaterReadsBackWhole) {
@@ -136,6 +133,6 @@ TEST_P(FatStaging, ANameThatMayNotTakeNewContentIsRefusedBeforeAnyData) {
             dos_error::pathNotFound);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, FatStaging, ::testing::Values(WriteMode::replaceImage, WriteMode::inPlace));
+INSTANTIATE_TEST_SUITE_P(BothModes, FatStaging, bothWriteModes(), writeModeName);
 
 }  // namespace

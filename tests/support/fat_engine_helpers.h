@@ -1,6 +1,7 @@
 #pragma once
 // Small calls on the FAT engine for its tests: names from text, whole files
-// read and written, a scratch folder.
+// read and written, a scratch folder, and the fixture of a test run in
+// each write mode.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,6 +71,24 @@ inline std::string pattern(std::size_t size, unsigned seed) {
     c = static_cast<char>(x >> 24);
   }
   return text;
+}
+
+// A scratch folder and its image for a test run in each write mode
+// (replacing the image, in place), named by the mode.
+class FatWriteModeTest : public ::testing::TestWithParam<dos::fat::WriteMode> {
+ protected:
+  explicit FatWriteModeTest(const std::string& name) : dir(name) {}
+  dos::fat::Volume open() { return dos::fat::Volume(image, forWriting(GetParam())); }
+
+  TempFolder dir;
+  std::filesystem::path image = dir / "disk.img";
+};
+
+inline auto bothWriteModes() {
+  return ::testing::Values(dos::fat::WriteMode::replaceImage, dos::fat::WriteMode::inPlace);
+}
+inline std::string writeModeName(const ::testing::TestParamInfo<dos::fat::WriteMode>& row) {
+  return row.param == dos::fat::WriteMode::inPlace ? "InPlace" : "ReplaceImage";
 }
 
 }  // namespace mlogtest

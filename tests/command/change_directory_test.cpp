@@ -10,23 +10,19 @@
 #include "batch_interpreter.h"
 #include "fat_images.h"
 #include "file_helpers.h"
+#include "script_output.h"
 #include "temp_folder.h"
 
 namespace command {
 namespace {
 
 namespace fs = std::filesystem;
+using mlogtest::crlf;
 using mlogtest::put;
 using mlogtest::slurp;
 
 std::string batch(const std::vector<std::string>& lines) {
   std::string text = "@echo off\r\n";
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
 }

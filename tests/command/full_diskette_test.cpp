@@ -79,9 +79,7 @@ TEST_F(FullDiskette, BackupsThatDosCouldMakeFitAndNoTargetIsTorn) {
     for (const auto& [name, size] : c.old) put(diskette / "mntdata" / name, std::string(size, 'o'));
     for (const auto& [name, size] : c.fresh) put(data / "mntdata" / name, std::string(size, 'n'));
 
-    auto run = mlogtest::runProgram(
-        MLOGCMD_PATH, {"/C", c.line},
-        {.folder = data, .env = {{"MLOG_DRIVE_A", diskette.string()}, {"MLOG_DRIVE_B", mlogtest::unset}}});
+    auto run = runScript(c.line);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.out, cls + c.output);
     std::vector<std::string> expectedNames;
@@ -155,9 +153,7 @@ TEST_F(FullDiskette, OnAnImageBackupsThatDosCouldMakeFitAndNoTargetIsTorn) {
     if (c.old.empty()) mlogtest::mtools({"mrd", "-i", image.string(), "::MNTDATA"});
     for (const auto& [name, size] : c.fresh) put(data / "mntdata" / name, std::string(size, 'n'));
 
-    auto run = mlogtest::runProgram(
-        MLOGCMD_PATH, {"/C", c.line},
-        {.folder = data, .env = {{"MLOG_DRIVE_A", image.string()}, {"MLOG_DRIVE_B", mlogtest::unset}}});
+    auto run = runScript(c.line, {.medium = image});
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.out, cls + c.output);
     EXPECT_EQ(mlogtest::fsckProblems(image), "");

@@ -25,25 +25,13 @@ const auto& prompt = mlogtest::criticalPrompt;
 
 struct ScriptRuns : mlogtest::ScriptWorkspace {
   ScriptRuns() : ScriptWorkspace("script_runs") {}
-
-  // The diskette folder is drive `drive` (A or B); any other: no drive set.
-  // As root, `user` runs mlogcmd as that ordinary user instead.
-  mlogtest::ProgramRun run(const std::string& line, char drive, const std::string& keys = {},
-                           std::optional<uid_t> user = {}) {
-    auto driveIf = [&](char letter) { return drive == letter ? std::optional(diskette.string()) : mlogtest::unset; };
-    return mlogtest::runProgram(MLOGCMD_PATH, {"/C", line},
-                                {.folder = data,
-                                 .env = {{"MLOG_DRIVE_A", driveIf('A')}, {"MLOG_DRIVE_B", driveIf('B')}},
-                                 .input = keys,
-                                 .user = user});
-  }
 };
 
 struct Case {
   std::string name;
   std::function<void(const fs::path& data, const fs::path& diskette)> setUp;
   std::string line;
-  char drive;
+  char drive;  // the diskette folder's letter; '-': no drive set
   std::string keys;
   std::string expected;
   std::function<void(const fs::path& data, const fs::path& diskette)> check;
@@ -130,7 +118,7 @@ TEST_F(ScriptRuns, BackupsAndRestoresOfEveryKind) {
     TearDown();
     SetUp();
     if (c.setUp) c.setUp(data, diskette);
-    auto result = run(c.line, c.drive, c.keys);
+    auto result = runScript(c.line, {.drive = c.drive, .keys = c.keys});
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.out, c.expected);
     if (c.check) c.check(data, diskette);
@@ -144,7 +132,7 @@ TEST_F(ScriptRuns, BackupToAWriteProtectedDisketteKeepsTheOldFiles) {
   auto readOnly = mlogtest::remountReadOnly(diskette, "size=1m");
   ASSERT_TRUE(readOnly) << readOnly.why;
   put(data / "mntdata/LOG.DAT", "new log");
-  auto result = run("mlogback.bat a LOG.DAT", 'A', "F");
+  auto result = runScript("mlogback.bat a LOG.DAT", {.keys = "F"});
   EXPECT_EQ(result.out, cls + prompt("Write protect error writing drive A", 'F') +
                             crlf({"        0 file(s) copied"}) + backupBad);
   EXPECT_EQ(slurp(diskette / "mntdata/LOG.DAT"), "old log");
@@ -161,7 +149,7 @@ TEST_F(ScriptRuns, BackupToADisketteFolderWithoutWritePermissionKeepsTheOldFiles
   fs::permissions(diskette / "mntdata", perms::owner_read | perms::owner_exec | perms::group_read |
                                             perms::group_exec | perms::others_read | perms::others_exec);
   fs::permissions(dir, perms::others_read | perms::others_exec, fs::perm_options::add);  // for nobody
-  auto result = run("mlogback.bat a LOG.DAT", 'A', "F", user);
+  auto result = runScript("mlogback.bat a LOG.DAT", {.keys = "F", .user = user});
   EXPECT_EQ(result.out, cls + prompt("Write protect error writing drive A", 'F') +
                             crlf({"        0 file(s) copied"}) + backupBad);
   EXPECT_EQ(slurp(diskette / "mntdata/LOG.DAT"), "old log");
@@ -179,7 +167,7 @@ TEST_F(ScriptRuns, AFileThatMayNotBeReadIsAccessDenied) {
   // All else is open to nobody.
   for (const fs::path& folder : {dir.path(), data, data / "mntdata", diskette, diskette / "mntdata"})
     fs::permissions(folder, fs::perms::all, fs::perm_options::add);
-  auto result = run("mlogback.bat a *.DAT", 'A', "", user);
+  auto result = runScript("mlogback.bat a *.DAT", {.user = user});
   EXPECT_EQ(result.out, cls + crlf({"MNTDATA\\A.DAT", "MNTDATA\\B.DAT", "Access denied", "        1 file(s) copied"}) +
                             backupBad);
   EXPECT_EQ(namesIn(diskette / "mntdata"), (std::vector<std::string>{"A.DAT", "OLD.DAT"}));
@@ -190,7 +178,7 @@ TEST_F(ScriptRuns, BackupToAFullDisketteLeavesTheOldFileAndNoTemporaryFile) {
   put(diskette / "mntdata/LOG.DAT", "old log");
   put(data / "mntdata/LOG.DAT", std::string(1 << 20, 'n'));
   put(data / "mntdata/A.DAT", "small");
-  auto result = run("mlogback.bat a *.DAT", 'A');
+  auto result = runScript("mlogback.bat a *.DAT");
   EXPECT_EQ(result.out, cls + crlf({"MNTDATA\\A.DAT", "MNTDATA\\LOG.DAT", "Insufficient disk space",
                                     "        1 file(s) copied"}) +
                             backupBad);

@@ -157,8 +157,7 @@ TEST_F(FullDiskette, OnAnImageBackupsThatDosCouldMakeFitAndNoTargetIsTorn) {
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.out, cls + c.output);
     EXPECT_EQ(mlogtest::fsckProblems(image), "");
-    for (const std::string& name : namesIn(dir))
-      EXPECT_EQ(name.find(".mlog-"), std::string::npos) << "a copy of the image stayed: " << name;
+    EXPECT_EQ(mlogtest::temporaryFilesIn(dir), std::vector<std::string>{}) << "a copy of the image stayed";
     std::vector<std::string> expectedNames;
     for (const auto& [name, size] : c.old) expectedNames.push_back(name);
     for (const std::string& name : c.newOnes)

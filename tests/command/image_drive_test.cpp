@@ -230,8 +230,7 @@ TEST_F(ImageDrive, EachFaultOfTheMediumHasItsPromptOrMessage) {
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.out, c.expected);
     EXPECT_TRUE((fs::exists(image) ? slurp(image) : "") == before) << "the image changed";
-    for (const std::string& name : mlogtest::namesIn(dir))
-      EXPECT_EQ(name.find(".mlog-"), std::string::npos) << "a copy of the image stayed: " << name;
+    EXPECT_EQ(mlogtest::temporaryFilesIn(dir), std::vector<std::string>{}) << "a copy of the image stayed";
   }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -141,15 +140,13 @@ TEST_F(ScriptRuns, BackupToAWriteProtectedDisketteKeepsTheOldFiles) {
 // A diskette folder the user may read but not write is refused the same way.
 // Permissions do not stop root, so as root mlogcmd runs as nobody.
 TEST_F(ScriptRuns, BackupToADisketteFolderWithoutWritePermissionKeepsTheOldFiles) {
-  constexpr uid_t nobody = 65534;
-  const std::optional<uid_t> user = ::geteuid() == 0 ? std::optional(nobody) : std::nullopt;
   put(diskette / "mntdata/LOG.DAT", "old log");
   put(data / "mntdata/LOG.DAT", "new log");
   using fs::perms;
   fs::permissions(diskette / "mntdata", perms::owner_read | perms::owner_exec | perms::group_read |
                                             perms::group_exec | perms::others_read | perms::others_exec);
   fs::permissions(dir, perms::others_read | perms::others_exec, fs::perm_options::add);  // for nobody
-  auto result = runScript("mlogback.bat a LOG.DAT", {.keys = "F", .user = user});
+  auto result = runScript("mlogback.bat a LOG.DAT", {.keys = "F", .user = mlogtest::ordinaryUser()});
   EXPECT_EQ(result.out, cls + prompt("Write protect error writing drive A", 'F') +
                             crlf({"        0 file(s) copied"}) + backupBad);
   EXPECT_EQ(slurp(diskette / "mntdata/LOG.DAT"), "old log");
@@ -158,8 +155,6 @@ TEST_F(ScriptRuns, BackupToADisketteFolderWithoutWritePermissionKeepsTheOldFiles
 // A file the user may not read is told, and the others are copied. As
 // root mlogcmd runs as nobody, whom permissions stop.
 TEST_F(ScriptRuns, AFileThatMayNotBeReadIsAccessDenied) {
-  constexpr uid_t nobody = 65534;
-  const std::optional<uid_t> user = ::geteuid() == 0 ? std::optional(nobody) : std::nullopt;
   put(data / "mntdata/A.DAT", "readable");
   put(data / "mntdata/B.DAT", "secret");
   fs::permissions(data / "mntdata/B.DAT", fs::perms::none);
@@ -167,7 +162,7 @@ TEST_F(ScriptRuns, AFileThatMayNotBeReadIsAccessDenied) {
   // All else is open to nobody.
   for (const fs::path& folder : {dir.path(), data, data / "mntdata", diskette, diskette / "mntdata"})
     fs::permissions(folder, fs::perms::all, fs::perm_options::add);
-  auto result = runScript("mlogback.bat a *.DAT", {.user = user});
+  auto result = runScript("mlogback.bat a *.DAT", {.user = mlogtest::ordinaryUser()});
   EXPECT_EQ(result.out, cls + crlf({"MNTDATA\\A.DAT", "MNTDATA\\B.DAT", "Access denied", "        1 file(s) copied"}) +
                             backupBad);
   EXPECT_EQ(namesIn(diskette / "mntdata"), (std::vector<std::string>{"A.DAT", "OLD.DAT"}));

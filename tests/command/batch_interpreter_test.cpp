@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "batch_runs.h"
 #include "file_helpers.h"
 #include "temp_folder.h"
 
@@ -90,11 +91,9 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
     fs::create_symlink("/proc/self/mem", cwd / "mixed/z.txt");
     put(cwd / "run.bat", c.batch);
     put(cwd / "NEXT.BAT", "@echo off\r\necho in next with %1\r\n\x1a" "echo after the end mark\r\n");
-    Teletype out;
-    ScriptedKeys keys("");
-    Session session(dos::DriveMap("", "", cwd, dir), out, keys);
-    EXPECT_EQ(BatchInterpreter(session).runLine("run x y"), c.errorLevel);
-    EXPECT_EQ(out.text(), c.output);
+    mlogtest::BatchRun run = mlogtest::runBatchLine(dos::DriveMap("", "", cwd, dir), "run x y");
+    EXPECT_EQ(run.errorLevel, c.errorLevel);
+    EXPECT_EQ(run.screen, c.output);
     if (c.check) c.check(cwd);
   }
 }
@@ -107,12 +106,10 @@ TEST(BatchInterpreter, ABatchFileThatCannotBeReadIsADosError) {
   fs::path cwd = dir / "cwd";
   fs::create_directories(cwd);
   fs::create_symlink("/proc/self/mem", cwd / "RUN.BAT");
-  Teletype out;
-  ScriptedKeys keys("rF");
-  Session session(dos::DriveMap("", "", cwd, dir), out, keys);
-  EXPECT_EQ(BatchInterpreter(session).runLine("run"), 0);
+  mlogtest::BatchRun run = mlogtest::runBatchLine(dos::DriveMap("", "", cwd, dir), "run", "rF");
+  EXPECT_EQ(run.errorLevel, 0);
   const std::string prompt = "\r\nGeneral failure reading drive C\r\nAbort, Retry, Fail?";
-  EXPECT_EQ(out.text(), prompt + "r\r\n" + prompt + "F\r\nBatch file missing\r\n");
+  EXPECT_EQ(run.screen, prompt + "r\r\n" + prompt + "F\r\nBatch file missing\r\n");
 }
 
 }  // namespace

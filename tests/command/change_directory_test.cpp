@@ -7,29 +7,21 @@
 #include <filesystem>
 #include <functional>
 
-#include "batch_interpreter.h"
+#include "batch_runs.h"
+#include "dos_names.h"
 #include "fat_images.h"
 #include "file_helpers.h"
+#include "script_output.h"
 #include "temp_folder.h"
 
 namespace command {
 namespace {
 
 namespace fs = std::filesystem;
+using mlogtest::batchFile;
+using mlogtest::crlf;
 using mlogtest::put;
 using mlogtest::slurp;
-
-std::string batch(const std::vector<std::string>& lines) {
-  std::string text = "@echo off\r\n";
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // A file below `root` by its DOS path, whatever the case of the host names.
 std::string readByDosPath(const fs::path& root, const std::string& path) {
@@ -46,11 +38,7 @@ std::string readByDosPath(const fs::path& root, const std::string& path) {
 
 // Runs RUN.BAT in `cwd` (C: rooted at `cRoot`) with drive A at `driveA`.
 std::string run(const fs::path& cwd, const fs::path& cRoot, const fs::path& driveA) {
-  Teletype out;
-  ScriptedKeys keys("");
-  Session session(dos::DriveMap(driveA, "", cwd, cRoot), out, keys);
-  BatchInterpreter(session).runLine("run");
-  return out.text();
+  return mlogtest::runBatchLine(dos::DriveMap(driveA, "", cwd, cRoot), "run").screen;
 }
 
 TEST(ChangeDirectory, OnAFolderDriveAndOnAnImageAlike) {
@@ -74,7 +62,7 @@ TEST(ChangeDirectory, OnAFolderDriveAndOnAnImageAlike) {
        },
        [](const fs::path& a, const std::string& path) { return mlogtest::mtype(a, path); }},
   };
-  const std::string script = batch({
+  const std::string script = batchFile({
       "cd a:", "cd a:\\mntdata", "cd a:", "copy log.dat a:", "if exist a:log.dat echo seen",
       "md a:old", "cd a:old", "cd a:", "copy log.dat a:kept.dat", "cd a:..", "cd a:",
       "cd a:\\nowhere", "cd a:\\mntdata\\log.dat", "cd a:*.*", "cd q:", "cd a:",
@@ -105,8 +93,8 @@ TEST(ChangeDirectory, OnAFolderDriveAndOnAnImageAlike) {
 TEST(ChangeDirectory, OnTheHostDrive) {
   const mlogtest::TempFolder dir("change_directory_c");
   put(dir / "c/sub/note.txt", "in sub");
-  put(dir / "c/run.bat", batch({"cd", "cd sub", "cd", "copy note.txt copy.txt", "cd..", "cd\\", "cd", "cd ..",
-                                "cd", "chdir c:\\c\\sub", "echo on", "rem the prompt"}));
+  put(dir / "c/run.bat", batchFile({"cd", "cd sub", "cd", "copy note.txt copy.txt", "cd..", "cd\\", "cd", "cd ..",
+                                    "cd", "chdir c:\\c\\sub", "echo on", "rem the prompt"}));
   EXPECT_EQ(run(dir / "c", dir, ""), crlf({"C:\\C", "C:\\C\\SUB", "        1 file(s) copied", "C:\\", "C:\\", "",
                                           "C:\\C\\SUB>rem the prompt"}));
   EXPECT_EQ(slurp(dir / "c/sub/copy.txt"), "in sub");

@@ -17,16 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using mlogtest::slurp;
+using mlogtest::temporaryFilesIn;
+const std::vector<std::string> none;
 
 constexpr int fileCount = 10;
 constexpr std::size_t newSize = 8 << 20;
-
-int temporaryFiles(const fs::path& folder) {
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.path().filename().string().front() == '.') ++count;
-  return count;
-}
 
 void makeFiles(const fs::path& dir) {
   fs::create_directories(dir / "src");
@@ -39,9 +34,9 @@ void makeFiles(const fs::path& dir) {
 }
 
 // Starts the copy and sends `signal` once `temporaries` temporary files show.
-mlogtest::ProgramRun interrupted(const fs::path& dir, int signal, int temporaries) {
+mlogtest::ProgramRun interrupted(const fs::path& dir, int signal, std::size_t temporaries) {
   mlogtest::Program copy(MLOGCMD_PATH, {"/C", "copy", "src\\*.*", "dst"}, {.folder = dir});
-  for (int polls = 0; polls < 20000 && temporaryFiles(dir / "dst") < temporaries; ++polls) {
+  for (int polls = 0; polls < 20000 && temporaryFilesIn(dir / "dst").size() < temporaries; ++polls) {
     if (::kill(copy.pid(), 0) != 0) break;
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
@@ -71,7 +66,7 @@ TEST(CopyInterrupted, EveryTargetIsOldOrNewWhole) {
 
     // The next copy into the folder sweeps what the killed one left.
     ASSERT_EQ(mlogtest::runProgram(MLOGCMD_PATH, {"/C", "copy", "src\\F0.DAT", "dst"}, {.folder = dir}).exitCode, 0);
-    EXPECT_EQ(temporaryFiles(dir / "dst"), 0);
+    EXPECT_EQ(temporaryFilesIn(dir / "dst"), none);
   }
 }
 
@@ -84,7 +79,7 @@ TEST(CopyInterrupted, EndingSignalsTakeTheTemporaryFilesAlong) {
     mlogtest::ProgramRun run = interrupted(dir, signal, 2);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 128 + signal) << "it ended on its own before the signal came";
-    EXPECT_EQ(temporaryFiles(dir / "dst"), 0);
+    EXPECT_EQ(temporaryFilesIn(dir / "dst"), none);
     everyTargetOldOrWhole(dir);
   }
 }

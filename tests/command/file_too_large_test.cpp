@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "batch_interpreter.h"
+#include "batch_runs.h"
 #include "file_helpers.h"
 #include "file_size_limit.h"
 #include "script_output.h"
@@ -36,15 +36,13 @@ TEST(FileTooLarge, KeepsTheOldCopy) {
     const fs::path cwd = dir / "cwd";
     put(cwd / "big.dat", std::string(100000, 'n'));
     put(cwd / "out/big.dat", "old copy");
-    put(cwd / "run.bat", std::string("@echo off\r\n") + c.line + "\r\n");
-    Teletype out;
-    ScriptedKeys keys("");
-    Session session(dos::DriveMap("", "", cwd, dir), out, keys);
+    put(cwd / "run.bat", mlogtest::batchFile({c.line}));
+    std::string screen;
     {
       mlogtest::FileSizeLimit limit(50000);
-      BatchInterpreter(session).runLine("run");
+      screen = mlogtest::runBatchLine(dos::DriveMap("", "", cwd, dir), "run").screen;
     }
-    EXPECT_EQ(out.text(), c.output);
+    EXPECT_EQ(screen, c.output);
     EXPECT_EQ(slurp(cwd / "out/big.dat"), "old copy");
     EXPECT_EQ(mlogtest::namesIn(cwd / "out"), std::vector<std::string>{"big.dat"}) << "no temporary file left";
   }

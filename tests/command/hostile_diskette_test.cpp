@@ -51,11 +51,6 @@ struct HostileDiskette : mlogtest::ScriptWorkspace {
     fs::permissions(host / "SECRET.DAT", fs::perms::owner_read | fs::perms::owner_write);
     fs::create_directories(host / "FOLDER");
   }
-  mlogtest::ProgramRun run(const std::string& line) {
-    return mlogtest::runProgram(
-        MLOGCMD_PATH, {"/C", line},
-        {.folder = data, .env = {{"MLOG_DRIVE_A", diskette.string()}, {"MLOG_DRIVE_B", mlogtest::unset}}});
-  }
   void hostUntouched() {
     EXPECT_EQ(namesIn(host), (std::vector<std::string>{"FOLDER", "SECRET.DAT"}));
     EXPECT_TRUE(namesIn(host / "FOLDER").empty());
@@ -147,7 +142,7 @@ TEST_F(HostileDiskette, LinksOnADisketteNeverReachTheHost) {
     SetUp();
     fs::create_directories(diskette / "mntdata");
     c.setUp(folders());
-    auto result = run(c.line);
+    auto result = runScript(c.line);
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.out, c.output);
     c.check(folders());
@@ -185,13 +180,13 @@ TEST_F(HostileDiskette, NamesThatAreNoFilesAreNotThere) {
     kind.make(diskette / "mntdata/BAD.DAT");
     kind.make(data / "mntdata/BAD.DAT");
 
-    auto backup = run("mlogback.bat a *.*");
+    auto backup = runScript("mlogback.bat a *.*");
     ASSERT_FALSE(backup.timedOut);
     EXPECT_EQ(backup.out, cls + crlf({"MNTDATA\\LOG.DAT", "        1 file(s) copied"}) + mlogtest::backupGood);
-    auto restore = run("mlogrest.bat a *.*");
+    auto restore = runScript("mlogrest.bat a *.*");
     ASSERT_FALSE(restore.timedOut);
     EXPECT_EQ(restore.out, cls + crlf({"A:\\MNTDATA\\LOG.DAT", "        1 file(s) copied"}) + mlogtest::restoreGood);
-    auto named = run("mlogrest.bat a BAD.DAT");
+    auto named = runScript("mlogrest.bat a BAD.DAT");
     ASSERT_FALSE(named.timedOut);
     EXPECT_EQ(named.out, cls + crlf({"File not found - A:\\MNTDATA\\BAD.DAT", "        0 file(s) copied"}) +
                              mlogtest::restoreBad);
@@ -199,7 +194,7 @@ TEST_F(HostileDiskette, NamesThatAreNoFilesAreNotThere) {
     EXPECT_EQ(namesIn(diskette / "mntdata").size(), namesIn(data / "mntdata").size()) << "something was copied";
 
     fs::remove(diskette / "mntdata/LOG.DAT");  // a diskette that holds only BAD.DAT holds no data
-    auto empty = run("mlogrest.bat a *.*");
+    auto empty = runScript("mlogrest.bat a *.*");
     ASSERT_FALSE(empty.timedOut);
     EXPECT_EQ(empty.out, cls + mlogtest::notOurDisk);
   }

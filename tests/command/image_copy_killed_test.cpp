@@ -144,8 +144,7 @@ class ImageCopyKilled : public ::testing::Test {
     // The next COPY goes through, and sweeps the copies the killed ones left.
     EXPECT_EQ(copy().exitCode, 0);
     EXPECT_EQ(filesOn(image, all), all);
-    for (const std::string& name : mlogtest::namesIn(dir))
-      EXPECT_EQ(name.find(".mlog-"), std::string::npos) << "a copy of the image stayed: " << name;
+    EXPECT_EQ(mlogtest::temporaryFilesIn(dir), std::vector<std::string>{}) << "a copy of the image stayed";
   }
 };
 

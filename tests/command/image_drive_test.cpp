@@ -72,18 +72,6 @@ struct ImageDrive : mlogtest::ScriptWorkspace {
   void attribute(const std::string& flag, const std::string& path) {
     mlogtest::mtools({"mattrib", "-i", image.string(), flag, "::" + path});
   }
-
-  // mlogcmd with `medium` as drive `drive`, the other drive unset.
-  mlogtest::ProgramRun run(const std::string& line, const std::string& keys = {}, char drive = 'A',
-                           std::optional<fs::path> medium = {}) {
-    std::string path = medium.value_or(image).string();
-    return mlogtest::runProgram(
-        MLOGCMD_PATH, {"/C", line},
-        {.folder = data,
-         .env = {{"MLOG_DRIVE_A", drive == 'A' ? std::optional(path) : mlogtest::unset},
-                 {"MLOG_DRIVE_B", drive == 'B' ? std::optional(path) : mlogtest::unset}},
-         .input = keys});
-  }
 };
 
 TEST_F(ImageDrive, BackupsAndRestoresThroughTheScripts) {
@@ -175,7 +163,7 @@ TEST_F(ImageDrive, BackupsAndRestoresThroughTheScripts) {
     TearDown();
     SetUp();
     c.setUp();
-    auto result = run(c.line, "", c.drive);
+    auto result = runScript(c.line, {.drive = c.drive, .medium = image});
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.out, c.expected);
     EXPECT_EQ(mlogtest::fsckProblems(image), "");
@@ -238,12 +226,11 @@ TEST_F(ImageDrive, EachFaultOfTheMediumHasItsPromptOrMessage) {
     c.setUp();
     put(data / "mntdata/LOG.DAT", std::string(20000, 'n'));
     std::string before = fs::exists(image) ? slurp(image) : "";
-    auto result = run("mlogback.bat a LOG.DAT", c.keys);
+    auto result = runScript("mlogback.bat a LOG.DAT", {.medium = image, .keys = c.keys});
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.out, c.expected);
     EXPECT_TRUE((fs::exists(image) ? slurp(image) : "") == before) << "the image changed";
-    for (const std::string& name : mlogtest::namesIn(dir))
-      EXPECT_EQ(name.find(".mlog-"), std::string::npos) << "a copy of the image stayed: " << name;
+    EXPECT_EQ(mlogtest::temporaryFilesIn(dir), std::vector<std::string>{}) << "a copy of the image stayed";
   }
 }
 
@@ -258,14 +245,14 @@ TEST_F(ImageDrive, ABlockDeviceIsADriveToo) {
   {
     mlogtest::LoopDevice device(image, true);
     ASSERT_FALSE(device.path.empty()) << "no loop device";
-    auto result = run("mlogback.bat a LOG.DAT", "F", 'A', device.path);
+    auto result = runScript("mlogback.bat a LOG.DAT", {.medium = device.path, .keys = "F"});
     EXPECT_EQ(result.out, cls + prompt("Write protect error writing drive A", 'F') +
                               crlf({"        0 file(s) copied"}) + backupBad);
   }
   {
     mlogtest::LoopDevice device(image, false);
     ASSERT_FALSE(device.path.empty()) << "no loop device";
-    auto result = run("mlogback.bat a *.DAT", "", 'A', device.path);
+    auto result = runScript("mlogback.bat a *.DAT", {.medium = device.path});
     EXPECT_EQ(result.out, cls + crlf({"MNTDATA\\CAR.DAT", "MNTDATA\\LOG.DAT", "        2 file(s) copied"}) + backupGood);
   }
   EXPECT_EQ(mlogtest::fsckProblems(image), "");
@@ -274,7 +261,7 @@ TEST_F(ImageDrive, ABlockDeviceIsADriveToo) {
 
   std::string empty = mlogtest::unattachedLoopDevice();
   if (empty.empty()) return;
-  auto result = run("mlogrest.bat a *.*", "F", 'A', empty);
+  auto result = runScript("mlogrest.bat a *.*", {.medium = empty, .keys = "F"});
   if (!mlogtest::isAttached(empty)) {
     EXPECT_EQ(result.out, cls + prompt("Not ready reading drive A", 'F') + notOurDisk);
   }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -25,25 +24,13 @@ const auto& prompt = mlogtest::criticalPrompt;
 
 struct ScriptRuns : mlogtest::ScriptWorkspace {
   ScriptRuns() : ScriptWorkspace("script_runs") {}
-
-  // The diskette folder is drive `drive` (A or B); any other: no drive set.
-  // As root, `user` runs mlogcmd as that ordinary user instead.
-  mlogtest::ProgramRun run(const std::string& line, char drive, const std::string& keys = {},
-                           std::optional<uid_t> user = {}) {
-    auto driveIf = [&](char letter) { return drive == letter ? std::optional(diskette.string()) : mlogtest::unset; };
-    return mlogtest::runProgram(MLOGCMD_PATH, {"/C", line},
-                                {.folder = data,
-                                 .env = {{"MLOG_DRIVE_A", driveIf('A')}, {"MLOG_DRIVE_B", driveIf('B')}},
-                                 .input = keys,
-                                 .user = user});
-  }
 };
 
 struct Case {
   std::string name;
   std::function<void(const fs::path& data, const fs::path& diskette)> setUp;
   std::string line;
-  char drive;
+  char drive;  // the diskette folder's letter; '-': no drive set
   std::string keys;
   std::string expected;
   std::function<void(const fs::path& data, const fs::path& diskette)> check;
@@ -130,7 +117,7 @@ TEST_F(ScriptRuns, BackupsAndRestoresOfEveryKind) {
     TearDown();
     SetUp();
     if (c.setUp) c.setUp(data, diskette);
-    auto result = run(c.line, c.drive, c.keys);
+    auto result = runScript(c.line, {.drive = c.drive, .keys = c.keys});
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.out, c.expected);
     if (c.check) c.check(data, diskette);
@@ -144,7 +131,7 @@ TEST_F(ScriptRuns, BackupToAWriteProtectedDisketteKeepsTheOldFiles) {
   auto readOnly = mlogtest::remountReadOnly(diskette, "size=1m");
   ASSERT_TRUE(readOnly) << readOnly.why;
   put(data / "mntdata/LOG.DAT", "new log");
-  auto result = run("mlogback.bat a LOG.DAT", 'A', "F");
+  auto result = runScript("mlogback.bat a LOG.DAT", {.keys = "F"});
   EXPECT_EQ(result.out, cls + prompt("Write protect error writing drive A", 'F') +
                             crlf({"        0 file(s) copied"}) + backupBad);
   EXPECT_EQ(slurp(diskette / "mntdata/LOG.DAT"), "old log");
@@ -153,15 +140,13 @@ TEST_F(ScriptRuns, BackupToAWriteProtectedDisketteKeepsTheOldFiles) {
 // A diskette folder the user may read but not write is refused the same way.
 // Permissions do not stop root, so as root mlogcmd runs as nobody.
 TEST_F(ScriptRuns, BackupToADisketteFolderWithoutWritePermissionKeepsTheOldFiles) {
-  constexpr uid_t nobody = 65534;
-  const std::optional<uid_t> user = ::geteuid() == 0 ? std::optional(nobody) : std::nullopt;
   put(diskette / "mntdata/LOG.DAT", "old log");
   put(data / "mntdata/LOG.DAT", "new log");
   using fs::perms;
   fs::permissions(diskette / "mntdata", perms::owner_read | perms::owner_exec | perms::group_read |
                                             perms::group_exec | perms::others_read | perms::others_exec);
   fs::permissions(dir, perms::others_read | perms::others_exec, fs::perm_options::add);  // for nobody
-  auto result = run("mlogback.bat a LOG.DAT", 'A', "F", user);
+  auto result = runScript("mlogback.bat a LOG.DAT", {.keys = "F", .user = mlogtest::ordinaryUser()});
   EXPECT_EQ(result.out, cls + prompt("Write protect error writing drive A", 'F') +
                             crlf({"        0 file(s) copied"}) + backupBad);
   EXPECT_EQ(slurp(diskette / "mntdata/LOG.DAT"), "old log");
@@ -170,8 +155,6 @@ TEST_F(ScriptRuns, BackupToADisketteFolderWithoutWritePermissionKeepsTheOldFiles
 // A file the user may not read is told, and the others are copied. As
 // root mlogcmd runs as nobody, whom permissions stop.
 TEST_F(ScriptRuns, AFileThatMayNotBeReadIsAccessDenied) {
-  constexpr uid_t nobody = 65534;
-  const std::optional<uid_t> user = ::geteuid() == 0 ? std::optional(nobody) : std::nullopt;
   put(data / "mntdata/A.DAT", "readable");
   put(data / "mntdata/B.DAT", "secret");
   fs::permissions(data / "mntdata/B.DAT", fs::perms::none);
@@ -179,7 +162,7 @@ TEST_F(ScriptRuns, AFileThatMayNotBeReadIsAccessDenied) {
   // All else is open to nobody.
   for (const fs::path& folder : {dir.path(), data, data / "mntdata", diskette, diskette / "mntdata"})
     fs::permissions(folder, fs::perms::all, fs::perm_options::add);
-  auto result = run("mlogback.bat a *.DAT", 'A', "", user);
+  auto result = runScript("mlogback.bat a *.DAT", {.user = mlogtest::ordinaryUser()});
   EXPECT_EQ(result.out, cls + crlf({"MNTDATA\\A.DAT", "MNTDATA\\B.DAT", "Access denied", "        1 file(s) copied"}) +
                             backupBad);
   EXPECT_EQ(namesIn(diskette / "mntdata"), (std::vector<std::string>{"A.DAT", "OLD.DAT"}));
@@ -190,7 +173,7 @@ TEST_F(ScriptRuns, BackupToAFullDisketteLeavesTheOldFileAndNoTemporaryFile) {
   put(diskette / "mntdata/LOG.DAT", "old log");
   put(data / "mntdata/LOG.DAT", std::string(1 << 20, 'n'));
   put(data / "mntdata/A.DAT", "small");
-  auto result = run("mlogback.bat a *.DAT", 'A');
+  auto result = runScript("mlogback.bat a *.DAT");
   EXPECT_EQ(result.out, cls + crlf({"MNTDATA\\A.DAT", "MNTDATA\\LOG.DAT", "Insufficient disk space",
                                     "        1 file(s) copied"}) +
                             backupBad);

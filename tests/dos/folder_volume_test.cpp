@@ -131,12 +131,6 @@ TEST(FolderVolume, DosSeesOnlyFilesAndFoldersThatCanBeFollowed) {
   }
 }
 
-int temporaryFiles(const fs::path& folder) {
-  int count = 0;
-  for (const std::string& name : namesIn(folder)) count += name.front() == '.';
-  return count;
-}
-
 // In a child process, as on the way out of a program: the call leaves no
 // temporary file, and none can be made after it.
 TEST(FolderVolume, TemporaryFilesGoOnTheSignalSidesCall) {
@@ -147,7 +141,7 @@ TEST(FolderVolume, TemporaryFilesGoOnTheSignalSidesCall) {
     std::vector<std::unique_ptr<ReplacementFile>> files;
     for (int i = 0; i < 100; ++i) files.push_back(std::make_unique<ReplacementFile>(fd, "F" + std::to_string(i), 0666));
     files.resize(50);  // half of them dropped the usual way first
-    int before = temporaryFiles(folder);
+    std::size_t before = mlogtest::temporaryFilesIn(folder).size();
     removeTemporaryFilesNow();
     try {
       ReplacementFile late(fd, "LATE", 0666);
@@ -160,7 +154,7 @@ TEST(FolderVolume, TemporaryFilesGoOnTheSignalSidesCall) {
   ::waitpid(child, &status, 0);
   ::close(fd);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << " (2: not 50 files, 3: one made after)";
-  EXPECT_EQ(temporaryFiles(folder), 0);
+  EXPECT_EQ(mlogtest::temporaryFilesIn(folder), std::vector<std::string>{});
 }
 
 pid_t deadProcess() {

@@ -14,13 +14,10 @@
 #include <string_view>
 
 #include "batch_arguments.h"
-#include "batch_interpreter.h"
+#include "batch_runs.h"
 #include "dos_names.h"
 #include "dos_paths.h"
 #include "file_helpers.h"
-#include "key_source.h"
-#include "session.h"
-#include "teletype.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -112,10 +109,7 @@ void lineRunsContained(std::string_view line, std::string_view keys) {
   static Sandbox sandbox;
   sandbox.reset();
   dos::DriveMap drives(sandbox.top.string() + "/a/", "", sandbox.top / "c/data", sandbox.top / "c");
-  command::Teletype out;
-  command::ScriptedKeys answers{std::string(keys)};
-  command::Session session(drives, out, answers);
-  int level = command::BatchInterpreter(session).runLine(line);
+  int level = mlogtest::runBatchLine(drives, line, std::string(keys)).errorLevel;
   check(level == 0 || level == 1);
   sandbox.checkContained();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small file fixtures for the tests of the DOS drives, mlogcmd and the
-// scripts: whole-file reads and writes, and a folder's names.
+// scripts: whole-file reads and writes, a folder's names, and the
+// temporary files a COPY leaves there.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,17 @@ inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
       names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// A COPY's temporary files are hidden, ".NAME.mlog-PID-N" beside their
+// target (a file, or an image replaced whole). Every hidden name counts,
+// and every name with the marker, so that a stray one named otherwise is
+// caught too.
+inline std::vector<std::string> temporaryFilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> found;
+  for (const std::string& name : namesIn(folder))
+    if (name.front() == '.' || name.find(".mlog-") != std::string::npos) found.push_back(name);
+  return found;
 }
 
 }  // namespace mlogtest

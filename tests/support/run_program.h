@@ -5,6 +5,7 @@
 // limit is killed and the run says so, and no file it writes grows past the
 // file-size limit.
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -62,6 +63,13 @@ class Program {
   int out_ = -1, err_ = -1;
   bool reaped_ = false;
 };
+
+// For ProgramOptions::user where permissions must stop the program: as
+// root (whom they do not stop) the user nobody, else ourselves.
+inline std::optional<uid_t> ordinaryUser() {
+  constexpr uid_t nobody = 65534;
+  return ::geteuid() == 0 ? std::optional(nobody) : std::nullopt;
+}
 
 inline ProgramRun runProgram(const std::string& path, std::vector<std::string> args, ProgramOptions options = {},
                              std::chrono::milliseconds limit = std::chrono::seconds(60)) {

@@ -49,7 +49,6 @@ struct MlogarchFaults : mlogtest::MlogarchWorkspace {
     EXPECT_FALSE(app->altScreen());
     EXPECT_TRUE(app->cursor().visible);
   }
-  bool atFileName() { return shows(5, 23, "Enter DOS file name(s) to backup"); }
   // What the program wrote to the terminal, standard error included.
   bool wrote(const std::string& text) { return app->transcript().find(text) != std::string::npos; }
   // Types each key once the program has gone quiet after the one before.
@@ -104,7 +103,7 @@ TEST_F(MlogarchFaults, TerminalShrunkBelow80x25AndGrownBackIsRedrawnWhole) {
   start();
   ASSERT_TRUE(atMenu());
   app->send("B\r");
-  ASSERT_TRUE(shows(5, 23, "Enter DOS file name(s) to backup"));
+  ASSERT_TRUE(atFileName());
   ASSERT_TRUE(app->waitForQuiet(200ms, patience));
   std::vector<std::string> before;
   for (int row = 1; row <= 25; ++row) before.push_back(app->rowText(row));
@@ -125,9 +124,9 @@ TEST_F(MlogarchFaults, TerminalShrunkBelow80x25AndGrownBackIsRedrawnWhole) {
   }
   // Still at the prompt, and it still works.
   app->send("LOG.DAT\r");
-  ASSERT_TRUE(shows(6, 25, "backup to A or B ==> "));
+  ASSERT_TRUE(atBackupDrive());
   app->send("\x1b");
-  ASSERT_TRUE(shows(5, 23, "Enter DOS file name(s) to backup"));
+  ASSERT_TRUE(atFileName());
   app->send("\x1b");
   ASSERT_TRUE(atMenu());
   app->send("\x1b");
@@ -143,9 +142,9 @@ TEST_F(MlogarchFaults, ClosedStandardInputStillRunsABackupToItsEnd) {
   start(driveA, {"/bin/sh", "-c", "exec \"$0\" 0<&-", mlogtest::builtProgram("mlogarch")});
   ASSERT_TRUE(atMenu());
   app->send("B\r");
-  ASSERT_TRUE(shows(5, 23, "Enter DOS file name(s) to backup"));
+  ASSERT_TRUE(atFileName());
   app->send("LOG.DAT\r");
-  ASSERT_TRUE(shows(6, 25, "backup to A or B ==> "));
+  ASSERT_TRUE(atBackupDrive());
   app->send("A\r");
   // The script's PAUSE reads no key from a closed standard input: it goes
   // on by itself, and mlogarch ends.
@@ -206,7 +205,7 @@ TEST_F(MlogarchFaults, FifosWhereFilesAreExpectedNeverBlock) {
   app->send(" ");
   ASSERT_TRUE(atFileName());
   app->send("LOG.DAT\r");
-  ASSERT_TRUE(shows(6, 25, "backup to A or B ==> "));
+  ASSERT_TRUE(atBackupDrive());
   app->send("A\r");
   ASSERT_TRUE(app->waitUntil([&] { return wrote("Backup Complete"); }, patience));
   app->send(" ");
@@ -290,17 +289,14 @@ TEST_F(MlogarchFaults, ScriptsThatCannotBeWrittenKeepTheOldOnesAndEscEndsCleanly
       fs::create_directories(disk);
       if (auto mounted = mlogtest::mountTmpfs(disk, options); !mounted) GTEST_SKIP() << mounted.why;
       put(disk / "mntdata/LOG.DAT", "log records");
-      put(disk / "mlogmain.scc", mlogtest::screenImageOf('#', 0x5E));
+      put(disk / "mlogmain.scc", mlogtest::screenImageOf(imageChar, imageFore | imageBack << 4));
       put(disk / "mlogback.bat", "old backup script");
       put(disk / "mlogrest.bat", "old restore script");
       const std::vector<std::string> before = mlogtest::namesIn(disk);
       auto spoilt = d.spoil();
       ASSERT_TRUE(spoilt) << spoilt.why;
 
-      app = std::make_unique<mlogtest::PtyScreen>(mlogtest::PtyOptions{
-          .argv = {mlogtest::builtProgram("mlogarch")},
-          .env = {{"MLOG_DRIVE_A", driveA.string()}},
-          .workingDir = disk.string()});
+      start({.argv = {}, .workingDir = disk.string()});
       const std::string window = "DOS error " + std::to_string(d.number) + " !";
       typeSlowly(atTheWindow ? "xx" : "");
       if (atTheWindow) {

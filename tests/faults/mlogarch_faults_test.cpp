@@ -18,6 +18,7 @@
 #include "run_program.h"
 #include "small_file_systems.h"
 #include "special_files.h"
+#include "terminal_modes.h"
 #include "written_scripts.h"
 
 namespace {
@@ -39,16 +40,6 @@ struct MlogarchFaults : mlogtest::MlogarchWorkspace {
     mlogtest::writeScripts(expected);
   }
 
-  // The terminal as before the program: modes, main screen, cursor shown.
-  void expectTerminalRestored() {
-    termios now = app->modes(), before = app->initialModes();
-    EXPECT_EQ(now.c_iflag, before.c_iflag);
-    EXPECT_EQ(now.c_oflag, before.c_oflag);
-    EXPECT_EQ(now.c_lflag, before.c_lflag);
-    EXPECT_EQ(now.c_cflag, before.c_cflag);
-    EXPECT_FALSE(app->altScreen());
-    EXPECT_TRUE(app->cursor().visible);
-  }
   // What the program wrote to the terminal, standard error included.
   bool wrote(const std::string& text) { return app->transcript().find(text) != std::string::npos; }
   // Types each key once the program has gone quiet after the one before.
@@ -92,7 +83,7 @@ TEST_F(MlogarchFaults, SigtermAndSighupAtEachPromptRestoreTheTerminal) {
       bool clean = (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) ||
                    (WIFSIGNALED(*status) && WTERMSIG(*status) == signalNumber && !WCOREDUMP(*status));
       EXPECT_TRUE(clean) << "wait status " << *status;
-      expectTerminalRestored();
+      mlogtest::expectTerminalRestored(*app);
       expectScriptsWhole();
       EXPECT_FALSE(fs::exists(driveA / "mntdata"));
     }
@@ -131,7 +122,7 @@ TEST_F(MlogarchFaults, TerminalShrunkBelow80x25AndGrownBackIsRedrawnWhole) {
   ASSERT_TRUE(atMenu());
   app->send("\x1b");
   EXPECT_EQ(app->exitCode(patience), 0);
-  expectTerminalRestored();
+  mlogtest::expectTerminalRestored(*app);
 }
 
 // The keyboard is then the terminal itself: a whole backup still runs, and
@@ -153,7 +144,7 @@ TEST_F(MlogarchFaults, ClosedStandardInputStillRunsABackupToItsEnd) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   EXPECT_NE(app->transcript().find("Press any key to continue . . ."), std::string::npos)
       << "the script never reached its PAUSE";
-  expectTerminalRestored();
+  mlogtest::expectTerminalRestored(*app);
   EXPECT_EQ(slurp(driveA / "mntdata/LOG.DAT"), "log records");
 }
 
@@ -210,7 +201,7 @@ TEST_F(MlogarchFaults, FifosWhereFilesAreExpectedNeverBlock) {
   ASSERT_TRUE(app->waitUntil([&] { return wrote("Backup Complete"); }, patience));
   app->send(" ");
   EXPECT_EQ(app->exitCode(patience), 0);
-  expectTerminalRestored();
+  mlogtest::expectTerminalRestored(*app);
   EXPECT_EQ(slurp(driveA / "mntdata/LOG.DAT"), "log records");
 }
 
@@ -250,7 +241,7 @@ TEST_F(MlogarchFaults, EscAtALastingFaultEndsWithTheReason) {
     typeSlowly(c.keys + "\x1b");
     EXPECT_EQ(app->exitCode(patience), 0);
     ::unsetenv("COMSPEC");
-    expectTerminalRestored();
+    mlogtest::expectTerminalRestored(*app);
     EXPECT_TRUE(wrote(c.reason + "\r\n")) << app->transcript();
     EXPECT_EQ(slurp(dir / "mlogrest.bat"), c.restoreScript);
     EXPECT_FALSE(fs::exists(driveA / "mntdata"));
@@ -306,7 +297,7 @@ TEST_F(MlogarchFaults, ScriptsThatCannotBeWrittenKeepTheOldOnesAndEscEndsCleanly
       EXPECT_EQ(app->rowCp437(9).find(window) != std::string::npos, atTheWindow);
       app->send("\x1b");
       EXPECT_EQ(app->exitCode(patience), 0);
-      expectTerminalRestored();
+      mlogtest::expectTerminalRestored(*app);
       EXPECT_TRUE(wrote("mlogarch: cannot write mlogback.bat in " + disk.string() + ": " + d.why + "\r\n"))
           << app->transcript();
       EXPECT_EQ(slurp(disk / "mlogback.bat"), "old backup script");

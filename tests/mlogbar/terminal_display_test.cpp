@@ -46,9 +46,7 @@ TEST_F(TerminalDisplayTest, AKeyEndsTheChartAndTheTerminalIsAsItWas) {
   EXPECT_TRUE(app.running()) << "it waits for a key";
   app.send("x");
   EXPECT_EQ(app.exitCode(10s), 0);
-  EXPECT_FALSE(app.altScreen());
-  EXPECT_TRUE(app.cursor().visible);
-  EXPECT_TRUE(mlogtest::modesKept(app));
+  mlogtest::expectTerminalRestored(app);
 }
 
 TEST_F(TerminalDisplayTest, ASignalWhileWaitingStillGivesTheTerminalBack) {

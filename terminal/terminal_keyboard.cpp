@@ -10,12 +10,9 @@
 #include <thread>
 
 #include "escape_delay.h"
+#include "pc_keys.h"
 
 namespace terminal {
-
-namespace {
-constexpr std::uint8_t insertScanCode = 82;
-}
 
 TerminalKeyboard::TerminalKeyboard(int fd, bool virtualConsole, std::function<void()> beforeWait)
     : fd_(fd), virtualConsole_(virtualConsole), beforeWait_(std::move(beforeWait)), escapeDelay_(escapeDelay()) {}
@@ -23,7 +20,7 @@ TerminalKeyboard::TerminalKeyboard(int fd, bool virtualConsole, std::function<vo
 std::optional<console::Key> TerminalKeyboard::take() {
   std::optional<console::Key> key = decoder_.next();
   // The keyboard BIOS flips the Insert state on every press of the key.
-  if (key && *key == console::extendedKey(insertScanCode)) insert_ ^= console::shift_flag::insert;
+  if (key && *key == console::extendedKey(console::scan_code::insert)) insert_ ^= console::shift_flag::insert;
   return key;
 }
 

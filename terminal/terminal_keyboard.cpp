@@ -5,7 +5,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -47,10 +46,7 @@ console::Key TerminalKeyboard::poll() {
   if (auto key = take()) return *key;
   if (beforeWait_) beforeWait_();
   int wait = virtualConsole_ ? static_cast<int>(ledWatch.count()) : -1;
-  if (decoder_.waitingForMore()) {
-    auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastByte_);
-    wait = static_cast<int>(std::max(std::chrono::milliseconds(0), escapeDelay_ - since).count());
-  }
+  if (decoder_.waitingForMore()) wait = escapeWaitMs(lastByte_, escapeDelay_);
   if (!waitForInput(wait) && decoder_.waitingForMore() &&
       std::chrono::steady_clock::now() - lastByte_ >= escapeDelay_)
     decoder_.timeout();

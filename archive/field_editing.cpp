@@ -4,13 +4,13 @@
 
 namespace archive {
 
-namespace {
-
 std::string joinedEntries(const ArchiveState& s, int from, int to) {
   std::string text;
   for (int entry = from; entry <= to; ++entry) text += s.fieldChars[entry];
   return text;
 }
+
+namespace {
 
 void echo(ArchiveState& s, const std::string& text) {
   s.console.locate(whole(s.posRow), whole(s.posCol));

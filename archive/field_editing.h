@@ -6,6 +6,8 @@
 #include "archive_state.h"
 
 namespace archive {
+// The field entries `from` to `to` in one string; "" when `to` < `from`.
+std::string joinedEntries(const ArchiveState& s, int from, int to);
 // Puts the cursor back onto the last cell from just right of the field.
 void moveOntoLastCell(ArchiveState& s);
 // A one-character key that is no editing key: inserted or overwritten by

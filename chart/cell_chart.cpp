@@ -35,12 +35,6 @@ Box chart_box(const CellScreen& cells, const Framebuffer& fb, const windowtype& 
           down(std::max(w.y1, w.y2))};
 }
 
-int widest_tick_label(const ValueScale& scale) {
-  std::size_t widest = scale_note(scale).size();
-  for (int k = 0; k <= scale.intervals(); ++k) widest = std::max(widest, format_tick(scale.tick(k), scale).size());
-  return static_cast<int>(widest);
-}
-
 // Rows from the top: titles, the scale note, the plot down to the axis row,
 // the category labels, the x-axis title. Columns from the left: the y-axis
 // title, the tick labels, the axis, the plot. A tick falls on whole rows, an
@@ -168,20 +162,13 @@ void draw_category_axis(CellScreen& cells, const ChartPalette& palette, const ch
 
 void draw_cell_column_chart(CellScreen& cells, const Framebuffer& fb, const ChartPalette& palette,
                             const chartenv& env, const char* const* categories, const float* values, int n) {
-  double lo = 0;
-  double hi = 0;
-  std::size_t widest_label = 0;
-  for (int i = 0; i < n; ++i) {
-    lo = std::min(lo, static_cast<double>(values[i]));
-    hi = std::max(hi, static_cast<double>(values[i]));
-    widest_label = std::max(widest_label, std::string_view(categories[i]).size());
-  }
-  CellLayout l = lay_out(cells, fb, env, lo, hi, false, false);
+  const ColumnData data = scan_columns(categories, values, n);
+  CellLayout l = lay_out(cells, fb, env, data.lo, data.hi, false, false);
   l.slot = static_cast<double>(l.plot_right - l.axis_column) / n;
-  const bool staggered = env.xaxis.labeled != 0 && static_cast<double>(widest_label) + 1 > l.slot;
+  const bool staggered = env.xaxis.labeled != 0 && data.widest_label + 1 > l.slot;
   const bool noted = !scale_note(l.scale).empty();
   if (staggered || noted) {
-    l = lay_out(cells, fb, env, lo, hi, staggered, noted);
+    l = lay_out(cells, fb, env, data.lo, data.hi, staggered, noted);
     l.slot = static_cast<double>(l.plot_right - l.axis_column) / n;
   }
 

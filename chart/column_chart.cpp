@@ -36,13 +36,6 @@ Rect chart_window(const Framebuffer& fb, const windowtype& w) {
           std::min<int>(w.y2, fb.height - 1)};
 }
 
-int widest_tick_label(const ValueScale& scale) {
-  int widest = text_width(scale_note(scale));
-  for (int k = 0; k <= scale.intervals(); ++k)
-    widest = std::max(widest, text_width(format_tick(scale.tick(k), scale)));
-  return widest;
-}
-
 // Places everything; staggered labels and a scale note take room, so the
 // caller tries again with them when the first layout needs them.
 Layout lay_out(const Framebuffer& fb, const chartenv& env, double lo, double hi, int n,
@@ -78,7 +71,7 @@ Layout lay_out(const Framebuffer& fb, const chartenv& env, double lo, double hi,
     l.y_title_x = left;
     left += fh + glyph_width;
   }
-  l.plot.x1 = left + widest_tick_label(l.scale) + label_gap + tick_length + 1;
+  l.plot.x1 = left + widest_tick_label(l.scale) * glyph_width + label_gap + tick_length + 1;
   l.plot.x2 = l.chart.x2 - 2 * glyph_width;
   l.slot = static_cast<double>(l.plot.x2 - l.plot.x1) / n;
   return l;
@@ -158,18 +151,11 @@ void draw_category_labels(Framebuffer& fb, const ChartPalette& palette, const Bi
 short draw_column_chart(Framebuffer& fb, const ChartPalette& palette, chartenv& env,
                         const char* const* categories, const float* values, int n) {
   const BitmapFont& font = chart_font(fb);
-  double lo = 0;
-  double hi = 0;
-  int widest_label = 0;
-  for (int i = 0; i < n; ++i) {
-    lo = std::min(lo, static_cast<double>(values[i]));
-    hi = std::max(hi, static_cast<double>(values[i]));
-    widest_label = std::max(widest_label, text_width(categories[i]));
-  }
-  Layout l = lay_out(fb, env, lo, hi, n, false, false);
-  const bool staggered = env.xaxis.labeled != 0 && widest_label + 4 > l.slot;
+  const ColumnData data = scan_columns(categories, values, n);
+  Layout l = lay_out(fb, env, data.lo, data.hi, n, false, false);
+  const bool staggered = env.xaxis.labeled != 0 && data.widest_label * glyph_width + 4 > l.slot;
   const bool noted = !scale_note(l.scale).empty();
-  if (staggered || noted) l = lay_out(fb, env, lo, hi, n, staggered, noted);
+  if (staggered || noted) l = lay_out(fb, env, data.lo, data.hi, n, staggered, noted);
   if (l.chart.x2 - l.chart.x1 < 8 * glyph_width || l.plot.y2 - l.plot.y1 < 2 * font.height ||
       l.plot.x2 <= l.plot.x1)
     return chart_error_bad_window;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace graphics {
 namespace {
@@ -70,6 +71,22 @@ std::string format_tick(double v, const ValueScale& scale) {
 
 std::string scale_note(const ValueScale& scale) {
   return scale.exponent == 0 ? "" : "x 1E" + std::to_string(scale.exponent);
+}
+
+int widest_tick_label(const ValueScale& scale) {
+  std::size_t widest = scale_note(scale).size();
+  for (int k = 0; k <= scale.intervals(); ++k) widest = std::max(widest, format_tick(scale.tick(k), scale).size());
+  return static_cast<int>(widest);
+}
+
+ColumnData scan_columns(const char* const* categories, const float* values, int n) {
+  ColumnData data;
+  for (int i = 0; i < n; ++i) {
+    data.lo = std::min(data.lo, static_cast<double>(values[i]));
+    data.hi = std::max(data.hi, static_cast<double>(values[i]));
+    data.widest_label = std::max(data.widest_label, static_cast<int>(std::strlen(categories[i])));
+  }
+  return data;
 }
 
 }  // namespace graphics

@@ -29,5 +29,16 @@ ValueScale choose_value_scale(double lo, double hi, int length, int preferred_sp
 std::string format_tick(double v, const ValueScale& scale);
 // "" or, when the labels are scaled, "x 1E6" to show beside them.
 std::string scale_note(const ValueScale& scale);
+// The characters of the longest tick label or the scale note.
+int widest_tick_label(const ValueScale& scale);
+
+// What a column chart's layout needs of its data: the range of the values
+// with 0 in it, and the characters of the longest category label.
+struct ColumnData {
+  double lo = 0;
+  double hi = 0;
+  int widest_label = 0;
+};
+ColumnData scan_columns(const char* const* categories, const float* values, int n);
 
 }  // namespace graphics

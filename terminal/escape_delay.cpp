@@ -1,5 +1,6 @@
 #include "escape_delay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -17,6 +18,11 @@ std::chrono::milliseconds escapeDelay() {
     return std::chrono::milliseconds(ms);
   }();
   return delay;
+}
+
+int escapeWaitMs(std::chrono::steady_clock::time_point lastByte, std::chrono::milliseconds delay) {
+  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastByte);
+  return static_cast<int>(std::max(std::chrono::milliseconds(0), delay - since).count());
 }
 
 }  // namespace terminal

@@ -14,4 +14,8 @@ inline constexpr std::chrono::milliseconds defaultEscapeDelay{100};
 // Read once; a value that is not a number of milliseconds gives the default.
 std::chrono::milliseconds escapeDelay();
 
+// The poll(2) timeout for the rest of a sequence whose last byte came at
+// `lastByte`: the milliseconds left of `delay`, 0 once it has passed.
+int escapeWaitMs(std::chrono::steady_clock::time_point lastByte, std::chrono::milliseconds delay);
+
 }  // namespace terminal

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "pc_keys.h"
 #include "pc_scan_codes.h"
 #include "terminal_charset.h"
 
@@ -10,13 +11,9 @@ namespace terminal {
 
 namespace {
 
+namespace scan_code = console::scan_code;
+
 constexpr std::size_t longestSequence = 64;  // beyond this it is not a key
-constexpr std::uint8_t ctrlAtScanCode = 3;   // Ctrl-@ (NUL) on the PC keyboard
-constexpr std::uint8_t shiftTabScanCode = 15;
-constexpr std::uint8_t altBackspaceScanCode = 14;
-constexpr std::uint8_t altEnterScanCode = 28;
-constexpr std::uint8_t ctrlTabScanCode = 148;
-constexpr std::uint8_t altTabScanCode = 165;
 constexpr unsigned heldModifiers = modifier::shift | modifier::alt | modifier::ctrl;
 
 // CSI parameters: fields split at ';', sub-parameters at ':'; -1 where empty.
@@ -185,7 +182,7 @@ void KeyDecoder::emitControl(std::uint8_t byte) {
   // Enter sends CR in raw mode; LF is Ctrl-J (or Ctrl-Enter), code 10 on the PC.
   switch (byte) {
     case 0x7F: case '\b': emitChar('\b'); break;
-    case 0: emit(console::extendedKey(ctrlAtScanCode)); break;
+    case 0: emit(console::extendedKey(scan_code::ctrlAt)); break;
     default: emitChar(byte);
   }
 }
@@ -223,9 +220,9 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::size_t& at, bool flushing) {
     return Step::done;
   }
   switch (next) {
-    case 0x7F: case '\b': emit(console::extendedKey(altBackspaceScanCode)); at += 2; return Step::done;
-    case '\r': emit(console::extendedKey(altEnterScanCode)); at += 2; return Step::done;
-    case '\t': emit(console::extendedKey(altTabScanCode)); at += 2; return Step::done;
+    case 0x7F: case '\b': emit(console::extendedKey(scan_code::altBackspace)); at += 2; return Step::done;
+    case '\r': emit(console::extendedKey(scan_code::altEnter)); at += 2; return Step::done;
+    case '\t': emit(console::extendedKey(scan_code::altTab)); at += 2; return Step::done;
     default: break;
   }
   if (next < 0x20 || next >= 0x80) {  // another Esc, a control, or a character after Esc
@@ -294,7 +291,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t& at, std::size_t start) {
     case '$': key = tildeKey(param(p, 0, 0, 0), bits); bits |= modifier::shift; break;
     case '^': key = tildeKey(param(p, 0, 0, 0), bits); bits |= modifier::ctrl; break;
     case '@': key = tildeKey(param(p, 0, 0, 0), bits); bits |= modifier::ctrl | modifier::shift; break;
-    case 'Z': emit(console::extendedKey(shiftTabScanCode)); return Step::done;
+    case 'Z': emit(console::extendedKey(scan_code::shiftTab)); return Step::done;
     case 'a': case 'b': case 'c': case 'd':  // rxvt's Shift with an arrow
       key = letterKey(static_cast<char>(final - 'a' + 'A'));
       bits |= modifier::shift;
@@ -393,17 +390,17 @@ void KeyDecoder::keyEvent(long code, long shifted, unsigned bits, const std::vec
   switch (code) {
     case 27: emitChar(27); return;
     case 13: case kittyKeypadEnter:
-      if (held & modifier::alt) emit(console::extendedKey(altEnterScanCode));
+      if (held & modifier::alt) emit(console::extendedKey(scan_code::altEnter));
       else emitChar(held & modifier::ctrl ? '\n' : '\r');
       return;
     case 9:
-      if (held & modifier::shift) emit(console::extendedKey(shiftTabScanCode));
-      else if (held & modifier::alt) emit(console::extendedKey(altTabScanCode));
-      else if (held & modifier::ctrl) emit(console::extendedKey(ctrlTabScanCode));
+      if (held & modifier::shift) emit(console::extendedKey(scan_code::shiftTab));
+      else if (held & modifier::alt) emit(console::extendedKey(scan_code::altTab));
+      else if (held & modifier::ctrl) emit(console::extendedKey(scan_code::ctrlTab));
       else emitChar('\t');
       return;
     case 127: case 8:
-      if (held & modifier::alt) emit(console::extendedKey(altBackspaceScanCode));
+      if (held & modifier::alt) emit(console::extendedKey(scan_code::altBackspace));
       else emitChar(held & modifier::ctrl ? 0x7F : '\b');
       return;
     default: break;
@@ -439,7 +436,7 @@ void KeyDecoder::keyEvent(long code, long shifted, unsigned bits, const std::vec
     char32_t c = static_cast<char32_t>(code);
     if (c >= 'a' && c <= 'z') return emitChar(static_cast<std::uint8_t>(c - 'a' + 1));
     if (c >= '[' && c <= '_') return emitChar(static_cast<std::uint8_t>(c - '@'));
-    if (c == ' ' || c == '@' || c == '2') return emit(console::extendedKey(ctrlAtScanCode));
+    if (c == ' ' || c == '@' || c == '2') return emit(console::extendedKey(scan_code::ctrlAt));
     return;
   }
   if (!text.empty()) return emitText(text);

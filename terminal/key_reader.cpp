@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -20,11 +19,8 @@ std::optional<console::Key> KeyReader::read(const Tty& tty, const std::function<
   for (;;) {
     if (auto key = decoder_.next()) return key;
     if (Tty::takeRedraw() && redraw) redraw();
-    int wait = -1;  // asleep until a byte or a signal
-    if (decoder_.waitingForMore()) {
-      auto since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte);
-      wait = static_cast<int>(std::max<long long>(0, (escapeDelay() - since).count()));
-    }
+    // Asleep until a byte or a signal, or until the rest of a sequence is late.
+    const int wait = decoder_.waitingForMore() ? escapeWaitMs(lastByte, escapeDelay()) : -1;
     pollfd p{tty.in(), POLLIN, 0};
     const int ready = ::poll(&p, 1, wait);
     if (ready == 0) {

@@ -5,17 +5,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <thread>
 
 #include "escape_delay.h"
+#include "pc_keys.h"
 
 namespace terminal {
-
-namespace {
-constexpr std::uint8_t insertScanCode = 82;
-}
 
 TerminalKeyboard::TerminalKeyboard(int fd, bool virtualConsole, std::function<void()> beforeWait)
     : fd_(fd), virtualConsole_(virtualConsole), beforeWait_(std::move(beforeWait)), escapeDelay_(escapeDelay()) {}
@@ -23,7 +19,7 @@ TerminalKeyboard::TerminalKeyboard(int fd, bool virtualConsole, std::function<vo
 std::optional<console::Key> TerminalKeyboard::take() {
   std::optional<console::Key> key = decoder_.next();
   // The keyboard BIOS flips the Insert state on every press of the key.
-  if (key && *key == console::extendedKey(insertScanCode)) insert_ ^= console::shift_flag::insert;
+  if (key && *key == console::extendedKey(console::scan_code::insert)) insert_ ^= console::shift_flag::insert;
   return key;
 }
 
@@ -50,10 +46,7 @@ console::Key TerminalKeyboard::poll() {
   if (auto key = take()) return *key;
   if (beforeWait_) beforeWait_();
   int wait = virtualConsole_ ? static_cast<int>(ledWatch.count()) : -1;
-  if (decoder_.waitingForMore()) {
-    auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastByte_);
-    wait = static_cast<int>(std::max(std::chrono::milliseconds(0), escapeDelay_ - since).count());
-  }
+  if (decoder_.waitingForMore()) wait = escapeWaitMs(lastByte_, escapeDelay_);
   if (!waitForInput(wait) && decoder_.waitingForMore() &&
       std::chrono::steady_clock::now() - lastByte_ >= escapeDelay_)
     decoder_.timeout();

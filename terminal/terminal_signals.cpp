@@ -11,6 +11,9 @@
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
+
+#include "write_all.h"
 
 namespace terminal::terminal_signals {
 
@@ -31,8 +34,9 @@ struct Sequence {
 };
 
 // Everything the handlers read is set before they run, with the signals
-// blocked, so they read plain memory and call only write(2), tcsetattr(3),
-// tcgetpgrp(3), getpgrp(2), sigaction(2), sigprocmask(2) and raise(3).
+// blocked, so they read plain memory and call only write(2), poll(2),
+// tcsetattr(3), tcgetpgrp(3), getpgrp(2), sigaction(2), sigprocmask(2) and
+// raise(3).
 struct State {
   int inFd = -1, outFd = -1;
   termios original{}, held{};
@@ -58,19 +62,8 @@ bool endingCaughtForGood = false;
 // The fatal handlers need a stack when the fault was running out of one.
 alignas(16) char alternateStack[64 * 1024];
 
-void writeAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t done = ::write(fd, bytes, length);
-    if (done < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      return;  // the terminal is gone
-    }
-    bytes += done;
-    length -= static_cast<std::size_t>(done);
-  }
-}
-
-void writeSequence(const Sequence& s) { writeAll(state.outFd, s.bytes, s.length); }
+// When the terminal is gone, what is left is dropped.
+void writeSequence(const Sequence& s) { writeAll(state.outFd, std::string_view(s.bytes, s.length)); }
 
 // Gives the terminal back; from a background process group too, where
 // tcsetattr and (with TOSTOP) write would otherwise stop us with SIGTTOU.

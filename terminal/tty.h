@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "write_all.h"
+
 namespace terminal {
 
 struct TerminalSize {
@@ -35,10 +37,6 @@ enum class InputMode {
   // output is translated (a program between two lines of text).
   keysWithSignals,
 };
-
-// Writes every byte to `fd`, retried on interruption and waited for when
-// the descriptor is non-blocking. False when `fd` took no more (gone, full).
-bool writeAll(int fd, std::string_view bytes);
 
 class Tty {
  public:

@@ -19,7 +19,11 @@ inline constexpr char esc = 27;
 namespace scan_code {
 using Code = std::uint8_t;
 
-inline constexpr Code shiftTab = 15;
+// Ctrl-@ (the NUL character, Ctrl-2, Ctrl-Space), and the editing keys
+// with a modifier that gives them an extended code.
+inline constexpr Code ctrlAt = 3;
+inline constexpr Code altBackspace = 14, shiftTab = 15, altEnter = 28, ctrlTab = 148,
+                      altTab = 165;
 
 // Alt with a letter: the letters in keyboard rows, Q to P, A to L, Z to M.
 inline constexpr Code altQ = 16, altW = 17, altE = 18, altR = 19, altT = 20, altY = 21,

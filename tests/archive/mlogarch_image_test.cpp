@@ -27,11 +27,7 @@ class MlogarchImage : public mlogtest::MlogarchWorkspace {
 
   // From the menu through the file name to drive B.
   void toDriveB(const std::string& choice, const std::string& fileSpec) {
-    ASSERT_TRUE(atMenu());
-    app->send(choice + "\r");
-    ASSERT_TRUE(shows(5, 23, "Enter DOS file name(s) to "));
-    app->send(fileSpec + "\r");
-    ASSERT_TRUE(shows(6, 25, choice == "B" ? "backup to A or B ==> " : "restore from A or B ==> "));
+    ASSERT_NO_FATAL_FAILURE(reachDrivePrompt(choice, fileSpec));
     app->send("B\r");
   }
 };

@@ -36,29 +36,6 @@ class Mlogarch : public mlogtest::MlogarchWorkspace {
     EXPECT_EQ(app->cell(row, col).fgIndex(), fore) << "at row " << row << ", column " << col;
     EXPECT_EQ(app->cell(row, col).bgIndex(), back) << "at row " << row << ", column " << col;
   }
-
-  bool atFileName() { return shows(5, 23, "Enter DOS file name(s) to backup"); }
-  bool atBackupDrive() { return shows(6, 25, "backup to A or B ==> "); }
-  bool atRestoreDrive() { return shows(6, 25, "restore from A or B ==> "); }
-
-  // From the menu's answer through the file name to the drive prompt.
-  void reachDrivePrompt(const std::string& choice, const std::string& fileSpec) {
-    ASSERT_TRUE(atMenu());
-    app->send(choice + enter);
-    ASSERT_TRUE(atFileName());
-    app->send(fileSpec + enter);
-    ASSERT_TRUE(choice == "b" || choice == "B" ? atBackupDrive() : atRestoreDrive());
-  }
-  // Esc at the file-name prompt and at the menu: out, with exit code 0.
-  void leaveFromFileName() {
-    ASSERT_TRUE(atFileName());
-    app->send(esc);
-    ASSERT_TRUE(atMenu());
-    app->send(esc);
-    EXPECT_EQ(app->exitCode(patience), 0);
-  }
-
-  // Runs a backup or restore to its end: the script's report, its pause, and out.
 };
 
 // The menu's framed window and its Esc legend as the terminal shows them,

@@ -47,8 +47,6 @@ class CellChartTest : public GraphicsTest {
   int series_ = 3;
 };
 
-std::u32string u32(const char* text) { return {text, text + std::char_traits<char>::length(text)}; }
-
 // Every text in characters where it belongs: the title right-aligned at the
 // top, each month label centred under its column, the axis titles.
 void expect_texts(const CellChartReading& r, int columns, const std::vector<float>& values,

@@ -365,7 +365,7 @@ TEST_F(DosServicesFixture, ScreenImagesLoadIntoVideoMemoryOnly) {
 // refused, a file that cannot be read is an access fault, not a diskette
 // fault.
 TEST_F(DosServicesFixture, ScreenImagesComeFromRegularFilesOnly) {
-  const std::string image = {'\xFD', 0, 0, 0, 0, 2, 0, 'O', 'K'};
+  const std::string image = mlogtest::screenImageHeader(2, 0) + "OK";
   put(dir / "image.scc", image);
   struct Case {
     const char* what;

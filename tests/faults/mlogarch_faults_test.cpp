@@ -18,6 +18,7 @@
 #include "run_program.h"
 #include "small_file_systems.h"
 #include "special_files.h"
+#include "terminal_modes.h"
 #include "written_scripts.h"
 
 namespace {
@@ -39,17 +40,6 @@ struct MlogarchFaults : mlogtest::MlogarchWorkspace {
     mlogtest::writeScripts(expected);
   }
 
-  // The terminal as before the program: modes, main screen, cursor shown.
-  void expectTerminalRestored() {
-    termios now = app->modes(), before = app->initialModes();
-    EXPECT_EQ(now.c_iflag, before.c_iflag);
-    EXPECT_EQ(now.c_oflag, before.c_oflag);
-    EXPECT_EQ(now.c_lflag, before.c_lflag);
-    EXPECT_EQ(now.c_cflag, before.c_cflag);
-    EXPECT_FALSE(app->altScreen());
-    EXPECT_TRUE(app->cursor().visible);
-  }
-  bool atFileName() { return shows(5, 23, "Enter DOS file name(s) to backup"); }
   // What the program wrote to the terminal, standard error included.
   bool wrote(const std::string& text) { return app->transcript().find(text) != std::string::npos; }
   // Types each key once the program has gone quiet after the one before.
@@ -93,7 +83,7 @@ TEST_F(MlogarchFaults, SigtermAndSighupAtEachPromptRestoreTheTerminal) {
       bool clean = (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) ||
                    (WIFSIGNALED(*status) && WTERMSIG(*status) == signalNumber && !WCOREDUMP(*status));
       EXPECT_TRUE(clean) << "wait status " << *status;
-      expectTerminalRestored();
+      mlogtest::expectTerminalRestored(*app);
       expectScriptsWhole();
       EXPECT_FALSE(fs::exists(driveA / "mntdata"));
     }
@@ -104,7 +94,7 @@ TEST_F(MlogarchFaults, TerminalShrunkBelow80x25AndGrownBackIsRedrawnWhole) {
   start();
   ASSERT_TRUE(atMenu());
   app->send("B\r");
-  ASSERT_TRUE(shows(5, 23, "Enter DOS file name(s) to backup"));
+  ASSERT_TRUE(atFileName());
   ASSERT_TRUE(app->waitForQuiet(200ms, patience));
   std::vector<std::string> before;
   for (int row = 1; row <= 25; ++row) before.push_back(app->rowText(row));
@@ -125,14 +115,14 @@ TEST_F(MlogarchFaults, TerminalShrunkBelow80x25AndGrownBackIsRedrawnWhole) {
   }
   // Still at the prompt, and it still works.
   app->send("LOG.DAT\r");
-  ASSERT_TRUE(shows(6, 25, "backup to A or B ==> "));
+  ASSERT_TRUE(atBackupDrive());
   app->send("\x1b");
-  ASSERT_TRUE(shows(5, 23, "Enter DOS file name(s) to backup"));
+  ASSERT_TRUE(atFileName());
   app->send("\x1b");
   ASSERT_TRUE(atMenu());
   app->send("\x1b");
   EXPECT_EQ(app->exitCode(patience), 0);
-  expectTerminalRestored();
+  mlogtest::expectTerminalRestored(*app);
 }
 
 // The keyboard is then the terminal itself: a whole backup still runs, and
@@ -143,9 +133,9 @@ TEST_F(MlogarchFaults, ClosedStandardInputStillRunsABackupToItsEnd) {
   start(driveA, {"/bin/sh", "-c", "exec \"$0\" 0<&-", mlogtest::builtProgram("mlogarch")});
   ASSERT_TRUE(atMenu());
   app->send("B\r");
-  ASSERT_TRUE(shows(5, 23, "Enter DOS file name(s) to backup"));
+  ASSERT_TRUE(atFileName());
   app->send("LOG.DAT\r");
-  ASSERT_TRUE(shows(6, 25, "backup to A or B ==> "));
+  ASSERT_TRUE(atBackupDrive());
   app->send("A\r");
   // The script's PAUSE reads no key from a closed standard input: it goes
   // on by itself, and mlogarch ends.
@@ -154,7 +144,7 @@ TEST_F(MlogarchFaults, ClosedStandardInputStillRunsABackupToItsEnd) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   EXPECT_NE(app->transcript().find("Press any key to continue . . ."), std::string::npos)
       << "the script never reached its PAUSE";
-  expectTerminalRestored();
+  mlogtest::expectTerminalRestored(*app);
   EXPECT_EQ(slurp(driveA / "mntdata/LOG.DAT"), "log records");
 }
 
@@ -206,12 +196,12 @@ TEST_F(MlogarchFaults, FifosWhereFilesAreExpectedNeverBlock) {
   app->send(" ");
   ASSERT_TRUE(atFileName());
   app->send("LOG.DAT\r");
-  ASSERT_TRUE(shows(6, 25, "backup to A or B ==> "));
+  ASSERT_TRUE(atBackupDrive());
   app->send("A\r");
   ASSERT_TRUE(app->waitUntil([&] { return wrote("Backup Complete"); }, patience));
   app->send(" ");
   EXPECT_EQ(app->exitCode(patience), 0);
-  expectTerminalRestored();
+  mlogtest::expectTerminalRestored(*app);
   EXPECT_EQ(slurp(driveA / "mntdata/LOG.DAT"), "log records");
 }
 
@@ -251,7 +241,7 @@ TEST_F(MlogarchFaults, EscAtALastingFaultEndsWithTheReason) {
     typeSlowly(c.keys + "\x1b");
     EXPECT_EQ(app->exitCode(patience), 0);
     ::unsetenv("COMSPEC");
-    expectTerminalRestored();
+    mlogtest::expectTerminalRestored(*app);
     EXPECT_TRUE(wrote(c.reason + "\r\n")) << app->transcript();
     EXPECT_EQ(slurp(dir / "mlogrest.bat"), c.restoreScript);
     EXPECT_FALSE(fs::exists(driveA / "mntdata"));
@@ -290,17 +280,14 @@ TEST_F(MlogarchFaults, ScriptsThatCannotBeWrittenKeepTheOldOnesAndEscEndsCleanly
       fs::create_directories(disk);
       if (auto mounted = mlogtest::mountTmpfs(disk, options); !mounted) GTEST_SKIP() << mounted.why;
       put(disk / "mntdata/LOG.DAT", "log records");
-      put(disk / "mlogmain.scc", mlogtest::screenImageOf('#', 0x5E));
+      put(disk / "mlogmain.scc", mlogtest::screenImageOf(imageChar, imageFore | imageBack << 4));
       put(disk / "mlogback.bat", "old backup script");
       put(disk / "mlogrest.bat", "old restore script");
       const std::vector<std::string> before = mlogtest::namesIn(disk);
       auto spoilt = d.spoil();
       ASSERT_TRUE(spoilt) << spoilt.why;
 
-      app = std::make_unique<mlogtest::PtyScreen>(mlogtest::PtyOptions{
-          .argv = {mlogtest::builtProgram("mlogarch")},
-          .env = {{"MLOG_DRIVE_A", driveA.string()}},
-          .workingDir = disk.string()});
+      start({.argv = {}, .workingDir = disk.string()});
       const std::string window = "DOS error " + std::to_string(d.number) + " !";
       typeSlowly(atTheWindow ? "xx" : "");
       if (atTheWindow) {
@@ -310,7 +297,7 @@ TEST_F(MlogarchFaults, ScriptsThatCannotBeWrittenKeepTheOldOnesAndEscEndsCleanly
       EXPECT_EQ(app->rowCp437(9).find(window) != std::string::npos, atTheWindow);
       app->send("\x1b");
       EXPECT_EQ(app->exitCode(patience), 0);
-      expectTerminalRestored();
+      mlogtest::expectTerminalRestored(*app);
       EXPECT_TRUE(wrote("mlogarch: cannot write mlogback.bat in " + disk.string() + ": " + d.why + "\r\n"))
           << app->transcript();
       EXPECT_EQ(slurp(disk / "mlogback.bat"), "old backup script");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chart_picture.h"
+#include "mlogbar_months.h"
 #include "run_program.h"
 #include "temp_folder.h"
 
@@ -20,9 +21,6 @@ using namespace mlogtest;
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                "Jly", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // The real mlogbar in a folder of its own, standard input at its end, both
 // output streams collected. While it runs, `meanwhile` is called about

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cell_chart_reading.h"
+#include "mlogbar_months.h"
 #include "pty_screen.h"
 #include "temp_folder.h"
 #include "terminal_modes.h"
@@ -46,9 +47,7 @@ TEST_F(TerminalDisplayTest, AKeyEndsTheChartAndTheTerminalIsAsItWas) {
   EXPECT_TRUE(app.running()) << "it waits for a key";
   app.send("x");
   EXPECT_EQ(app.exitCode(10s), 0);
-  EXPECT_FALSE(app.altScreen());
-  EXPECT_TRUE(app.cursor().visible);
-  EXPECT_TRUE(mlogtest::modesKept(app));
+  mlogtest::expectTerminalRestored(app);
 }
 
 TEST_F(TerminalDisplayTest, ASignalWhileWaitingStillGivesTheTerminalBack) {
@@ -72,8 +71,6 @@ mlogtest::CellChartReading chart_on(const mlogtest::PtyScreen& app) {
                                    3);
 }
 
-std::u32string u32(std::string_view text) { return {text.begin(), text.end()}; }
-
 // At 80x25, as on the PC's text screen, every label is there as text: the
 // title in yellow, each month under its column, the tick values before
 // their tick marks, evenly stepped up to the first tick above the largest
@@ -90,15 +87,14 @@ TEST_F(TerminalDisplayTest, TheChartIn80x25CharactersReadsAsText) {
     const auto title = chart.find(U"MOTORLOG V3.1");
     ASSERT_EQ(title.size(), 1U) << term;
     EXPECT_EQ(app.cell(title[0].second + 1, title[0].first + 1).shownFgIndex(), 14) << term << ": yellow";
-    const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jly", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const double values[] = {100, 250, -40, 600, 0, 75, 320, 410, 90, 30, 500, 220};
     std::size_t column = 0;
     for (int m = 0; m < 12; ++m) {
-      const auto label = chart.find(u32(months[m]));
-      ASSERT_EQ(label.size(), 1U) << term << ": " << months[m];
+      const auto label = chart.find(mlogtest::u32(mlogtest::months[m]));
+      ASSERT_EQ(label.size(), 1U) << term << ": " << mlogtest::months[m];
       if (values[m] == 0) continue;
       ASSERT_LT(column, chart.columns.size()) << term;
-      EXPECT_NEAR(chart.columns[column++].centre(), label[0].first + 1, 1) << term << ": " << months[m];
+      EXPECT_NEAR(chart.columns[column++].centre(), label[0].first + 1, 1) << term << ": " << mlogtest::months[m];
     }
     EXPECT_EQ(column, chart.columns.size()) << term << ": eleven columns in cyan";
     EXPECT_EQ(chart.find(U"Months").size(), 1U) << term;

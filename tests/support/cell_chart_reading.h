@@ -52,4 +52,7 @@ struct CellChartReading {
 // `series`: the colour the columns are drawn in.
 CellChartReading read_cell_chart(const CellGrid& grid, int series);
 
+// ASCII text as the characters find() looks for.
+inline std::u32string u32(std::string_view text) { return {text.begin(), text.end()}; }
+
 }  // namespace mlogtest

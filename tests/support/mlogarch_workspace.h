@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_helpers.h"
@@ -36,18 +37,29 @@ class MlogarchWorkspace : public ::testing::Test {
   }
   void TearDown() override { app.reset(); }
 
+  // mlogarch as `options` say, the workspace filling in what they leave
+  // out: the program, drive-a/ as drive A, the workspace as working folder.
+  void start(PtyOptions options) {
+    if (options.argv.empty()) options.argv = {builtProgram("mlogarch")};
+    if (options.workingDir.empty()) options.workingDir = dir.string();
+    addUnlessGiven(options.env, "MLOG_DRIVE_A", driveA.string());
+    app = std::make_unique<PtyScreen>(std::move(options));
+  }
   // mlogarch (or `argv`, which runs it) with `drive` as drive A.
   void start(const std::filesystem::path& drive, std::vector<std::string> argv = {builtProgram("mlogarch")}) {
-    app = std::make_unique<PtyScreen>(PtyOptions{
-        .argv = std::move(argv), .env = {{"MLOG_DRIVE_A", drive.string()}}, .workingDir = dir.string()});
+    start(PtyOptions{.argv = std::move(argv), .env = {{"MLOG_DRIVE_A", drive.string()}}});
   }
   void start() { start(driveA); }
   // mlogarch with `a` as drive A and `b` as drive B (a folder, an image or a device).
   void startWithDrives(const std::filesystem::path& a, const std::filesystem::path& b) {
-    app = std::make_unique<PtyScreen>(
-        PtyOptions{.argv = {builtProgram("mlogarch")},
-                   .env = {{"MLOG_DRIVE_A", a.string()}, {"MLOG_DRIVE_B", b.string()}},
-                   .workingDir = dir.string()});
+    start(PtyOptions{.argv = {}, .env = {{"MLOG_DRIVE_A", a.string()}, {"MLOG_DRIVE_B", b.string()}}});
+  }
+  // `name` set to `value` in `env` unless `env` sets it already.
+  static void addUnlessGiven(std::vector<std::pair<std::string, std::string>>& env, const std::string& name,
+                             const std::string& value) {
+    for (const auto& given : env)
+      if (given.first == name) return;
+    env.emplace_back(name, value);
   }
 
   // `text` (code page 437) stands at (row, col) within the patience.
@@ -57,6 +69,26 @@ class MlogarchWorkspace : public ::testing::Test {
         patience);
   }
   bool atMenu() { return shows(5, 23, "Backup or Restore data files ? "); }
+  // The file-name prompt says "backup" for a restore too.
+  bool atFileName() { return shows(5, 23, "Enter DOS file name(s) to backup"); }
+  bool atBackupDrive() { return shows(6, 25, "backup to A or B ==> "); }
+  bool atRestoreDrive() { return shows(6, 25, "restore from A or B ==> "); }
+  // From the menu's answer through the file name to the drive prompt.
+  void reachDrivePrompt(const std::string& choice, const std::string& fileSpec) {
+    ASSERT_TRUE(atMenu());
+    app->send(choice + "\r");
+    ASSERT_TRUE(atFileName());
+    app->send(fileSpec + "\r");
+    ASSERT_TRUE(choice == "b" || choice == "B" ? atBackupDrive() : atRestoreDrive());
+  }
+  // Esc at the file-name prompt and at the menu: out, with exit code 0.
+  void leaveFromFileName() {
+    ASSERT_TRUE(atFileName());
+    app->send("\x1b");
+    ASSERT_TRUE(atMenu());
+    app->send("\x1b");
+    EXPECT_EQ(app->exitCode(patience), 0);
+  }
   // `text` stands on some row within the patience.
   bool anywhere(const std::string& text) {
     return app->waitUntil(

@@ -1,13 +1,14 @@
 #pragma once
 // Locales for the tests of terminals in other character sets. The C library
 // here may know only C and C.UTF-8: en_US.ISO-8859-1 is built once per test
-// program with localedef into a folder of its own, which a program finds
-// through LOCPATH.
+// program with localedef (a bounded run: a time limit, a file-size limit)
+// into a folder of its own, which a program finds through LOCPATH.
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "run_program.h"
 
 namespace mlogtest {
 
@@ -27,8 +28,10 @@ class TestLocales {
   TestLocales() : dir_(std::filesystem::temp_directory_path() / ("mlog_locales_" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(dir_);
     const std::filesystem::path latin1 = dir_ / "en_US.ISO-8859-1";
-    const std::string command = "timeout 60 localedef -i en_US -f ISO-8859-1 " + latin1.string() + " >/dev/null 2>&1";
-    latin1_ = std::system(command.c_str()) >= 0 && std::filesystem::exists(latin1 / "LC_CTYPE");
+    // localedef may warn and exit non-zero with the locale built all the same.
+    const ProgramRun run =
+        runProgram("/bin/sh", {"-c", "exec localedef -i en_US -f ISO-8859-1 \"$0\"", latin1.string()});
+    latin1_ = !run.timedOut && std::filesystem::exists(latin1 / "LC_CTYPE");
   }
   std::filesystem::path dir_;
   bool latin1_ = false;

@@ -1,7 +1,8 @@
 #pragma once
 // An X server of the test's own (Xvfb), for tests of the window display.
 // Xvfb picks a free display itself and writes its number to the pipe given
-// with -displayfd once it accepts connections; every wait here is bounded.
+// with -displayfd once it accepts connections; every wait here is bounded,
+// and so is every file it writes (the file-size limit of program_limits.h).
 //
 //     if (!mlogtest::xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
 //     mlogtest::VirtualX x("1280x1024x24");
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,15 +19,19 @@
 #include <string>
 #include <thread>
 
+#include "program_limits.h"
+
 extern char** environ;
 
 namespace mlogtest {
 
-inline bool xvfb_installed() {
+// Where Xvfb is installed; "" when it is not.
+inline std::string xvfb_path() {
   for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
-    if (std::filesystem::exists(std::string(dir) + "/Xvfb")) return true;
-  return false;
+    if (const std::string path = std::string(dir) + "/Xvfb"; std::filesystem::exists(path)) return path;
+  return "";
 }
+inline bool xvfb_installed() { return !xvfb_path().empty(); }
 
 class VirtualX {
  public:
@@ -38,14 +42,21 @@ class VirtualX {
     // The child's end, open across exec (dup2 onto another number clears close-on-exec).
     const int readyFd = ready[1] == 3 ? 4 : 3;
     const std::string readyArg = std::to_string(readyFd);
+    const std::string program = xvfb_path();
     const char* argv[] = {"Xvfb", "-displayfd", readyArg.c_str(), "-screen", "0", screen.c_str(),
                           "-nolisten", "tcp", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, ready[1], readyFd);
-    if (::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = program.empty() ? -1 : ::fork();
+    if (child == 0) {  // only async-signal-safe calls from here
+      if (const int null = ::open("/dev/null", O_WRONLY); null >= 0 && null != STDERR_FILENO) {
+        ::dup2(null, STDERR_FILENO);
+        if (null != readyFd) ::close(null);  // else the dup2 below takes its number
+      }
+      ::dup2(ready[1], readyFd);
+      limitFileSize(defaultFileSizeLimit);
+      ::execve(program.c_str(), const_cast<char**>(argv), environ);
+      ::_exit(127);
+    }
+    pid_ = child > 0 ? child : 0;
     ::close(ready[1]);
     number_ = pid_ != 0 ? readNumber(ready[0], std::chrono::seconds(10)) : "";
     ::close(ready[0]);

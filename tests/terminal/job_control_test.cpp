@@ -32,7 +32,6 @@ using mlogtest::PtyScreen;
 
 constexpr auto patience = 10s;  // only a hung program takes this long
 
-using mlogtest::sanitizerReportsFaults;
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -141,9 +140,7 @@ TEST_F(JobControl, StoppedTheShellHasItsTerminalAndContinuedTheProgramDrawsAgain
     ::kill(job, SIGTSTP);
     ASSERT_TRUE(waitFor([&] { return processState(job) == 'T'; }, patience)) << "stopped";
     app.waitForQuiet(50ms, patience);
-    EXPECT_TRUE(mlogtest::modesKept(app)) << "cooked and echoing while stopped";
-    EXPECT_FALSE(app.altScreen());
-    EXPECT_TRUE(app.cursor().visible);
+    mlogtest::expectTerminalRestored(app);  // cooked and echoing while stopped
 
     drawAsTheShell(job, "\x1B[2J\x1B[Hshell$ ");
     ASSERT_TRUE(app.waitForText(1, "shell$", patience));
@@ -206,15 +203,8 @@ TEST_F(JobControl, AFatalSignalGivesTheTerminalBack) {
       app.signal(sig);
       auto status = app.waitForExit(patience);
       ASSERT_TRUE(status);
-      const bool reportedBySanitizer = sanitizerReportsFaults && sig == SIGSEGV;
-      if (reportedBySanitizer) {
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << *status;
-      } else {
-        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << "the signal still ends it: " << *status;
-      }
-      EXPECT_TRUE(mlogtest::modesKept(app));
-      EXPECT_FALSE(app.altScreen());
-      EXPECT_TRUE(app.cursor().visible);
+      EXPECT_TRUE(mlogtest::endedBySignal(sig, *status));
+      mlogtest::expectTerminalRestored(app);
     }
   }
 }
@@ -231,7 +221,7 @@ TEST_F(JobControl, ASignalFromTheTerminalEndsTheProgram) {
     app.hangUp();
     auto status = app.waitForExit(patience);
     ASSERT_TRUE(status) << "still running after the hangup";
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
+    EXPECT_TRUE(mlogtest::endedBySignal(SIGHUP, *status));
   }
   const Program pause = programs()[1];
   PtyScreen app = start(pause, false);
@@ -239,7 +229,7 @@ TEST_F(JobControl, ASignalFromTheTerminalEndsTheProgram) {
   app.send("\x03");
   auto status = app.waitForExit(patience);
   ASSERT_TRUE(status) << "still running after Ctrl-C";
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << *status;
+  EXPECT_TRUE(mlogtest::endedBySignal(SIGINT, *status));
   EXPECT_TRUE(mlogtest::modesKept(app));
 }
 

@@ -4,21 +4,19 @@
 // terminals it cannot use, pasted text, a lone Esc against an arrow split by
 // a slow link, kitty's lock keys, and the command interpreter's screen,
 // which stays when the program ends.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <iterator>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "fake_interpreter.h"
 #include "file_helpers.h"
+#include "mlogarch_workspace.h"
 #include "pty_screen.h"
 #include "test_locales.h"
 
@@ -27,54 +25,29 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using mlogtest::PtyOptions;
-using mlogtest::PtyScreen;
 using mlogtest::put;
 using mlogtest::slurp;
 
-constexpr auto patience = 5s;
 const std::string esc = "\x1B", enter = "\r";
 
 const mlogtest::TestLocales& locales() { return mlogtest::TestLocales::get(); }
 
-struct MlogarchTerminals : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("mlogarch_terminals_" + std::to_string(::getpid()));
-  std::unique_ptr<PtyScreen> app;
+struct MlogarchTerminals : mlogtest::MlogarchWorkspace {
+  MlogarchTerminals() : MlogarchWorkspace("mlogarch_terminals") {}
 
   void SetUp() override {
-    fs::remove_all(dir);
-    put(dir / "mntdata/LOG.DAT", "log records");
-    fs::create_directories(dir / "drive-a");
-    // The main program's screen: '#' in 14 on 5.
-    std::string image{'\xFD', '\x00', '\xB8', '\x00', '\x00', '\xA0', '\x0F'};
-    for (int cell = 0; cell < 2000; ++cell) image += {'#', '\x5E'};
-    put(dir / "mlogmain.scc", image);
-  }
-  void TearDown() override {
-    app.reset();
-    fs::remove_all(dir);
+    MlogarchWorkspace::SetUp();
+    put(data / "LOG.DAT", "log records");
   }
 
+  // mlogarch (or `argv`, which runs it) with `env` added: the test's
+  // locales and the default Esc delay unless `env` says otherwise.
   void start(std::vector<std::pair<std::string, std::string>> env = {}, bool utf8 = true,
-             std::vector<std::string> argv = {mlogtest::builtProgram("mlogarch")}) {
-    auto fallback = [&](const std::string& name, const std::string& value) {
-      for (const auto& given : env)
-        if (given.first == name) return;
-      env.emplace_back(name, value);
-    };
-    fallback("MLOG_DRIVE_A", (dir / "drive-a").string());
-    fallback("LOCPATH", locales().path().string());
-    fallback("ESCDELAY", "");  // the default, whatever the test's environment says
-    app = std::make_unique<PtyScreen>(
-        PtyOptions{.argv = std::move(argv), .env = std::move(env), .workingDir = dir.string(), .utf8 = utf8});
+             std::vector<std::string> argv = {}) {
+    addUnlessGiven(env, "LOCPATH", locales().path().string());
+    addUnlessGiven(env, "ESCDELAY", "");  // the default, whatever the test's environment says
+    MlogarchWorkspace::start(PtyOptions{.argv = std::move(argv), .env = std::move(env), .utf8 = utf8});
   }
-  // `text` (code page 437) stands at (row, col).
-  bool shows(int row, int col, const std::string& text) {
-    return app->waitUntil(
-        [&] { return app->rowCp437(row).compare(static_cast<std::size_t>(col - 1), text.size(), text) == 0; },
-        patience);
-  }
-  bool atMenu() { return shows(5, 23, "Backup or Restore data files ? "); }
-  bool atFileName() { return shows(5, 23, "Enter DOS file name(s) to backup"); }
   int bells() const { return app->screen().bells(); }
 };
 
@@ -155,10 +128,8 @@ TEST_F(MlogarchTerminals, ATerminalThatCannotPlaceTheCursorGetsOneLineAndExit1) 
 
 TEST_F(MlogarchTerminals, TextTypedInLatin1ReachesTheFieldInCodePage437) {
   if (!locales().hasLatin1()) GTEST_FAIL() << "localedef could not build en_US.ISO-8859-1 (package locales)";
-  // The interpreter records the command line it was given.
-  put(dir / "interpreter", "#!/bin/sh\nprintf '%s' \"$2\" > command-line\n");
-  fs::permissions(dir / "interpreter", fs::perms::owner_all);
-  start({{"LC_ALL", "en_US.ISO-8859-1"}, {"COMSPEC", (dir / "interpreter").string()}}, false);
+  const mlogtest::FakeInterpreter interpreter(dir);
+  start({{"LC_ALL", "en_US.ISO-8859-1"}}, false);
   ASSERT_TRUE(atMenu());
   app->send("R" + enter);
   ASSERT_TRUE(atFileName());
@@ -167,10 +138,10 @@ TEST_F(MlogarchTerminals, TextTypedInLatin1ReachesTheFieldInCodePage437) {
   ASSERT_TRUE(app->waitUntil([&] { return app->transcript().find(".DAT", before) != std::string::npos; }, patience));
   EXPECT_NE(app->transcript().find('\xE9', before), std::string::npos) << "echoed as é in ISO-8859-1";
   app->send(enter);
-  ASSERT_TRUE(shows(6, 25, "restore from A or B ==> "));
+  ASSERT_TRUE(atRestoreDrive());
   app->send("A" + enter);
   EXPECT_EQ(app->exitCode(patience), 0);
-  EXPECT_EQ(slurp(dir / "command-line"), "mlogrest.bat A \x82.DAT") << "é as code page 437 has it, 130";
+  EXPECT_EQ(interpreter.calls(), "[/C][mlogrest.bat A \x82.DAT]\n") << "é as code page 437 has it, 130";
 }
 
 TEST_F(MlogarchTerminals, PastedGlyphsOfControlCodesAreRefusedWithTheBeep) {
@@ -186,7 +157,7 @@ TEST_F(MlogarchTerminals, PastedGlyphsOfControlCodesAreRefusedWithTheBeep) {
   EXPECT_TRUE(app->waitUntil([&] { return bells() == bellsBefore + 4; }, patience)) << bells() - bellsBefore;
   EXPECT_TRUE(atFileName()) << "neither Enter nor Esc ended the edit";
   app->send(enter);
-  EXPECT_TRUE(shows(6, 25, "backup to A or B ==> ")) << "Enter still does";
+  EXPECT_TRUE(atBackupDrive()) << "Enter still does";
   app->send(esc + esc);
   ASSERT_TRUE(atFileName());
   app->send(esc);
@@ -272,11 +243,7 @@ TEST_F(MlogarchTerminals, TheInterpretersLastWordsStayOnTheScreen) {
   fs::permissions(dir / "interpreter", fs::perms::owner_all);
   start({{"COMSPEC", (dir / "interpreter").string()}}, true,
         {"/bin/sh", "-c", "exec \"$0\" >/dev/null 2>/dev/null", mlogtest::builtProgram("mlogarch")});
-  ASSERT_TRUE(atMenu());
-  app->send("R" + enter);
-  ASSERT_TRUE(atFileName());
-  app->send("LOG.DAT" + enter);
-  ASSERT_TRUE(shows(6, 25, "restore from A or B ==> "));
+  ASSERT_NO_FATAL_FAILURE(reachDrivePrompt("R", "LOG.DAT"));
   app->send("A" + enter);
   ASSERT_TRUE(shows(1, 1, "Bad command or file name")) << app->rowText(1);
   ASSERT_TRUE(shows(2, 1, "Not ready reading drive A")) << app->rowText(2);

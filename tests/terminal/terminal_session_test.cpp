@@ -1,7 +1,6 @@
 // The console on a real terminal, end to end: the demo program in a
 // pseudo-terminal, its screen read back through a terminal emulator.
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -32,12 +31,6 @@ struct Demo : ::testing::Test {
   void started() {
     ASSERT_TRUE(app.waitForText(8, "Type:", patience)) << app.rowText(8);
     ASSERT_TRUE(app.waitForQuiet(std::chrono::milliseconds(50), patience));
-  }
-
-  void expectRestored(const char* how) {
-    EXPECT_FALSE(app.altScreen()) << how;
-    EXPECT_TRUE(app.cursor().visible) << how;
-    EXPECT_TRUE(mlogtest::modesKept(app)) << how;
   }
 
   PtyScreen app;
@@ -113,32 +106,20 @@ TEST_F(Demo, EscEndsItAndTheTerminalIsAsBefore) {
   started();
   app.send("\x1B");
   EXPECT_EQ(app.exitCode(patience), 0);
-  expectRestored("after Esc");
-}
-
-using mlogtest::sanitizerReportsFaults;
-
-// The sanitizer's own handler reports these faults and exits with a status
-// of its own; else the signal ends the program.
-void expectEndedBy(int sig, int status) {
-  const bool reported = sanitizerReportsFaults && (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE);
-  if (reported) {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << strsignal(sig) << ": " << status;
-  } else {
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << strsignal(sig) << ": the signal still ends it";
-  }
+  mlogtest::expectTerminalRestored(app);
 }
 
 TEST(DemoSignals, EveryWayOutRestoresTheTerminal) {
   Demo::SetUpTestSuite();
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+    SCOPED_TRACE(strsignal(sig));
     struct Run : Demo { void TestBody() override {} } run;
     run.started();
     run.app.signal(sig);
     auto status = run.app.waitForExit(patience);
-    ASSERT_TRUE(status) << strsignal(sig);
-    expectEndedBy(sig, *status);
-    run.expectRestored(strsignal(sig));
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(mlogtest::endedBySignal(sig, *status));
+    mlogtest::expectTerminalRestored(run.app);
   }
 }
 
@@ -149,8 +130,8 @@ TEST(DemoSignals, AStackOverflowRestoresTheTerminal) {
   run.app.send("\x1B[19~");  // F8
   auto status = run.app.waitForExit(patience);
   ASSERT_TRUE(status);
-  expectEndedBy(SIGSEGV, *status);
-  run.expectRestored("after the overflow");
+  EXPECT_TRUE(mlogtest::endedBySignal(SIGSEGV, *status));
+  mlogtest::expectTerminalRestored(run.app);
 }
 
 TEST(DemoRedirected, RunsOnItsTerminalWhenOutputGoesToAFile) {

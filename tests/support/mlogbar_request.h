@@ -1,14 +1,12 @@
 #pragma once
 // The chart request mlogbar makes, for the chart library's tests: defaults
-// for a plain column chart, the titles, no frame.
+// for a plain column chart, the titles, no frame; and its month labels.
 #include <cstdio>
 
 #include "chart_library.h"
+#include "mlogbar_months.h"
 
 namespace mlogtest {
-
-inline const char* const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                       "Jly", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 inline void make_mlogbar_request(graphics::chartenv& env, const char* subtitle = "") {
   using namespace graphics;

@@ -1,16 +1,21 @@
 #pragma once
 // What the benchmarks that time whole programs share: a program run to its
 // end in a folder (its standard input and output /dev/null, or the output
-// where the benchmark wants it), the medians and percentiles of the times,
-// and rivals timed in rounds that rotate which one goes first, reported as
-// medians and as ratios against their targets.
+// where the benchmark wants it), bounded as the tests' programs are (the
+// file-size limit, and a deadline at which it is killed); the medians and
+// percentiles of the times; and rivals timed in rounds that rotate which
+// one goes first, reported as medians and as ratios against their targets.
 #include <fcntl.h>
-#include <spawn.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,26 +26,51 @@
 #include <utility>
 #include <vector>
 
+#include "program_limits.h"
+
 extern char** environ;
 
 namespace bench {
+
+// Long enough for the largest work a benchmark gives one program (a
+// gigabyte copied and flushed), and still an end to a run that hangs.
+inline constexpr std::chrono::minutes defaultDeadline{10};
 
 struct RunOptions {
   std::filesystem::path folder = ".";
   std::vector<std::string> env{};    // NAME=value, each in place of our own variable of that name
   std::string output = "/dev/null";  // standard output; standard input is /dev/null, standard error ours
   std::function<void()> meanwhile{};  // when given, called over and over while the program runs
+  std::chrono::milliseconds deadline = defaultDeadline;  // then it is killed
+  std::uint64_t fileSizeLimit = mlogtest::defaultFileSizeLimit;
 };
 
 struct RunResult {
-  bool started = false;  // false: it could not be run (said on standard error)
-  int exitCode = -1;     // -1 when a signal ended it
-  double seconds = 0;    // from its start to its end
-  bool succeeded() const { return started && exitCode == 0; }
+  bool started = false;   // false: it could not be run (said on standard error)
+  bool timedOut = false;  // killed at the deadline (said on standard error)
+  int exitCode = -1;      // -1 when a signal ended it
+  double seconds = 0;     // from its start to its end
+  bool succeeded() const { return started && !timedOut && exitCode == 0; }
 };
 
-// Runs `argv` (argv[0] looked up in PATH) and waits for its end.
+namespace detail {
+
+// In the child between fork and exec: opens `path` as descriptor `fd`.
+inline bool openAs(const char* path, int flags, int fd) {
+  const int opened = ::open(path, flags);
+  if (opened < 0 || opened == fd) return opened == fd;
+  const bool moved = ::dup2(opened, fd) == fd;
+  ::close(opened);
+  return moved;
+}
+
+}  // namespace detail
+
+// Runs `argv` (argv[0] looked up in PATH) under the file-size limit and
+// waits for its end, or kills it at the deadline.
 inline RunResult runProgram(const std::vector<std::string>& argv, const RunOptions& options = {}) {
+  // All the child needs is made before fork: after it, only
+  // async-signal-safe calls.
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -55,25 +85,63 @@ inline RunResult runProgram(const std::vector<std::string>& argv, const RunOptio
     if (!replaced) envp.push_back(*e);
   }
   envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, options.output.c_str(), O_WRONLY | O_NOCTTY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
   RunResult run;
+  // The child writes its errno here when it cannot run the program; the
+  // exec closes it unwritten.
+  int execError[2];
+  if (::pipe2(execError, O_CLOEXEC) != 0) {
+    std::perror("pipe");
+    return run;
+  }
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    std::fprintf(stderr, "%s: %s\n", args[0], std::strerror(spawned));
+  const pid_t pid = ::fork();
+  int error = pid < 0 ? errno : 0;
+  if (pid == 0) {
+    ::close(execError[0]);
+    if (detail::openAs("/dev/null", O_RDONLY, 0) && detail::openAs(options.output.c_str(), O_WRONLY | O_NOCTTY, 1) &&
+        ::chdir(options.folder.c_str()) == 0) {
+      mlogtest::limitFileSize(options.fileSizeLimit);
+      ::execvpe(args[0], args.data(), envp.data());
+    }
+    const int failure = errno;
+    [[maybe_unused]] const ssize_t told = ::write(execError[1], &failure, sizeof failure);
+    ::_exit(127);
+  }
+  ::close(execError[1]);
+  if (pid > 0 && ::read(execError[0], &error, sizeof error) == sizeof error) ::waitpid(pid, nullptr, 0);
+  ::close(execError[0]);
+  if (error != 0) {
+    std::fprintf(stderr, "%s: %s\n", args[0], std::strerror(error));
     return run;
   }
   run.started = true;
+
+  // Without work to do meanwhile, we sleep on the process's descriptor
+  // until it ends (by its system call: the C++ declaration of glibc 2.36
+  // does not link).
+  const int ended = options.meanwhile ? -1 : static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  const auto deadline = start + options.deadline;
   int status = 0;
-  while (::waitpid(pid, &status, options.meanwhile ? WNOHANG : 0) == 0) options.meanwhile();
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      run.timedOut = true;
+      std::fprintf(stderr, "%s: still running after %g s; killed\n", args[0],
+                   std::chrono::duration<double>(options.deadline).count());
+      break;
+    }
+    if (options.meanwhile) {
+      options.meanwhile();
+    } else {
+      pollfd end{ended, POLLIN, 0};
+      ::poll(&end, 1, ended < 0 ? 1 : static_cast<int>(std::min<long long>(left.count(), 60'000)));
+    }
+  }
+  if (ended >= 0) ::close(ended);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (!run.timedOut) run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -64,13 +65,15 @@ class Terminal {
   std::string slave_;
 };
 
-// Milliseconds from start to end; negative when the program failed. With a
-// terminal, standard output is that terminal, read while the program runs.
+// Milliseconds from start to end; negative when the program failed or was
+// killed at its deadline. With a terminal, standard output is that terminal,
+// read while the program runs.
 double timed_run(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env,
                  const Terminal* terminal = nullptr) {
   bench::RunOptions options;
   options.folder = folder;
   options.env = env;
+  options.deadline = std::chrono::minutes(1);  // a chart takes milliseconds
   if (terminal != nullptr) {
     options.output = terminal->slave();
     options.meanwhile = [terminal] { terminal->drain(1); };

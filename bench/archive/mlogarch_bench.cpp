@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_runs.h"
 #include "process_counters.h"
 #include "pty_screen.h"
 
@@ -120,13 +121,6 @@ struct Session {
   }
 };
 
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return -1;
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-  return values[index];
-}
-
 bool rowHas(mlogtest::PtyScreen& app, int row, const std::string& text) {
   return app.rowCp437(row).find(text) != std::string::npos;
 }
@@ -185,20 +179,20 @@ int main() {
   double fastestRival = -1;
   for (const Session& s : sessions)
     if (s.subject.name != "mlogarch") {
-      const double median = percentile(s.echoMs, 0.5);
+      const double median = bench::percentile(s.echoMs, 0.5);
       if (median >= 0 && (fastestRival < 0 || median < fastestRival)) fastestRival = median;
     }
 
   std::printf("%-9s %10s %12s %10s %11s %10s %15s %10s\n", "program", "idle CPU%", "echo median", "echo p99",
               "bytes/char", "start ms", "median/fastest", "wakeups/s");
   for (const Session& s : sessions) {
-    const double median = percentile(s.echoMs, 0.5);
+    const double median = bench::percentile(s.echoMs, 0.5);
     const double bytesPerChar =
         s.echoMs.empty() ? -1 : static_cast<double>(s.echoBytes) / static_cast<double>(s.echoMs.size());
     std::printf("%-9s %10s %12s %10s %11s %10s %15s %10s\n", s.subject.name.c_str(),
                 cell(s.idlePercent, 3).c_str(), cell(median, 3).c_str(),
-                cell(percentile(s.echoMs, 0.99), 3).c_str(), cell(bytesPerChar, 1).c_str(),
-                cell(percentile(s.startMs, 0.5), 1).c_str(),
+                cell(bench::percentile(s.echoMs, 0.99), 3).c_str(), cell(bytesPerChar, 1).c_str(),
+                cell(bench::percentile(s.startMs, 0.5), 1).c_str(),
                 fastestRival > 0 ? cell(median / fastestRival, 2).c_str() : "n/a", cell(s.wakeupsPerSecond, 1).c_str());
   }
   std::printf("targets for mlogarch: idle < 0.2%%, echo median <= the faster rival's, <= 13 bytes/char, "

@@ -10,9 +10,7 @@
 //   chart_bench [ROUNDS]      (default 40)
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,10 +20,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
-extern char** environ;
+#include "bench_runs.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -67,46 +65,22 @@ class Terminal {
   std::string slave_;
 };
 
-// Milliseconds from spawn to exit; negative when the program failed. With a
-// terminal, standard output is that terminal, read while the program runs.
+// Milliseconds from start to end; negative when the program failed or was
+// killed at its deadline. With a terminal, standard output is that terminal,
+// read while the program runs.
 double timed_run(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env,
                  const Terminal* terminal = nullptr) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  // Ours, then the rest of the environment: a variable set here wins.
-  std::vector<char*> envp;
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string_view entry = *e;
-    const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& mine) {
-      return entry.substr(0, entry.find('=') + 1) == mine.substr(0, mine.find('=') + 1);
-    });
-    if (!replaced) envp.push_back(*e);
+  bench::RunOptions options;
+  options.folder = folder;
+  options.env = env;
+  options.deadline = std::chrono::minutes(1);  // a chart takes milliseconds
+  if (terminal != nullptr) {
+    options.output = terminal->slave();
+    options.meanwhile = [terminal] { terminal->drain(1); };
   }
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, terminal != nullptr ? terminal->slave().c_str() : "/dev/null",
-                                   O_WRONLY | O_NOCTTY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  while (::waitpid(pid, &status, terminal != nullptr ? WNOHANG : 0) == 0) terminal->drain(1);
-  const auto end = std::chrono::steady_clock::now();
+  const bench::RunResult run = bench::runProgram(argv, options);
   if (terminal != nullptr) terminal->drain(0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double, std::milli>(end - start).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  return run.succeeded() ? 1000 * run.seconds : -1;
 }
 
 void write_plot(const fs::path& file, const std::string& terminal) {
@@ -152,8 +126,8 @@ bool race(const Rival& ours, const Rival& theirs, const fs::path& folder, int ro
       b_times.push_back(b);
     }
   }
-  m_ours = median(a_times);
-  m_theirs = median(b_times);
+  m_ours = bench::median(a_times);
+  m_theirs = bench::median(b_times);
   return true;
 }
 

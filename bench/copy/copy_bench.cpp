@@ -7,14 +7,10 @@
 //
 // The big case needs about 3.2 GB free; without --big or --no-big it runs
 // only when the folder has that much.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,47 +19,17 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int run(const std::vector<std::string>& args, const fs::path& folder) {
-  std::vector<std::string> copy = args;
-  std::vector<char*> argv;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    std::perror(argv[0]);
-    std::exit(1);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Case {
   std::string name;
   int files;
   std::size_t minSize, maxSize;
 };
-
-struct Rival {
-  std::string name;
-  std::vector<double> seconds;
-};
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
-}
 
 void makeSources(const fs::path& src, const Case& c) {
   fs::remove_all(src);
@@ -97,38 +63,27 @@ double timed(const fs::path& dir, const std::string& rival, const std::vector<st
   std::vector<std::string> sync = {"sync", "--"};
   for (const auto& n : names) sync.push_back("dst/" + n);
 
-  auto start = std::chrono::steady_clock::now();
-  if (rival == "mlogcmd") {
-    run({MLOGCMD_PATH, "/C", "copy", "src\\*.*", "dst"}, dir);
-  } else {
-    run(cp, dir);
-    if (rival == "cp+sync") run(sync, dir);
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return bench::seconds([&] {
+    if (rival == "mlogcmd") {
+      bench::runOrExit({MLOGCMD_PATH, "/C", "copy", "src\\*.*", "dst"}, dir);
+    } else {
+      bench::runOrExit(cp, dir);
+      if (rival == "cp+sync") bench::runOrExit(sync, dir);
+    }
+  });
 }
 
-void bench(const fs::path& dir, const Case& c, int rounds, const std::vector<std::pair<std::string, double>>& targets) {
+void runCase(const fs::path& dir, const Case& c, int rounds,
+             const std::vector<std::pair<std::string, double>>& targets) {
   makeSources(dir / "src", c);
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir / "src")) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
 
-  std::vector<Rival> rivals = {{"mlogcmd", {}}, {"cp", {}}, {"cp+sync", {}}};
-  for (int round = 0; round < rounds; ++round)
-    for (std::size_t k = 0; k < rivals.size(); ++k) {  // a different one goes first each round
-      Rival& r = rivals[(k + static_cast<std::size_t>(round)) % rivals.size()];
-      r.seconds.push_back(timed(dir, r.name, names));
-    }
-  std::printf("%s, %d rounds\n", c.name.c_str(), rounds);
-  for (const Rival& r : rivals) std::printf("  %-8s median %8.3f s\n", r.name.c_str(), median(r.seconds));
-  double ours = median(rivals[0].seconds);
-  for (const auto& [rival, target] : targets) {
-    const std::string& name = rival;  // a structured binding cannot be captured before C++20's P1091 lands in clang
-    double theirs = median(std::find_if(rivals.begin(), rivals.end(), [&](auto& r) { return r.name == name; })->seconds);
-    double ratio = ours / theirs;
-    std::printf("  mlogcmd / %-8s %5.2fx  (target <= %.2fx) %s\n", rival.c_str(), ratio, target,
-                ratio <= target ? "met" : "NOT MET");
-  }
+  std::vector<bench::Rival> rivals;
+  for (std::string rival : {"mlogcmd", "cp", "cp+sync"})
+    rivals.push_back({rival, [&dir, &names, rival] { return timed(dir, rival, names); }});
+  bench::compare(c.name.c_str(), rivals, rounds, targets, {"s", 1, 3, 8, 8});
   fs::remove_all(dir / "dst");
   fs::remove_all(dir / "src");
 }
@@ -154,14 +109,14 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   std::printf("in %s\n", dir.c_str());
 
-  bench(dir, {"2000 files of 1-8 KiB", 2000, 1024, 8192}, rounds, {{"cp", 1.3}, {"cp+sync", 0.5}});
+  runCase(dir, {"2000 files of 1-8 KiB", 2000, 1024, 8192}, rounds, {{"cp", 1.3}, {"cp+sync", 0.5}});
 
   struct statvfs fs {};
   ::statvfs(dir.c_str(), &fs);
   double freeBytes = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
   if (big < 0) big = freeBytes > 3.5e9;
   if (big)
-    bench(dir, {"20 files of 50 MiB", 20, 50u << 20, 50u << 20}, std::max(1, rounds / 2 + 1), {{"cp+sync", 1.1}});
+    runCase(dir, {"20 files of 50 MiB", 20, 50u << 20, 50u << 20}, std::max(1, rounds / 2 + 1), {{"cp+sync", 1.1}});
   else
     std::printf("20 files of 50 MiB: skipped (%.1f GB free; --big to force)\n", freeBytes / 1e9);
   fs::remove_all(dir);

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_runs.h"
 #include "process_counters.h"
 #include "pty_screen.h"
 
@@ -139,12 +140,6 @@ void echoOne(Target& t, char ch) {
   ++t.typed;
 }
 
-double percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  std::size_t at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-  return values[at];
-}
-
 int parseInt(const char* text) { return std::atoi(text); }
 
 }  // namespace
@@ -211,14 +206,14 @@ int main(int argc, char** argv) {
   double fastestRival = 1e300;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const Target& t = targets[i];
-    const double median = percentile(t.latencies, 0.5);
+    const double median = bench::percentile(t.latencies, 0.5);
     if (i > 0) fastestRival = std::min(fastestRival, median);
     std::printf("%-14s %12.3f %11.0f us %11.0f us %12.1f %12.1f\n", t.name.c_str(), t.idlePercent, median,
-                percentile(t.latencies, 0.99), static_cast<double>(t.echoBytes) / static_cast<double>(t.latencies.size()),
-                t.wakeupsPerSecond);
+                bench::percentile(t.latencies, 0.99),
+                static_cast<double>(t.echoBytes) / static_cast<double>(t.latencies.size()), t.wakeupsPerSecond);
   }
   std::printf("\nmedian echo of %s / faster of vim and nano: %.2f\n", targets[0].name.c_str(),
-              percentile(targets[0].latencies, 0.5) / fastestRival);
+              bench::percentile(targets[0].latencies, 0.5) / fastestRival);
   std::printf("targets: idle < 0.2 %%, ratio <= 1, <= 13 bytes/key, 0 wakeups/s\n");
   return 0;
 }

@@ -11,7 +11,7 @@ namespace terminal {
 
 namespace {
 
-namespace scan_code = console::scan_code;
+namespace scan_code = devices::scan_code;
 
 constexpr std::size_t longestSequence = 64;  // beyond this it is not a key
 constexpr unsigned heldModifiers = modifier::shift | modifier::alt | modifier::ctrl;
@@ -47,8 +47,8 @@ unsigned modifierBits(const Params& p, std::size_t field) {
 }
 
 std::uint8_t locksOf(unsigned bits) {
-  return static_cast<std::uint8_t>(((bits & modifier::capsLock) ? console::shift_flag::capsLock : 0) |
-                                   ((bits & modifier::numLock) ? console::shift_flag::numLock : 0));
+  return static_cast<std::uint8_t>(((bits & modifier::capsLock) ? devices::shift_flag::capsLock : 0) |
+                                   ((bits & modifier::numLock) ? devices::shift_flag::numLock : 0));
 }
 
 // The keys of "CSI n ~" (xterm, Linux console, rxvt, screen).
@@ -136,9 +136,9 @@ void KeyDecoder::timeout() {
   inNoise_ = false;  // the terminal went quiet: whatever comes next is new
 }
 
-std::optional<console::Key> KeyDecoder::next() {
+std::optional<devices::Key> KeyDecoder::next() {
   if (keys_.empty()) return std::nullopt;
-  console::Key key = std::move(keys_.front());
+  devices::Key key = std::move(keys_.front());
   keys_.pop_front();
   return key;
 }
@@ -182,14 +182,14 @@ void KeyDecoder::emitControl(std::uint8_t byte) {
   // Enter sends CR in raw mode; LF is Ctrl-J (or Ctrl-Enter), code 10 on the PC.
   switch (byte) {
     case 0x7F: case '\b': emitChar('\b'); break;
-    case 0: emit(console::extendedKey(scan_code::ctrlAt)); break;
+    case 0: emit(devices::extendedKey(scan_code::ctrlAt)); break;
     default: emitChar(byte);
   }
 }
 
 void KeyDecoder::emitAltChar(std::uint8_t ch) {
   if (auto code = altScanCode(static_cast<char>(ch))) {
-    emit(console::extendedKey(*code));
+    emit(devices::extendedKey(*code));
   } else {
     emitChar(27);
     emitChar(ch);
@@ -220,9 +220,9 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::size_t& at, bool flushing) {
     return Step::done;
   }
   switch (next) {
-    case 0x7F: case '\b': emit(console::extendedKey(scan_code::altBackspace)); at += 2; return Step::done;
-    case '\r': emit(console::extendedKey(scan_code::altEnter)); at += 2; return Step::done;
-    case '\t': emit(console::extendedKey(scan_code::altTab)); at += 2; return Step::done;
+    case 0x7F: case '\b': emit(devices::extendedKey(scan_code::altBackspace)); at += 2; return Step::done;
+    case '\r': emit(devices::extendedKey(scan_code::altEnter)); at += 2; return Step::done;
+    case '\t': emit(devices::extendedKey(scan_code::altTab)); at += 2; return Step::done;
     default: break;
   }
   if (next < 0x20 || next >= 0x80) {  // another Esc, a control, or a character after Esc
@@ -242,7 +242,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t& at, std::size_t start) {
     if (start + 1 == size) return Step::needMore;
     char final = pending_[start + 1];
     if (final >= 'A' && final <= 'E')
-      emit(console::extendedKey(scanCode(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (final - 'A')), 0)));
+      emit(devices::extendedKey(scanCode(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (final - 'A')), 0)));
     at = start + 2;
     return Step::done;
   }
@@ -291,14 +291,14 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t& at, std::size_t start) {
     case '$': key = tildeKey(param(p, 0, 0, 0), bits); bits |= modifier::shift; break;
     case '^': key = tildeKey(param(p, 0, 0, 0), bits); bits |= modifier::ctrl; break;
     case '@': key = tildeKey(param(p, 0, 0, 0), bits); bits |= modifier::ctrl | modifier::shift; break;
-    case 'Z': emit(console::extendedKey(scan_code::shiftTab)); return Step::done;
+    case 'Z': emit(devices::extendedKey(scan_code::shiftTab)); return Step::done;
     case 'a': case 'b': case 'c': case 'd':  // rxvt's Shift with an arrow
       key = letterKey(static_cast<char>(final - 'a' + 'A'));
       bits |= modifier::shift;
       break;
     default: key = letterKey(final); break;
   }
-  if (key) emit(console::extendedKey(scanCode(*key, bits)));
+  if (key) emit(devices::extendedKey(scanCode(*key, bits)));
   return Step::done;
 }
 
@@ -312,9 +312,9 @@ KeyDecoder::Step KeyDecoder::decodeSs3(std::size_t& at, std::size_t start) {
   // Old xterms put the modifier first ("SS3 5 P"), newer ones second.
   unsigned bits = modifierBits(p, p.size() > 1 ? 1 : 0);
   if (auto key = letterKey(final)) {
-    emit(console::extendedKey(scanCode(*key, bits)));
+    emit(devices::extendedKey(scanCode(*key, bits)));
   } else if (final >= 'a' && final <= 'd') {  // rxvt's Ctrl with an arrow
-    emit(console::extendedKey(scanCode(*letterKey(static_cast<char>(final - 'a' + 'A')), modifier::ctrl)));
+    emit(devices::extendedKey(scanCode(*letterKey(static_cast<char>(final - 'a' + 'A')), modifier::ctrl)));
   } else if (auto ch = keypadChar(final)) {
     emitChar(static_cast<std::uint8_t>(*ch));
   }
@@ -363,7 +363,7 @@ void KeyDecoder::emitTextChar(char32_t ch) {
   if (code && *code >= 0x20 && *code != 0x7F)
     emitChar(*code);
   else
-    emit(console::extendedKey(refusedTextScanCode));
+    emit(devices::extendedKey(refusedTextScanCode));
 }
 
 void KeyDecoder::kittyKey(const Params& p) {
@@ -372,8 +372,8 @@ void KeyDecoder::kittyKey(const Params& p) {
   if (param(p, 1, 1, 1) == 3) return;  // a release
   // The press of a lock key reports the lock's state from before it.
   const long code = param(p, 0, 0, 0);
-  if (code == kittyCapsLock) *kittyLocks_ ^= console::shift_flag::capsLock;
-  if (code == kittyNumLock) *kittyLocks_ ^= console::shift_flag::numLock;
+  if (code == kittyCapsLock) *kittyLocks_ ^= devices::shift_flag::capsLock;
+  if (code == kittyNumLock) *kittyLocks_ ^= devices::shift_flag::numLock;
   std::vector<char32_t> text;
   if (p.size() > 2)
     for (long cp : p[2])
@@ -390,17 +390,17 @@ void KeyDecoder::keyEvent(long code, long shifted, unsigned bits, const std::vec
   switch (code) {
     case 27: emitChar(27); return;
     case 13: case kittyKeypadEnter:
-      if (held & modifier::alt) emit(console::extendedKey(scan_code::altEnter));
+      if (held & modifier::alt) emit(devices::extendedKey(scan_code::altEnter));
       else emitChar(held & modifier::ctrl ? '\n' : '\r');
       return;
     case 9:
-      if (held & modifier::shift) emit(console::extendedKey(scan_code::shiftTab));
-      else if (held & modifier::alt) emit(console::extendedKey(scan_code::altTab));
-      else if (held & modifier::ctrl) emit(console::extendedKey(scan_code::ctrlTab));
+      if (held & modifier::shift) emit(devices::extendedKey(scan_code::shiftTab));
+      else if (held & modifier::alt) emit(devices::extendedKey(scan_code::altTab));
+      else if (held & modifier::ctrl) emit(devices::extendedKey(scan_code::ctrlTab));
       else emitChar('\t');
       return;
     case 127: case 8:
-      if (held & modifier::alt) emit(console::extendedKey(scan_code::altBackspace));
+      if (held & modifier::alt) emit(devices::extendedKey(scan_code::altBackspace));
       else emitChar(held & modifier::ctrl ? 0x7F : '\b');
       return;
     default: break;
@@ -415,20 +415,20 @@ void KeyDecoder::keyEvent(long code, long shifted, unsigned bits, const std::vec
         NamedKey::pageDown, NamedKey::home, NamedKey::end, NamedKey::insert, NamedKey::del};
     constexpr char keypadOperators[] = "./*-+\r=,";
     if (code >= kittyKeypad0 && code < kittyKeypadDecimal) {
-      if (code - kittyKeypad0 != 5) emit(console::extendedKey(scanCode(keypadNavigation[code - kittyKeypad0], held)));
+      if (code - kittyKeypad0 != 5) emit(devices::extendedKey(scanCode(keypadNavigation[code - kittyKeypad0], held)));
     } else if (code == kittyKeypadDecimal) {
-      emit(console::extendedKey(scanCode(NamedKey::del, held)));
+      emit(devices::extendedKey(scanCode(NamedKey::del, held)));
     } else if (code > kittyKeypadDecimal && code <= kittyKeypadSeparator) {
       emitChar(static_cast<std::uint8_t>(keypadOperators[code - kittyKeypadDecimal]));
     } else if (code >= kittyKeypadLeft && code <= kittyKeypadDelete) {
-      emit(console::extendedKey(scanCode(keypadKeys[code - kittyKeypadLeft], held)));
+      emit(devices::extendedKey(scanCode(keypadKeys[code - kittyKeypadLeft], held)));
     }
     return;  // modifier, lock, media and F13+ keys give nothing
   }
   if (code < 0x20) return;
   if (held & modifier::alt) {
     if (code < 0x80) {
-      if (auto scan = altScanCode(static_cast<char>(code))) return emit(console::extendedKey(*scan));
+      if (auto scan = altScanCode(static_cast<char>(code))) return emit(devices::extendedKey(*scan));
     }
     return;
   }
@@ -436,7 +436,7 @@ void KeyDecoder::keyEvent(long code, long shifted, unsigned bits, const std::vec
     char32_t c = static_cast<char32_t>(code);
     if (c >= 'a' && c <= 'z') return emitChar(static_cast<std::uint8_t>(c - 'a' + 1));
     if (c >= '[' && c <= '_') return emitChar(static_cast<std::uint8_t>(c - '@'));
-    if (c == ' ' || c == '@' || c == '2') return emit(console::extendedKey(scan_code::ctrlAt));
+    if (c == ' ' || c == '@' || c == '2') return emit(devices::extendedKey(scan_code::ctrlAt));
     return;
   }
   if (!text.empty()) return emitText(text);

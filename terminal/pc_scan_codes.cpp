@@ -11,7 +11,7 @@ namespace {
 
 struct Codes { std::uint8_t plain, shifted, ctrl, alt; };
 
-namespace sc = console::scan_code;
+namespace sc = devices::scan_code;
 
 // In NamedKey order.
 constexpr std::array<Codes, 22> table = {{

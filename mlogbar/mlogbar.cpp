@@ -19,8 +19,9 @@ float Expense[12];
 const char* const category[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                   "Jly", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-int main(int argc, char** argv) {
-  if (auto status = about::answerAboutRequest(argc, argv, "mlogbar", mlogbar::mlogbarUsage)) return *status;
+namespace {
+
+int drawChart() {
   short i = 0;
 
   short mode = 18;
@@ -86,4 +87,20 @@ int main(int argc, char** argv) {
   _setvideomode(default_mode);
   std::fputs(notes.c_str(), stderr);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto status = about::answerAboutRequest(argc, argv, "mlogbar", mlogbar::mlogbarUsage)) return *status;
+  // The libraries' state lives here: on every way out of main the display
+  // is given back before anything of the process goes.
+  GraphicsLibrary graphics;
+  ChartLibrary charts;
+  try {
+    return drawChart();
+  } catch (const DisplayUnavailable& e) {
+    std::fprintf(stderr, "mlogbar: %s\n", e.what());
+    return 1;
+  }
 }

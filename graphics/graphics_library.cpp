@@ -176,6 +176,7 @@ void waitForKey() {
     s.display->presentCells(s.cells);
   if (const std::string failure = s.display->failure(); !failure.empty()) endWithoutDisplay(s, failure, false);
   s.display->waitForKey();
+  if (const std::string failure = s.display->failure(); !failure.empty()) endWithoutDisplay(s, failure, false);
 }
 
 bool displayCoversTerminal() {

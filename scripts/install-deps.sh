@@ -11,14 +11,14 @@
 # dependencies; the package build checks them (dpkg-checkbuilddeps).
 set -euo pipefail
 
-build=(build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev libsdl2-dev libchafa-dev
+build=(build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev libsdl2-dev libx11-dev libchafa-dev
   libncurses-dev console-setup-linux)
 test_support=(libvterm-dev)
 # What the tests run against: terminfo entries of many terminals, a Latin-1
-# locale built on the spot, an X server and its client library, the
+# locale built on the spot, an X server, the
 # independent FAT tools that check our disk images, and strace, which stops
 # a COPY at each of its writes.
-test_tools=(libgtest-dev libgmock-dev libx11-dev xvfb groff-base ncurses-base ncurses-term locales
+test_tools=(libgtest-dev libgmock-dev xvfb groff-base ncurses-base ncurses-term locales
   dosfstools mtools xfsprogs strace)
 declare -A needs=(
   [build]="${build[*]}"

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string_view>
 
+#include "unique_fd.h"
+
 namespace graphics {
 namespace {
 
@@ -27,20 +29,6 @@ int remainingMs(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
-
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // A non-blocking connect that gives up at the deadline; the connected
 // socket's descriptor, or -1 with errno's text in why.
@@ -138,9 +126,9 @@ bool xServerReplies(int fd, Clock::time_point deadline) {
 
 std::optional<std::string> x11Fails(const char* display, Clock::time_point deadline) {
   std::string why;
-  const Socket socket(connectX11(display, deadline, why));
-  if (socket.fd() < 0) return "no X server at DISPLAY=" + std::string(display) + " (" + why + ")";
-  if (!xServerReplies(socket.fd(), deadline))
+  const dos::UniqueFd socket(connectX11(display, deadline, why));
+  if (socket.get() < 0) return "no X server at DISPLAY=" + std::string(display) + " (" + why + ")";
+  if (!xServerReplies(socket.get(), deadline))
     return "the X server at DISPLAY=" + std::string(display) + " does not answer";
   return std::nullopt;
 }
@@ -153,8 +141,8 @@ std::optional<std::string> waylandFails(const char* name, Clock::time_point dead
     path = std::string(runtime) + "/" + path;
   }
   std::string why;
-  const Socket socket(connectLocal(path, false, deadline, why));
-  if (socket.fd() < 0) return "no Wayland server at " + path + " (" + why + ")";
+  const dos::UniqueFd socket(connectLocal(path, false, deadline, why));
+  if (socket.get() < 0) return "no Wayland server at " + path + " (" + why + ")";
   return std::nullopt;
 }
 

@@ -10,7 +10,9 @@ using mlogtest::pictureOf;
 
 namespace {
 
-TEST_F(GraphicsTest, OuttextDrawsAtTheTextPositionInTheFontOfTheMode) {
+struct OuttextTest : GraphicsTest {};
+
+TEST_F(OuttextTest, OuttextDrawsAtTheTextPositionInTheFontOfTheMode) {
   struct Case {
     short mode;
     int font_height;
@@ -31,7 +33,7 @@ TEST_F(GraphicsTest, OuttextDrawsAtTheTextPositionInTheFontOfTheMode) {
   }
 }
 
-TEST_F(GraphicsTest, OuttextInTheStartingModeWritesTheBytesUnchanged) {
+TEST_F(OuttextTest, OuttextInTheStartingModeWritesTheBytesUnchanged) {
   ASSERT_NE(_setvideomode(18), 0);
   ASSERT_NE(_setvideomode(default_mode), 0);
   testing::internal::CaptureStdout();

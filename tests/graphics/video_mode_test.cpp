@@ -8,6 +8,8 @@ using mlogtest::GraphicsTest;
 
 namespace {
 
+struct VideoModeTest : GraphicsTest {};
+
 std::vector<short> modesAcceptedFrom18Down(DisplayAdapter adapter) {
   std::vector<short> accepted;
   for (short mode = 18; mode >= 0; --mode)
@@ -15,7 +17,7 @@ std::vector<short> modesAcceptedFrom18Down(DisplayAdapter adapter) {
   return accepted;
 }
 
-TEST(DisplayAdapterTest, EachCardShowsWhatTheRealOneShows) {
+TEST(VideoModeDisplayAdapterTest, EachCardShowsWhatTheRealOneShows) {
   struct Case {
     const char* name;
     std::vector<short> accepted;
@@ -40,7 +42,7 @@ TEST(DisplayAdapterTest, EachCardShowsWhatTheRealOneShows) {
   EXPECT_FALSE(parseDisplayAdapter(""));
 }
 
-TEST_F(GraphicsTest, EachModeSetsItsResolutionAndColours) {
+TEST_F(VideoModeTest, EachModeSetsItsResolutionAndColours) {
   struct Case {
     const char* adapter;
     short mode;
@@ -61,7 +63,7 @@ TEST_F(GraphicsTest, EachModeSetsItsResolutionAndColours) {
   }
 }
 
-TEST_F(GraphicsTest, RefusedModesLeaveTheDisplayAlone) {
+TEST_F(VideoModeTest, RefusedModesLeaveTheDisplayAlone) {
   ASSERT_NE(_setvideomode(16), 0);
   for (short mode : {short{19}, short{12}, short{11}, short{10}, short{9}, short{8}, short{5}, short{0},
                      short{-2}}) {

@@ -19,7 +19,7 @@ using mlogbar::ReadResult;
 
 namespace {
 
-TEST(ParseNumberTest, DecimalNumbersWithSignsPointsAndExponents) {
+TEST(ExpenseFileParseNumberTest, DecimalNumbersWithSignsPointsAndExponents) {
   struct Case {
     const char* token;
     bool is_number;
@@ -55,7 +55,7 @@ std::vector<float> readAll(const std::string& bytes, ReadResult& last) {
   return values;
 }
 
-TEST(NumberReaderTest, DosTextFiles) {
+TEST(ExpenseFileNumberReaderTest, DosTextFiles) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -87,7 +87,7 @@ TEST(NumberReaderTest, DosTextFiles) {
   }
 }
 
-TEST(NumberReaderTest, ANumberOfAnyLengthIsReadAndRoundedOnce) {
+TEST(ExpenseFileNumberReaderTest, ANumberOfAnyLengthIsReadAndRoundedOnce) {
   const std::string million_zeros(1 << 20, '0');
   struct Case {
     const char* what;
@@ -115,7 +115,7 @@ TEST(NumberReaderTest, ANumberOfAnyLengthIsReadAndRoundedOnce) {
 
 // Where the reading stopped at a word that is no number: its line and its
 // first bytes, however long it is.
-TEST(NumberReaderTest, AWordThatIsNoNumberIsNamedWithItsLine) {
+TEST(ExpenseFileNumberReaderTest, AWordThatIsNoNumberIsNamedWithItsLine) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -146,7 +146,7 @@ TEST(NumberReaderTest, AWordThatIsNoNumberIsNamedWithItsLine) {
 
 // A file that fails in the middle: the numbers before the failure are read,
 // the one it cut short is not taken, and the failure is no end of data.
-TEST(NumberReaderTest, AReadErrorIsReportedNotTakenAsTheEnd) {
+TEST(ExpenseFileNumberReaderTest, AReadErrorIsReportedNotTakenAsTheEnd) {
   struct Source {
     std::string bytes;
     std::size_t at = 0;
@@ -177,7 +177,7 @@ TEST(NumberReaderTest, AReadErrorIsReportedNotTakenAsTheEnd) {
   std::fclose(f);
 }
 
-TEST(OpenDataFileTest, AFolderIsNoDataFile) {
+TEST(ExpenseFileOpenDataFileTest, AFolderIsNoDataFile) {
   int error = 0;
   const auto folder = std::filesystem::temp_directory_path();
   EXPECT_EQ(mlogbar::openDataFile(folder.c_str(), error), nullptr);
@@ -191,7 +191,7 @@ TEST(OpenDataFileTest, AFolderIsNoDataFile) {
 
 // A FIFO nobody writes to must not hold the program at its open: it reads
 // as an empty file.
-TEST(OpenDataFileTest, AFifoWithoutAWriterReadsAsEmpty) {
+TEST(ExpenseFileOpenDataFileTest, AFifoWithoutAWriterReadsAsEmpty) {
   mlogtest::TempFolder folder("mlogbar_fifo");
   const auto fifo = folder.path() / "mlogbar.dat";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -40,14 +40,15 @@ int drawChart() {
   // at once, or, while the chart holds the terminal's screen (where it would
   // be hidden and gone with it), once the screen is given back.
   std::string notes;
-  int open_error = 0;
+  std::string open_error;
   std::FILE* InFile = mlogbar::openDataFile("mlogbar.dat", open_error);
   if (InFile == nullptr) {
     mlogbar::writeDosText(stdout, "Error in opening file\n");
     notes = mlogbar::openFailureNote("mlogbar.dat", open_error);
   } else {
     // Twelve numbers fill the year; anything after them is left unread, and
-    // so is everything from a word that is no number on.
+    // so is everything from a word that is no number on, and everything
+    // past the reader's limit.
     mlogbar::NumberReader reader(InFile);
     float Exp = 0;
     mlogbar::ReadResult result = mlogbar::ReadResult::number;

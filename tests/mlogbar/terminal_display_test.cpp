@@ -17,6 +17,7 @@
 #include "cell_chart_reading.h"
 #include "mlogbar_months.h"
 #include "pty_screen.h"
+#include "special_files.h"
 #include "temp_folder.h"
 #include "terminal_modes.h"
 
@@ -40,14 +41,38 @@ class TerminalDisplayTest : public ::testing::Test {
   mlogtest::TempFolder folder_{"mlogbar_tty"};
 };
 
+// Any key ends the chart, Ctrl-C and Ctrl-\ among them, whatever stands in
+// place of the data file; the terminal is left as it was.
 TEST_F(TerminalDisplayTest, AKeyEndsTheChartAndTheTerminalIsAsItWas) {
-  mlogtest::PtyScreen app(mlogbarIn(folder_));
-  ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.bytesWritten() > 2000; }, 10s));
-  ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
-  EXPECT_TRUE(app.running()) << "it waits for a key";
-  app.send("x");
-  EXPECT_EQ(app.exitCode(10s), 0);
-  mlogtest::expectTerminalRestored(app);
+  struct Data {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  };
+  const Data data[] = {
+      {"a data file", [](const fs::path&) {}},
+      {"a link to /dev/zero",
+       [](const fs::path& file) {
+         fs::remove(file);
+         mlogtest::makeDeviceLink(file, "/dev/zero");
+       }},
+  };
+  struct Key {
+    const char* name;
+    const char* bytes;
+  };
+  const Key keys[] = {{"x", "x"}, {"Ctrl-C", "\x03"}, {"Ctrl-\\", "\x1c"}};
+  for (const Data& d : data)
+    for (const Key& key : keys) {
+      const std::string what = std::string(d.what) + ", " + key.name;
+      d.make(folder_ / "mlogbar.dat");
+      mlogtest::PtyScreen app(mlogbarIn(folder_));
+      ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.bytesWritten() > 2000; }, 10s)) << what;
+      ASSERT_TRUE(app.waitForQuiet(300ms, 5s)) << what;
+      EXPECT_TRUE(app.running()) << what << ": it waits for a key";
+      app.send(key.bytes);
+      EXPECT_EQ(app.exitCode(10s), 0) << what;
+      mlogtest::expectTerminalRestored(app);
+    }
 }
 
 TEST_F(TerminalDisplayTest, ASignalWhileWaitingStillGivesTheTerminalBack) {

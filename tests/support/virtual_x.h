@@ -84,6 +84,13 @@ class VirtualX {
   std::string display() const { return ":" + number_; }
   // For a test that stops the server to see what a hung one does.
   pid_t pid() const { return pid_; }
+  // Ends the server at once, as a crash or the end of a desktop session would.
+  void kill() {
+    if (pid_ == 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
 
  private:
   // The display number up to its newline; "" if none came within `limit`.

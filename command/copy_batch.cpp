@@ -1,5 +1,7 @@
 #include "copy_batch.h"
 
+#include <new>
+
 #include "copy_content.h"
 #include "dos_error.h"
 #include "dos_host_errors.h"
@@ -97,6 +99,8 @@ CopyResult CopyBatch::copy(const CopyJob& job) const {
     result.reading = false;
     result.drive = drive_;
     if (auto* host = dynamic_cast<const dos::HostError*>(&error)) result.hostError = host->hostError();
+  } catch (const std::bad_alloc&) {  // on a worker thread too, where it would end the program
+    result = failure(dos::dos_error::outOfMemory, false, drive_);
   }
   return result;
 }

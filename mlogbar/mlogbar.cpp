@@ -2,6 +2,7 @@
 // mode the display shows, reads up to twelve monthly totals from
 // "mlogbar.dat", draws them as a column chart and waits for a key.
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "data_file_notes.h"
@@ -18,7 +19,7 @@ float Expense[12];
 const char* const category[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                   "Jly", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   if (auto status = about::answerAboutRequest(argc, argv, "mlogbar", mlogbar::mlogbarUsage)) return *status;
   short i = 0;
 
@@ -85,4 +86,13 @@ int main(int argc, char** argv) {
   _setvideomode(default_mode);
   std::fputs(notes.c_str(), stderr);
   return 0;
+} catch (const std::exception& e) {
+  // Out of memory, or the like: the screen given back first, so that the
+  // one line that tells it stays to be read.
+  try {
+    _setvideomode(default_mode);
+  } catch (const std::exception&) {
+  }
+  std::fprintf(stderr, "mlogbar: %s\n", e.what());
+  return 1;
 }

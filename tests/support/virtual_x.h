@@ -4,7 +4,7 @@
 // with -displayfd once it accepts connections; every wait here is bounded,
 // and so is every file it writes (the file-size limit of program_limits.h).
 //
-//     if (!mlogtest::xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+//     if (!mlogtest::xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
 //     mlogtest::VirtualX x("1280x1024x24");
 //     if (!x.ready()) GTEST_SKIP() << "Xvfb gave no display number";
 //     ... DISPLAY=x.display() ...
@@ -18,20 +18,20 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "child_environment.h"
 #include "program_limits.h"
-
-extern char** environ;
 
 namespace mlogtest {
 
 // Where Xvfb is installed; "" when it is not.
-inline std::string xvfb_path() {
+inline std::string xvfbPath() {
   for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
     if (const std::string path = std::string(dir) + "/Xvfb"; std::filesystem::exists(path)) return path;
   return "";
 }
-inline bool xvfb_installed() { return !xvfb_path().empty(); }
+inline bool xvfbInstalled() { return !xvfbPath().empty(); }
 
 class VirtualX {
  public:
@@ -42,9 +42,13 @@ class VirtualX {
     // The child's end, open across exec (dup2 onto another number clears close-on-exec).
     const int readyFd = ready[1] == 3 ? 4 : 3;
     const std::string readyArg = std::to_string(readyFd);
-    const std::string program = xvfb_path();
+    const std::string program = xvfbPath();
     const char* argv[] = {"Xvfb", "-displayfd", readyArg.c_str(), "-screen", "0", screen.c_str(),
                           "-nolisten", "tcp", nullptr};
+    std::vector<std::string> env = childEnvironment({});
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     const pid_t child = program.empty() ? -1 : ::fork();
     if (child == 0) {  // only async-signal-safe calls from here
       if (const int null = ::open("/dev/null", O_WRONLY); null >= 0 && null != STDERR_FILENO) {
@@ -53,7 +57,7 @@ class VirtualX {
       }
       ::dup2(ready[1], readyFd);
       limitFileSize(defaultFileSizeLimit);
-      ::execve(program.c_str(), const_cast<char**>(argv), environ);
+      ::execve(program.c_str(), const_cast<char**>(argv), envp.data());
       ::_exit(127);
     }
     pid_ = child > 0 ? child : 0;

@@ -2,6 +2,7 @@
 // mode the display shows, reads up to twelve monthly totals from
 // "mlogbar.dat", draws them as a column chart and waits for a key.
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "data_file_notes.h"
@@ -101,6 +102,15 @@ int main(int argc, char** argv) {
   try {
     return drawChart();
   } catch (const DisplayUnavailable& e) {
+    std::fprintf(stderr, "mlogbar: %s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    // Out of memory, or the like: the screen given back first, so that the
+    // one line that tells it stays to be read.
+    try {
+      _setvideomode(default_mode);
+    } catch (const std::exception&) {
+    }
     std::fprintf(stderr, "mlogbar: %s\n", e.what());
     return 1;
   }

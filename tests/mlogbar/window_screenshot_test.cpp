@@ -36,6 +36,22 @@ struct XClose {
   void operator()(::Display* d) const { XCloseDisplay(d); }
 };
 
+// Xlib's own error handler ends the process at the first error, with no
+// destructor run. A window that goes between XQueryTree and XFetchName (a
+// BadWindow) is no fault of the program under test: while this object
+// lives an error only fails the call it answers, which returns 0 or null.
+class XErrorsFailTheCall {
+ public:
+  XErrorsFailTheCall() : before_(XSetErrorHandler(ignore)) {}
+  ~XErrorsFailTheCall() { XSetErrorHandler(before_); }
+  XErrorsFailTheCall(const XErrorsFailTheCall&) = delete;
+  XErrorsFailTheCall& operator=(const XErrorsFailTheCall&) = delete;
+
+ private:
+  static int ignore(::Display*, XErrorEvent*) { return 0; }
+  XErrorHandler before_;
+};
+
 // The top-level window of that name, once it is on the screen.
 std::optional<Window> window_named(::Display* d, const char* name) {
   Window root = 0, parent = 0;
@@ -59,7 +75,7 @@ std::optional<Window> window_named(::Display* d, const char* name) {
 
 Picture screenshot(::Display* d, Window w) {
   XWindowAttributes attributes{};
-  XGetWindowAttributes(d, w, &attributes);
+  if (XGetWindowAttributes(d, w, &attributes) == 0) return {};  // gone
   Picture pic{attributes.width, attributes.height, {}};
   XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(attributes.width),
                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
@@ -144,6 +160,7 @@ TEST(WindowScreenshotTest, HerculesReadsMotorlogInTheWindow) {
                  {.folder = folder,
                   .env = {{"MLOG_ADAPTER", "hercules"}, {"MLOG_DISPLAY", unset}, {"DISPLAY", x.display()},
                           {"WAYLAND_DISPLAY", unset}, {"SDL_VIDEODRIVER", unset}, {"LSAN_OPTIONS", "detect_leaks=0"}}});
+  const XErrorsFailTheCall xErrors;
   std::unique_ptr<::Display, XClose> d(XOpenDisplay(x.display().c_str()));
   ASSERT_TRUE(d);
   std::optional<Window> w;

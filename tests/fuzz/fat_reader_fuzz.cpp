@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -20,15 +19,14 @@
 #include "fat_file_reader.h"
 #include "fat_transaction.h"
 #include "fat_volume.h"
+#include "fuzz_check.h"
 
 namespace fs = std::filesystem;
 using namespace dos::fat;
 
-namespace {
+using mlogtest::check;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 // Only the numbers a medium can earn; anything else is a fault of ours.
 int allowed(const dos::DosError& error, std::set<int> numbers) {

@@ -20,6 +20,7 @@
 #include "fat_transaction.h"
 #include "fat_volume.h"
 #include "fuzz_check.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace dos::fat;
@@ -121,12 +122,9 @@ void writeAndReadBack(const fs::path& image) {
 }
 
 struct Image {
-  fs::path path;
-  Image() {
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    path = base / ("fat_reader_fuzz_" + std::to_string(::getpid()) + ".img");
-  }
-  ~Image() { fs::remove(path); }
+  mlogtest::TempFolder folder{"fat_reader_fuzz",
+                              fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()};
+  fs::path path = folder / "fuzz.img";
 };
 
 }  // namespace

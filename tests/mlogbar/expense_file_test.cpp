@@ -179,10 +179,10 @@ TEST(ExpenseFileNumberReaderTest, AReadErrorIsReportedNotTakenAsTheEnd) {
 
 TEST(ExpenseFileOpenDataFileTest, AFolderIsNoDataFile) {
   int error = 0;
-  const auto folder = std::filesystem::temp_directory_path();
-  EXPECT_EQ(mlogbar::openDataFile(folder.c_str(), error), nullptr);
+  const mlogtest::TempFolder folder("mlogbar_folder");
+  EXPECT_EQ(mlogbar::openDataFile(folder.path().c_str(), error), nullptr);
   EXPECT_EQ(error, EISDIR);
-  EXPECT_EQ(mlogbar::openDataFile((folder / "no such file, surely").c_str(), error), nullptr);
+  EXPECT_EQ(mlogbar::openDataFile((folder / "mlogbar.dat").c_str(), error), nullptr);
   EXPECT_EQ(error, ENOENT);
   std::FILE* device = mlogbar::openDataFile("/dev/null", error);
   EXPECT_NE(device, nullptr) << "a device or FIFO is read like a file";

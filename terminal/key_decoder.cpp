@@ -16,6 +16,7 @@
 //                   (drivers/tty/vt/defkeymap.map)
 //   rxvt, urxvt:    rxvt(7), "Key Codes"
 //                   (http://pod.tst.eu/http://cvs.schmorp.de/rxvt-unicode/doc/rxvt.7.pod#Key_Codes)
+//   st:             the key table of its config.def.h (https://git.suckless.org/st/file/config.def.h.html)
 // screen and tmux send xterm's forms.
 
 namespace terminal {
@@ -105,6 +106,22 @@ std::optional<char> keypadChar(char final) {
     case 'o': return '/';
     default: return std::nullopt;
   }
+}
+
+// st's editing keys outside keypad transmit mode (config.def.h): "CSI P"
+// Delete, "CSI 4 h" Insert, and with Shift or Ctrl "CSI 2 K", "CSI M",
+// "CSI 4 l", "CSI L". In that mode it sends xterm's "CSI 3 ~" and "CSI 2 ~".
+std::optional<std::uint8_t> stEditingKey(char final, const CsiParams& p) {
+  struct StKey { char final; long param; NamedKey key; unsigned bits; };
+  constexpr StKey keys[] = {
+      {'P', -1, NamedKey::del, 0},    {'K', 2, NamedKey::del, modifier::shift},
+      {'M', -1, NamedKey::del, modifier::ctrl}, {'h', 4, NamedKey::insert, 0},
+      {'l', 4, NamedKey::insert, modifier::shift}, {'L', -1, NamedKey::insert, modifier::ctrl},
+  };
+  if (p.size() != 1) return std::nullopt;
+  for (const StKey& k : keys)
+    if (k.final == final && k.param == csiParam(p, 0)) return scanCode(k.key, k.bits);
+  return std::nullopt;
 }
 
 bool isParamByte(char c) { return (c >= '0' && c <= '9') || c == ';' || c == ':'; }
@@ -286,6 +303,7 @@ void KeyDecoder::csiKey(char final, std::string_view params) {
   // xterm's modifyOtherKeys: "CSI 27 ; modifiers ; code ~".
   if (final == '~' && csiParam(p, 0) == 27) return emitAll(pcKeysOf(KeyPress{csiParam(p, 2, 0, 0), -1, bits, {}}));
   if (final == 'Z') return emit(devices::extendedKey(scan_code::shiftTab));  // Shift-Tab (xterm's "back tab")
+  if (auto st = stEditingKey(final, p)) return emit(devices::extendedKey(*st));
   if (auto key = csiNamedKey(final, csiParam(p, 0, 0, 0), bits)) emit(devices::extendedKey(scanCode(*key, bits)));
 }
 

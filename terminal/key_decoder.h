@@ -1,8 +1,8 @@
 #pragma once
 // Turns the bytes a terminal sends for key presses into PC keys: one code
 // page 437 character, or NUL and the BIOS scan code of an extended key.
-// Knows the sequences of xterm, the Linux console, rxvt, screen/tmux and the
-// kitty keyboard protocol (kitty_keyboard.h). Pure: bytes in, keys out; the
+// Knows the sequences of xterm, the Linux console, rxvt, st, screen/tmux and
+// the kitty keyboard protocol (kitty_keyboard.h). Pure: bytes in, keys out; the
 // caller owns time and calls timeout() when an incomplete sequence got no
 // continuation in time, which is how a lone Esc is told apart from the start
 // of a sequence.

@@ -56,18 +56,15 @@ std::optional<devices::Key> editingKey(long code, unsigned held) {
 // The keypad's keys without their text (Num Lock off): the navigation keys
 // of the PC keypad; nullopt for the other functional keys.
 std::optional<devices::Key> keypadKey(long code, unsigned held) {
-  constexpr NamedKey keypadNavigation[] = {
-      NamedKey::insert, NamedKey::end, NamedKey::down, NamedKey::pageDown, NamedKey::left,
-      NamedKey::left /* 5: none */, NamedKey::right, NamedKey::home, NamedKey::up, NamedKey::pageUp};
   constexpr NamedKey keypadKeys[] = {
       NamedKey::left, NamedKey::right, NamedKey::up, NamedKey::down, NamedKey::pageUp,
       NamedKey::pageDown, NamedKey::home, NamedKey::end, NamedKey::insert, NamedKey::del};
   constexpr char keypadOperators[] = "./*-+\r=,";
-  if (code >= kittyKeypad0 && code < kittyKeypadDecimal) {
-    if (code - kittyKeypad0 == 5) return std::nullopt;
-    return ext(scanCode(keypadNavigation[code - kittyKeypad0], held));
+  if (code >= kittyKeypad0 && code <= kittyKeypadDecimal) {
+    const char key = code == kittyKeypadDecimal ? '.' : static_cast<char>('0' + (code - kittyKeypad0));
+    if (auto named = keypadNavigationKey(key)) return ext(scanCode(*named, held));
+    return std::nullopt;
   }
-  if (code == kittyKeypadDecimal) return ext(scanCode(NamedKey::del, held));
   if (code > kittyKeypadDecimal && code <= kittyKeypadSeparator)
     return pcChar(keypadOperators[code - kittyKeypadDecimal]);
   if (code >= kittyKeypadLeft && code <= kittyKeypadDelete)

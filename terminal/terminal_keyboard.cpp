@@ -53,14 +53,15 @@ devices::Key TerminalKeyboard::poll() {
   return take().value_or(devices::Key{});
 }
 
+std::optional<std::uint8_t> TerminalKeyboard::consoleLocks() const {
+  char leds = 0;
+  if (!virtualConsole_ || ::ioctl(fd_, KDGKBLED, &leds) != 0) return std::nullopt;
+  return static_cast<std::uint8_t>(((leds & K_CAPSLOCK) ? devices::shift_flag::capsLock : 0) |
+                                   ((leds & K_NUMLOCK) ? devices::shift_flag::numLock : 0));
+}
+
 std::uint8_t TerminalKeyboard::shiftFlags() {
-  std::uint8_t locks = 0;
-  if (char leds = 0; virtualConsole_ && ::ioctl(fd_, KDGKBLED, &leds) == 0) {
-    if (leds & K_CAPSLOCK) locks |= devices::shift_flag::capsLock;
-    if (leds & K_NUMLOCK) locks |= devices::shift_flag::numLock;
-  } else {
-    locks = decoder_.kittyLocks().value_or(0);
-  }
+  const std::uint8_t locks = consoleLocks().value_or(decoder_.kittyLocks().value_or(0));
   return static_cast<std::uint8_t>(insert_ | locks);
 }
 

@@ -31,6 +31,8 @@ class TerminalKeyboard : public devices::Keyboard {
 
  private:
   std::optional<devices::Key> take();
+  // Caps Lock and Num Lock from the Linux console's LEDs; nullopt elsewhere.
+  std::optional<std::uint8_t> consoleLocks() const;
   bool waitForInput(int waitMs);
 
   int fd_;

@@ -5,8 +5,8 @@
 // terminal can do and the character set are decided once, when it opens.
 //
 //     terminal::TerminalBackend backend;
-//     console::ErrorDispatch errors;
-//     console::TextConsole con(backend.keyboard(), backend.speaker(), backend.display(), errors);
+//     devices::ErrorDispatch errors;
+//     devices::TextConsole con(backend.keyboard(), backend.speaker(), backend.display(), errors);
 #include "devices.h"
 #include "glyph_encoder.h"
 #include "terminal_capabilities.h"

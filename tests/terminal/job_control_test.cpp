@@ -86,7 +86,7 @@ int nonBlankCells(PtyScreen& app) {
 struct Program {
   const char* name;
   std::vector<std::string> argv;
-  std::vector<std::pair<std::string, std::string>> env;
+  mlogtest::Environment env;
   // Its screen while it waits for a key.
   std::function<bool(PtyScreen&)> waiting;
   bool altScreen;
@@ -104,7 +104,7 @@ struct JobControl : ::testing::Test {
   }
 
   std::vector<Program> programs() const {
-    const std::vector<std::pair<std::string, std::string>> terminalChart = {
+    const mlogtest::Environment terminalChart = {
         {"MLOG_DISPLAY", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"MLOG_ADAPTER", "vga"}};
     return {
         {"mlogarch", {mlogtest::builtProgram("mlogarch")}, {{"COMSPEC", ""}},

@@ -117,6 +117,35 @@ TEST(KeyDecoder, ExtendedKeysOfEachTerminal) {
   });
 }
 
+// The editing and keypad keys as each terminal sends them outside keypad
+// transmit mode and in it (smkx).
+TEST(KeyDecoder, KeypadTransmitModeOfEachTerminal) {
+  struct Keypad {
+    const char* what;
+    std::string bytes;
+    std::vector<devices::Key> keys;
+  };
+  for (const Keypad& k : std::vector<Keypad>{
+           {"st: Delete and Insert outside the mode", "\x1B[P\x1B[4h", {ext(83), ext(82)}},
+           {"st: Ctrl and Shift with them", "\x1B[M\x1B[2K\x1B[L\x1B[4l",
+            {ext(147), ext(83), ext(146), ext(82)}},
+           {"st: Delete and Insert in the mode", "\x1B[3~\x1B[2~", {ext(83), ext(82)}},
+           {"st: Shift-F1 is still Shift-F1", "\x1B[1;2P", {ext(84)}},
+           {"xterm: application cursor and Home, End", "\x1BOA\x1BOB\x1BOH\x1BOF",
+            {ext(72), ext(80), ext(71), ext(79)}},
+           {"xterm, urxvt: the keypad's digits and operators", "\x1BOq\x1BOx\x1BOn\x1BOk\x1BOM",
+            {ch('1'), ch('8'), ch('.'), ch('+'), ch('\r')}},
+           {"Linux console (no keypad mode in its entry)", "\x1B[3~\x1B[2~\x1B[1~\x1B[4~",
+            {ext(83), ext(82), ext(71), ext(79)}},
+           {"urxvt: the editing keys in both modes", "\x1B[2~\x1B[3~\x1B[7~\x1B[8~",
+            {ext(82), ext(83), ext(71), ext(79)}},
+       }) {
+    KeyDecoder decoder;
+    decoder.feed(k.bytes);
+    EXPECT_EQ(decodeAll(decoder), k.keys) << k.what;
+  }
+}
+
 TEST(KeyDecoder, KittyKeyboardProtocol) {
   expectAll({
       {"Esc, Enter, Tab, Backspace", "\x1B[27u\x1B[13u\x1B[9u\x1B[127u", {ch(27), ch(13), ch(9), ch(8)}},

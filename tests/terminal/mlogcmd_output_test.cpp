@@ -9,12 +9,12 @@
 
 #include "pty_screen.h"
 #include "run_program.h"
+#include "temp_folder.h"
 #include "test_locales.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
 // é, ╔ and ½: a letter, a box glyph, a sign ASCII lacks.
 const std::string echoed = "echo \x82\xC9\xAB";
@@ -26,11 +26,12 @@ TEST(MlogcmdOutput, InTheLocalesCharacterSet) {
     const char* locale;
     std::string shown;
   };
+  const mlogtest::TempFolder folder("mlogcmd_output");
   for (const Case& c : {Case{"C.UTF-8", "\xC3\xA9\xE2\x95\x94\xC2\xBD\r\n"}, Case{"C", "e+?\r\n"},
                         Case{"POSIX", "e+?\r\n"}, Case{"en_US.ISO-8859-1", "\xE9+\xBD\r\n"}}) {
     SCOPED_TRACE(c.locale);
     auto run = mlogtest::runProgram(mlogtest::builtProgram("mlogcmd"), {"/C", echoed},
-                                    {.folder = fs::temp_directory_path(),
+                                    {.folder = folder.path(),
                                      .env = {{"LC_ALL", c.locale}, {"LOCPATH", locales.path().string()}}});
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0);

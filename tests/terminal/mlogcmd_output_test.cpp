@@ -15,6 +15,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 // é, ╔ and ½: a letter, a box glyph, a sign ASCII lacks.
 const std::string echoed = "echo \x82\xC9\xAB";

@@ -171,7 +171,7 @@ TEST(TerminalRenderer, CursorColourIsTheTextColourOfItsCell) {
   GlyphEncoder utf8(TerminalCharset("UTF-8"), caps.lineDrawing);
   std::string written;
   TerminalRenderer renderer([&](std::string_view bytes) { written += bytes; }, caps, utf8, {25, 80});
-  console::VideoMemory video;
+  devices::VideoMemory video;
   video.setCell(5, 10, cell('a', 0x1F));  // white on blue: a field
   video.setCell(5, 11, cell('b', 0x70));  // black on grey
   video.setCell(5, 12, cell('c', 0x7F));  // white on grey

@@ -103,7 +103,7 @@ mlogtest::CellChartReading chartOn(const mlogtest::PtyScreen& app) {
 TEST_F(TerminalDisplayTest, TheChartIn80x25CharactersReadsAsText) {
   for (const char* term : {"xterm-256color", "tmux-256color", "screen", "linux"}) {
     auto options = mlogbarIn(folder_);
-    options.env.emplace_back("TERM", term);
+    options.env["TERM"] = term;
     mlogtest::PtyScreen app(options);
     ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.screen().rowText(2).find("MOTORLOG") != std::string::npos; }, 10s)) << term;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
@@ -150,7 +150,7 @@ TEST_F(TerminalDisplayTest, TheChartIn80x25CharactersReadsAsText) {
 TEST_F(TerminalDisplayTest, OnlyCharactersTheTerminalShows) {
   struct Case {
     const char* what;
-    std::vector<std::pair<std::string, std::string>> env;
+    mlogtest::Environment env;
     bool ascii;
   };
   const Case cases[] = {
@@ -161,7 +161,7 @@ TEST_F(TerminalDisplayTest, OnlyCharactersTheTerminalShows) {
   };
   for (const Case& c : cases) {
     auto options = mlogbarIn(folder_);
-    options.env.insert(options.env.end(), c.env.begin(), c.env.end());
+    for (const auto& [name, value] : c.env) options.env.insert_or_assign(name, value);
     mlogtest::PtyScreen app(options);
     ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.screen().rowText(2).find("MOTORLOG") != std::string::npos; }, 10s)) << c.what;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
@@ -184,7 +184,7 @@ TEST_F(TerminalDisplayTest, APixelTerminalGetsThePicture) {
   };
   for (const Case c : {Case{"xterm-kitty", "\x1b_G"}, Case{"foot", "\x1bP0;1;0q"}}) {
     auto options = mlogbarIn(folder_);
-    options.env.emplace_back("TERM", c.term);
+    options.env["TERM"] = c.term;
     mlogtest::PtyScreen app(options);
     ASSERT_TRUE(app.waitUntil([&] { return app.transcript().find(c.starts) != std::string::npos; }, 10s)) << c.term;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
@@ -248,7 +248,7 @@ TEST_F(TerminalDisplayTest, CantDrawChartStandsAtTheTopLeft) {
 TEST_F(TerminalDisplayTest, APngWrittenWhileAKeyIsAwaitedSaysSo) {
   auto options = mlogbarIn(folder_);
   const std::string png = (folder_ / "chart.png").string();
-  options.env.emplace_back("MLOG_DISPLAY", "png:" + png);
+  options.env["MLOG_DISPLAY"] = "png:" + png;
   mlogtest::PtyScreen app(options);
   const std::string note = "mlogbar: chart written to " + png + "; press a key";
   ASSERT_TRUE(app.waitUntil([&] { return app.transcript().find(note) != std::string::npos; }, 10s));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "data_file_notes.h"
@@ -108,6 +109,15 @@ int main(int argc, char** argv) {
   try {
     return drawChart();
   } catch (const DisplayUnavailable& e) {
+    std::fprintf(stderr, "mlogbar: %s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    // Out of memory, or the like: the screen given back first, so that the
+    // one line that tells it stays to be read.
+    try {
+      _setvideomode(default_mode);
+    } catch (const std::exception&) {
+    }
     std::fprintf(stderr, "mlogbar: %s\n", e.what());
     return 1;
   }

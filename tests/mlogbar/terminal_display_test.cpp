@@ -246,8 +246,9 @@ TEST_F(TerminalDisplayTest, CantDrawChartStandsAtTheTopLeft) {
   EXPECT_EQ(app.exitCode(10s), 0);
   EXPECT_FALSE(app.altScreen());
   EXPECT_EQ(app.rowText(1).substr(0, 26), "Error:  can't draw chart  ");
-  EXPECT_EQ(app.cursor().row, 1);
-  EXPECT_EQ(app.cursor().col, 25);
+  // The line ended after it, where the shell's prompt then starts.
+  EXPECT_EQ(app.cursor().row, 2);
+  EXPECT_EQ(app.cursor().col, 1);
 }
 
 // A PNG written while a key is awaited: the terminal shows nothing else, so

@@ -123,7 +123,7 @@ TEST(KeyDecoder, KeypadTransmitModeOfEachTerminal) {
   struct Keypad {
     const char* what;
     std::string bytes;
-    std::vector<console::Key> keys;
+    std::vector<devices::Key> keys;
   };
   for (const Keypad& k : std::vector<Keypad>{
            {"st: Delete and Insert outside the mode", "\x1B[P\x1B[4h", {ext(83), ext(82)}},

@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, FatCrash, everyWriteMode(), writeModeName);
 // A journal that another program's change (or a copy put back) has made
 // stale is dropped, not played over the image; an unfinished one that we
 // may not write is read as finished and left for a writer.
-TEST(FatJournal, IsFinishedOnlyOverTheImageItWasWrittenFor) {
+TEST(FatCrashJournal, IsFinishedOnlyOverTheImageItWasWrittenFor) {
   TempFolder dir{"fat_journal"};
   fs::path image = dir / "disk.img", pristine = dir / "pristine.img";
   const WriteMode mode = WriteMode::journaled;
@@ -286,7 +286,7 @@ TEST(FatJournal, IsFinishedOnlyOverTheImageItWasWrittenFor) {
 // blame the diskette), the image's files are the old ones and no copy or
 // journal stays. Journaled, only the new data went into the image, in
 // clusters no entry reaches.
-TEST(FatHostDiskFull, TheImageStaysAsItWas) {
+TEST(FatCrashHostDiskFull, TheImageStaysAsItWas) {
   for (WriteMode mode : {WriteMode::replaceImage, WriteMode::journaled}) {
     SCOPED_TRACE(mode == WriteMode::journaled ? "journaled" : "replacing the image");
     TempFolder dir{"fat_host_full"};

@@ -1,7 +1,7 @@
 // The lines mlogbar writes to standard error about its data file, so that a
 // chart with empty months says why: the file could not be opened, or the
-// reading stopped short of twelve months at a word that is no number or at
-// a read error.
+// reading stopped short of twelve months at a word that is no number, at a
+// read error or at the limit of what is read.
 #pragma once
 
 #include <string>
@@ -11,11 +11,11 @@
 namespace mlogbar {
 
 // "mlogbar: Error in opening file NAME: REASON\n".
-std::string open_failure_note(const char* file, int error);
+std::string openFailureNote(const char* file, const std::string& why);
 
-// The line for a reading that ended with `result` after `months_read`
+// The line for a reading that ended with `result` after `monthsRead`
 // months (labels names them); "" when the data simply ended.
-std::string stop_note(const char* file, const NumberReader& reader, ReadResult result, int months_read,
+std::string stopNote(const char* file, const NumberReader& reader, ReadResult result, int monthsRead,
                       const char* const* labels);
 
 }  // namespace mlogbar

@@ -2,6 +2,7 @@
 // mode the display shows, reads up to twelve monthly totals from
 // "mlogbar.dat", draws them as a column chart and waits for a key.
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "data_file_notes.h"
@@ -13,13 +14,15 @@
 #include "program_about.h"
 
 using namespace graphics;
+using namespace chart;
 
 float Expense[12];
 const char* const category[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                   "Jly", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-int main(int argc, char** argv) {
-  if (auto status = about::answerAboutRequest(argc, argv, "mlogbar", mlogbar::mlogbarUsage)) return *status;
+namespace {
+
+int drawChart() {
   short i = 0;
 
   short mode = 18;
@@ -38,14 +41,15 @@ int main(int argc, char** argv) {
   // at once, or, while the chart holds the terminal's screen (where it would
   // be hidden and gone with it), once the screen is given back.
   std::string notes;
-  int open_error = 0;
-  std::FILE* InFile = mlogbar::open_data_file("mlogbar.dat", open_error);
+  std::string open_error;
+  std::FILE* InFile = mlogbar::openDataFile("mlogbar.dat", open_error);
   if (InFile == nullptr) {
-    mlogbar::write_dos_text(stdout, "Error in opening file\n");
-    notes = mlogbar::open_failure_note("mlogbar.dat", open_error);
+    mlogbar::writeDosText(stdout, "Error in opening file\n");
+    notes = mlogbar::openFailureNote("mlogbar.dat", open_error);
   } else {
     // Twelve numbers fill the year; anything after them is left unread, and
-    // so is everything from a word that is no number on.
+    // so is everything from a word that is no number on, and everything
+    // past the reader's limit.
     mlogbar::NumberReader reader(InFile);
     float Exp = 0;
     mlogbar::ReadResult result = mlogbar::ReadResult::number;
@@ -53,10 +57,10 @@ int main(int argc, char** argv) {
       Expense[i] = Exp;
       ++i;
     }
-    if (i < 12) notes = mlogbar::stop_note("mlogbar.dat", reader, result, i, category);
+    if (i < 12) notes = mlogbar::stopNote("mlogbar.dat", reader, result, i, category);
     std::fclose(InFile);
   }
-  if (!display_covers_terminal()) {
+  if (!displayCoversTerminal()) {
     std::fputs(notes.c_str(), stderr);
     notes.clear();
   }
@@ -81,8 +85,33 @@ int main(int argc, char** argv) {
     if (!notes.empty()) std::fprintf(stderr, "\n%s", notes.c_str());
     return 0;
   }
-  wait_for_key();
+  waitForKey();
   _setvideomode(default_mode);
   std::fputs(notes.c_str(), stderr);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto status = about::answerAboutRequest(argc, argv, "mlogbar", mlogbar::mlogbarUsage)) return *status;
+  // The libraries' state lives here: on every way out of main the display
+  // is given back before anything of the process goes.
+  GraphicsLibrary graphics;
+  ChartLibrary charts;
+  try {
+    return drawChart();
+  } catch (const DisplayUnavailable& e) {
+    std::fprintf(stderr, "mlogbar: %s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    // Out of memory, or the like: the screen given back first, so that the
+    // one line that tells it stays to be read.
+    try {
+      _setvideomode(default_mode);
+    } catch (const std::exception&) {
+    }
+    std::fprintf(stderr, "mlogbar: %s\n", e.what());
+    return 1;
+  }
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "cp437.h"
 #include "pc_keys.h"
 
 namespace terminal {
@@ -11,7 +12,7 @@ namespace {
 
 struct Codes { std::uint8_t plain, shifted, ctrl, alt; };
 
-namespace sc = console::scan_code;
+namespace sc = devices::scan_code;
 
 // In NamedKey order.
 constexpr std::array<Codes, 22> table = {{
@@ -63,6 +64,21 @@ std::optional<std::uint8_t> altScanCode(char ch) {
   if (ch == '-') return sc::altMinus;
   if (ch == '=') return sc::altEquals;
   return std::nullopt;
+}
+
+std::optional<NamedKey> keypadNavigationKey(char key) {
+  constexpr std::optional<NamedKey> underDigits[] = {
+      NamedKey::insert, NamedKey::end,   NamedKey::down, NamedKey::pageDown, NamedKey::left,
+      std::nullopt,     NamedKey::right, NamedKey::home, NamedKey::up,       NamedKey::pageUp};
+  if (key >= '0' && key <= '9') return underDigits[key - '0'];
+  if (key == '.') return NamedKey::del;
+  return std::nullopt;
+}
+
+devices::Key textKey(char32_t ch) {
+  std::optional<std::uint8_t> code = ch != 0 ? unicodeToCp437(ch) : std::nullopt;
+  if (code && *code >= 0x20 && *code != 0x7F) return devices::Key(1, static_cast<char>(*code));
+  return devices::extendedKey(refusedTextScanCode);
 }
 
 }  // namespace terminal

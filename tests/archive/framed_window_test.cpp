@@ -10,7 +10,7 @@
 namespace archive {
 namespace {
 
-using console::Cell;
+using devices::Cell;
 using mlogtest::ArchiveFixture;
 
 constexpr std::uint8_t untouchedAttr = 0x5E;
@@ -67,8 +67,8 @@ std::optional<Cell> legendCell(const Box& b, int row, int col) {
 
 template <class Model>
 void expectScreen(const ArchiveFixture& f, const Box& b, Model model) {
-  for (int row = 1; row <= console::screenRows; ++row)
-    for (int col = 1; col <= console::screenCols; ++col) {
+  for (int row = 1; row <= devices::screenRows; ++row)
+    for (int col = 1; col <= devices::screenCols; ++col) {
       const Cell expected = model(b, row, col).value_or(Cell{untouchedChar, untouchedAttr});
       ASSERT_EQ(f.cell(row, col), expected) << b.name << " at row " << row << ", column " << col;
     }
@@ -124,7 +124,7 @@ TEST(FramedWindow, NarrowestWindowPicture) {
   EXPECT_EQ(f.text(5, 1, 6), "..\xFF\xFF\xFF.");
 }
 
-TEST(KeyLegend, DrawsKeyCapCellForCell) {
+TEST(FramedWindowKeyLegend, DrawsKeyCapCellForCell) {
   const Box legends[] = {
       {"Esc legend", 21, 4, 1, 4, 0, 0, "Esc"},
       {"F10 legend", 21, 21, 1, 4, 0, 0, "F10"},
@@ -144,7 +144,7 @@ TEST(KeyLegend, DrawsKeyCapCellForCell) {
   }
 }
 
-TEST(KeyLegend, EscLegendPicture) {
+TEST(FramedWindowKeyLegend, EscLegendPicture) {
   ArchiveFixture f;
   prepare(f, {"", 21, 4, 1, 4, 0, 0});
   f.state.legendBack = 0;

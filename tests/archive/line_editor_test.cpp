@@ -13,15 +13,15 @@
 namespace archive {
 namespace {
 
-using console::Cell;
-using console::extendedKey;
-using console::Key;
+using devices::Cell;
+using devices::extendedKey;
+using devices::Key;
 using mlogtest::ScriptedKeyboard;
 using Sound = mlogtest::RecordingSpeaker::Sound;
 using mlogtest::ArchiveFixture;
 
 const Key enter = "\r", esc = "\x1b", backspace = "\b", tab = "\t";
-namespace scan_code = console::scan_code;
+namespace scan_code = devices::scan_code;
 const Key f1 = extendedKey(scan_code::f1), f10 = extendedKey(scan_code::f10),
           up = extendedKey(scan_code::up), down = extendedKey(scan_code::down);
 const Key home = extendedKey(scan_code::home), end = extendedKey(scan_code::end),
@@ -98,7 +98,7 @@ void startEdit(ArchiveFixture& f, int fieldLen, const std::vector<std::string>& 
     f.state.fieldChars[static_cast<int>(i + 1)] = entries[i];
 }
 
-TEST(EditField, KeySequencesAgainstFieldScreenCursorAndSounds) {
+TEST(LineEditor, KeySequencesAgainstFieldScreenCursorAndSounds) {
   const EditCase cases[] = {
       {"Enter on a fresh field", 5, {}, {enter}, {"", "", "", "", ""}, "......", 30},
       {"overwrite typing echoes and moves on", 5, {}, typed("abc") + Steps{enter},
@@ -170,7 +170,7 @@ TEST(EditField, KeySequencesAgainstFieldScreenCursorAndSounds) {
   }
 }
 
-TEST(EditField, EscFlagIsResetAtEntryButListFilesFlagIsKept) {
+TEST(LineEditor, EscFlagIsResetAtEntryButListFilesFlagIsKept) {
   ArchiveFixture f;
   startEdit(f, 3, {});
   f.state.escFlag = 1;
@@ -181,25 +181,25 @@ TEST(EditField, EscFlagIsResetAtEntryButListFilesFlagIsKept) {
   EXPECT_EQ(f.state.listFilesFlag, 1);
 }
 
-TEST(EditField, WaitsWithTheUnderlineCursorOnTheField) {
+TEST(LineEditor, WaitsWithTheUnderlineCursorOnTheField) {
   ArchiveFixture f;
   startEdit(f, 5, {});
   // A Caps Lock change while idle redraws the status line; the next poll
   // must find the cursor back on the field.
-  f.keyboard.push(ScriptedKeyboard::SetFlags{console::shift_flag::capsLock});
+  f.keyboard.push(ScriptedKeyboard::SetFlags{devices::shift_flag::capsLock});
   f.keyboard.push(ScriptedKeyboard::Idle{2});
   f.keyboard.keys({"a", right, enter});
   editField(f.state);
   const int expectedCols[] = {30, 30, 30, 31, 32};
   ASSERT_EQ(f.keyboard.cursorAtPolls.size(), std::size(expectedCols));
   for (std::size_t i = 0; i < std::size(expectedCols); ++i) {
-    const console::CursorState& at = f.keyboard.cursorAtPolls[i];
-    EXPECT_EQ(at, (console::CursorState{fieldRow, expectedCols[i], true, 6, 7})) << "poll " << i;
+    const devices::CursorState& at = f.keyboard.cursorAtPolls[i];
+    EXPECT_EQ(at, (devices::CursorState{fieldRow, expectedCols[i], true, 6, 7})) << "poll " << i;
   }
   EXPECT_FALSE(f.con.cursor().visible);
 }
 
-TEST(EditField, EachPassPollsOnceAndReadsTheFlagsOnceButAltDReadsNone) {
+TEST(LineEditor, EachPassPollsOnceAndReadsTheFlagsOnceButAltDReadsNone) {
   struct Case {
     const char* name;
     Steps keys;
@@ -224,7 +224,7 @@ TEST(EditField, EachPassPollsOnceAndReadsTheFlagsOnceButAltDReadsNone) {
 std::string statusText(const ArchiveFixture& f) { return f.text(statusRow, 57, 75); }
 const std::string allOff = "." + std::string(17, '\xCD') + ".";
 
-TEST(KeyStatus, ItemsForEachFlagInBlackOnWhiteThenTextColours) {
+TEST(LineEditorKeyStatus, ItemsForEachFlagInBlackOnWhiteThenTextColours) {
   struct Case {
     std::uint8_t flags;
     std::string status;
@@ -258,11 +258,11 @@ TEST(KeyStatus, ItemsForEachFlagInBlackOnWhiteThenTextColours) {
   }
 }
 
-TEST(KeyStatus, EchoColoursUntilTheFirstStatusDrawing) {
+TEST(LineEditorKeyStatus, EchoColoursUntilTheFirstStatusDrawing) {
   ArchiveFixture f;
   startEdit(f, 3, {});  // echo colours 14 on 1; textFore 0 on textBack 11
   f.keyboard.push(Key("a"));
-  f.keyboard.push(ScriptedKeyboard::SetFlags{console::shift_flag::numLock});
+  f.keyboard.push(ScriptedKeyboard::SetFlags{devices::shift_flag::numLock});
   f.keyboard.keys({"b", enter});
   editField(f.state);
   EXPECT_EQ(f.cell(fieldRow, fieldCol), (Cell{'a', 0x1E}));
@@ -270,7 +270,7 @@ TEST(KeyStatus, EchoColoursUntilTheFirstStatusDrawing) {
   EXPECT_EQ(f.text(statusRow, 58, 63), "[NumL]");
 }
 
-TEST(KeyStatus, DrawnOnlyWhenAFlagDiffersFromWhatIsShown) {
+TEST(LineEditorKeyStatus, DrawnOnlyWhenAFlagDiffersFromWhatIsShown) {
   ArchiveFixture f;
   startEdit(f, 3, {});
   // Each edit returns the status cells and then scribbles over them, so a
@@ -297,7 +297,7 @@ TEST(KeyStatus, DrawnOnlyWhenAFlagDiffersFromWhatIsShown) {
   EXPECT_EQ(f.state.insertMode, "off");
 }
 
-TEST(FieldChars, ClearEmptiesAllEightyEntriesAndCollectJoinsOnlyTheField) {
+TEST(LineEditorFieldChars, ClearEmptiesAllEightyEntriesAndCollectJoinsOnlyTheField) {
   ArchiveFixture f;
   for (int i = 1; i <= FieldChars::size; ++i) f.state.fieldChars[i] = "z";
   f.state.fieldChars[2] = " ";

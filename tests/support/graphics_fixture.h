@@ -1,6 +1,7 @@
 #pragma once
 // In-process tests of the graphics library: each test picks an adapter and
 // sends the screen to a PNG file of its own, never to a window or terminal.
+// The fixture owns the library's state, as a program does.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -15,11 +16,12 @@ class GraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("MLOG_DISPLAY", ("png:" + png_path_).c_str(), 1);
-    use_adapter("vga");
+    useAdapter("vga");
   }
   void TearDown() override { graphics::_setvideomode(graphics::default_mode); }
-  static void use_adapter(const char* name) { ::setenv("MLOG_ADAPTER", name, 1); }
+  static void useAdapter(const char* name) { ::setenv("MLOG_ADAPTER", name, 1); }
 
+  graphics::GraphicsLibrary graphics_;
   TempFolder folder_{"mlog_graphics"};
   std::string png_path_ = (folder_ / "screen.png").string();
 };

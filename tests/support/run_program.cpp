@@ -94,6 +94,7 @@ Program::Program(std::string path, std::vector<std::string> args, ProgramOptions
     // The test runner may ignore signals; the program must not inherit that.
     for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(sig, SIG_DFL);
     limitFileSize(options.fileSizeLimit);
+    if (options.addressSpaceLimit) limitAddressSpace(*options.addressSpaceLimit);
     if (folder != nullptr && ::chdir(folder) != 0) ::_exit(127);
     if (options.user && (::setgroups(0, nullptr) != 0 || ::setgid(*options.user) != 0 ||
                          ::setuid(*options.user) != 0))

@@ -26,6 +26,7 @@ struct ProgramOptions {
   Environment env{};
   std::string input{};             // standard input, then its end
   std::uint64_t fileSizeLimit = defaultFileSizeLimit;
+  std::optional<std::uint64_t> addressSpaceLimit{};  // none: the caller's
   // Run as this user id, with the group id of the same number (root only):
   // for a test that needs the permissions of an ordinary user. The program
   // then runs from a copy in a temporary folder open to everyone, since the

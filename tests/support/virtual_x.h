@@ -4,7 +4,7 @@
 // with -displayfd once it accepts connections; every wait here is bounded,
 // and so is every file it writes (the file-size limit of program_limits.h).
 //
-//     if (!mlogtest::xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+//     if (!mlogtest::xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
 //     mlogtest::VirtualX x("1280x1024x24");
 //     if (!x.ready()) GTEST_SKIP() << "Xvfb gave no display number";
 //     ... DISPLAY=x.display() ...
@@ -27,12 +27,12 @@
 namespace mlogtest {
 
 // Where Xvfb is installed; "" when it is not.
-inline std::string xvfb_path() {
+inline std::string xvfbPath() {
   for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
     if (const std::string path = std::string(dir) + "/Xvfb"; std::filesystem::exists(path)) return path;
   return "";
 }
-inline bool xvfb_installed() { return !xvfb_path().empty(); }
+inline bool xvfbInstalled() { return !xvfbPath().empty(); }
 
 class VirtualX {
  public:
@@ -43,7 +43,7 @@ class VirtualX {
     // The child's end, open across exec (dup2 onto another number clears close-on-exec).
     const int readyFd = ready[1] == 3 ? 4 : 3;
     const std::string readyArg = std::to_string(readyFd);
-    const std::string program = xvfb_path();
+    const std::string program = xvfbPath();
     const char* argv[] = {"Xvfb", "-displayfd", readyArg.c_str(), "-screen", "0", screen.c_str(),
                           "-nolisten", "tcp", nullptr};
     std::vector<std::string> env = childEnvironment({});
@@ -88,6 +88,13 @@ class VirtualX {
   std::string display() const { return ":" + number_; }
   // For a test that stops the server to see what a hung one does.
   pid_t pid() const { return pid_; }
+  // Ends the server at once, as a crash or the end of a desktop session would.
+  void kill() {
+    if (pid_ == 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
 
  private:
   // The display number up to its newline; "" if none came within `limit`.

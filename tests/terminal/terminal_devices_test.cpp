@@ -30,43 +30,43 @@ struct RawPty {
 };
 
 // Polls until a key comes; a bounded number of polls, each of them short.
-console::Key nextKey(console::Keyboard& keyboard) {
+devices::Key nextKey(devices::Keyboard& keyboard) {
   for (int polls = 0; polls < 400; ++polls)
-    if (console::Key key = keyboard.poll(); !key.empty()) return key;
+    if (devices::Key key = keyboard.poll(); !key.empty()) return key;
   return {};
 }
 
-TEST(TerminalKeyboard, InsertTogglesOnEveryPressAndLocksFollowKitty) {
+TEST(TerminalDevicesKeyboard, InsertTogglesOnEveryPressAndLocksFollowKitty) {
   RawPty pty;
   TerminalKeyboard keyboard(pty.slave, false);
   EXPECT_EQ(keyboard.shiftFlags(), 0);
-  struct Step { const char* what; const char* bytes; console::Key key; std::uint8_t flags; };
-  for (const Step& s : {Step{"Ins", "\x1B[2~", console::extendedKey(82), console::shift_flag::insert},
-                        Step{"a letter keeps it", "q", "q", console::shift_flag::insert},
-                        Step{"Ins again", "\x1B[2~", console::extendedKey(82), 0},
-                        Step{"kitty reports Caps Lock", "\x1B[97;65;65u", "A", console::shift_flag::capsLock},
-                        Step{"and Num Lock with Ins", "\x1B[2;193~", console::extendedKey(82),
-                             console::shift_flag::insert | console::shift_flag::capsLock | console::shift_flag::numLock},
-                        Step{"locks off", "\x1B[98u", "b", console::shift_flag::insert}}) {
+  struct Step { const char* what; const char* bytes; devices::Key key; std::uint8_t flags; };
+  for (const Step& s : {Step{"Ins", "\x1B[2~", devices::extendedKey(82), devices::shift_flag::insert},
+                        Step{"a letter keeps it", "q", "q", devices::shift_flag::insert},
+                        Step{"Ins again", "\x1B[2~", devices::extendedKey(82), 0},
+                        Step{"kitty reports Caps Lock", "\x1B[97;65;65u", "A", devices::shift_flag::capsLock},
+                        Step{"and Num Lock with Ins", "\x1B[2;193~", devices::extendedKey(82),
+                             devices::shift_flag::insert | devices::shift_flag::capsLock | devices::shift_flag::numLock},
+                        Step{"locks off", "\x1B[98u", "b", devices::shift_flag::insert}}) {
     pty.type(s.bytes);
     EXPECT_EQ(nextKey(keyboard), s.key) << s.what;
     EXPECT_EQ(keyboard.shiftFlags(), s.flags) << s.what;
   }
 }
 
-TEST(TerminalKeyboard, KeysComeOneAPollAndALoneEscAfterItsTimeout) {
+TEST(TerminalDevicesKeyboard, KeysComeOneAPollAndALoneEscAfterItsTimeout) {
   RawPty pty;
   TerminalKeyboard keyboard(pty.slave, false);
   pty.type("ab\x1B[B");
   EXPECT_EQ(nextKey(keyboard), "a");
   EXPECT_EQ(keyboard.poll(), "b") << "a key already read is returned at once";
-  EXPECT_EQ(keyboard.poll(), console::extendedKey(80));
+  EXPECT_EQ(keyboard.poll(), devices::extendedKey(80));
   pty.type("\x1B");
   EXPECT_EQ(nextKey(keyboard), "\x1B");
 }
 
 // Nothing typed: the poll sleeps until a key comes, however long that is.
-TEST(TerminalKeyboard, APollSleepsUntilAKeyComes) {
+TEST(TerminalDevicesKeyboard, APollSleepsUntilAKeyComes) {
   RawPty pty;
   TerminalKeyboard keyboard(pty.slave, false);
   const auto from = std::chrono::steady_clock::now();
@@ -74,7 +74,7 @@ TEST(TerminalKeyboard, APollSleepsUntilAKeyComes) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     pty.type("z");
   });
-  const console::Key key = keyboard.poll();
+  const devices::Key key = keyboard.poll();
   const auto slept = std::chrono::steady_clock::now() - from;
   typist.join();
   EXPECT_EQ(key, "z") << "one poll, woken by the key";
@@ -83,7 +83,7 @@ TEST(TerminalKeyboard, APollSleepsUntilAKeyComes) {
 
 // The rest of a sequence within the Esc delay (100 ms unless ESCDELAY says
 // otherwise) still belongs to it: ESC, then "[D" 60 ms later, is Left.
-TEST(TerminalKeyboard, AnArrowSplitByALinkIsStillAnArrow) {
+TEST(TerminalDevicesKeyboard, AnArrowSplitByALinkIsStillAnArrow) {
   RawPty pty;
   TerminalKeyboard keyboard(pty.slave, false);
   std::thread typist([&] {
@@ -91,11 +91,11 @@ TEST(TerminalKeyboard, AnArrowSplitByALinkIsStillAnArrow) {
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     pty.type("[D");
   });
-  EXPECT_EQ(nextKey(keyboard), console::extendedKey(75));
+  EXPECT_EQ(nextKey(keyboard), devices::extendedKey(75));
   typist.join();
 }
 
-TEST(TerminalSpeaker, BellOffAConsoleAndTonesWaitForEachOther) {
+TEST(TerminalDevicesSpeaker, BellOffAConsoleAndTonesWaitForEachOther) {
   RawPty pty;
   std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> written;
   TerminalSpeaker speaker(pty.slave, false, [&](std::string_view bytes) {
@@ -110,7 +110,7 @@ TEST(TerminalSpeaker, BellOffAConsoleAndTonesWaitForEachOther) {
   EXPECT_GE(written[1].second - written[0].second, std::chrono::milliseconds(99)) << "the beep waited for the tone";
 }
 
-TEST(CodePage437, EveryCodeHasItsGlyphAndTypedGlyphsMapBack) {
+TEST(TerminalDevicesCodePage437, EveryCodeHasItsGlyphAndTypedGlyphsMapBack) {
   struct Glyph { std::uint8_t code; char32_t ch; };
   for (Glyph g : {Glyph{0, U' '}, Glyph{1, U'\u263A'}, Glyph{0x0F, U'\u263C'}, Glyph{0x1F, U'\u25BC'},
                   Glyph{'A', U'A'}, Glyph{0x7F, U'\u2302'}, Glyph{0x80, U'\u00C7'}, Glyph{0x9E, U'\u20A7'},

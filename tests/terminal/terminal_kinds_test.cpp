@@ -16,7 +16,7 @@
 namespace terminal {
 namespace {
 
-TEST(TerminalCapabilities, ColoursAndCursorAddressingFromTerminfo) {
+TEST(TerminalKindsCapabilities, ColoursAndCursorAddressingFromTerminfo) {
   struct Case {
     const char* term;
     const char* colorTerm;
@@ -57,13 +57,80 @@ TEST(TerminalCapabilities, ColoursAndCursorAddressingFromTerminfo) {
   EXPECT_FALSE(vt100.cursorStyles);
 }
 
-TEST(TerminalCapabilities, ATerminalThatCannotPlaceTheCursorIsRefusedWithTheReason) {
+// Keypad transmit mode as each entry says it; no note where a real entry
+// is used, one where a built-in description stands in for a missing one.
+TEST(TerminalKindsCapabilities, KeypadModeAndTheNoteOfEachDescription) {
+  struct Case {
+    const char* term;
+    const char* keypadOn;
+    const char* keypadOff;
+    bool builtIn;
+  };
+  for (const Case& c : {Case{"xterm-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", false},
+                        Case{"st-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", false},
+                        Case{"rxvt-unicode-256color", "\x1B=", "\x1B>", false},
+                        Case{"linux", "", "", false},  // its keys are the same in both modes
+                        Case{"xterm-mlogtest", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", true}}) {
+    SCOPED_TRACE(c.term);
+    const TerminalCapabilities caps = readCapabilities(c.term, nullptr, false);
+    EXPECT_EQ(caps.keypadOn, c.keypadOn);
+    EXPECT_EQ(caps.keypadOff, c.keypadOff);
+    EXPECT_EQ(caps.substituteNote.empty(), !c.builtIn);
+  }
+}
+
+// A missing entry whose name tells its family: the built-in description,
+// with the family's colours and cursor shapes and the package to install.
+TEST(TerminalKindsCapabilities, AMissingEntryOfAKnownFamilyRunsOnABuiltInDescription) {
+  struct Case {
+    const char* term;
+    const char* colorTerm;
+    ColourDepth colours;
+    bool cursorStyles;
+    const char* package;
+  };
+  for (const Case& c : {
+           Case{"xterm-mlogtest", nullptr, ColourDepth::indexed256, true, "ncurses-term"},
+           Case{"kitty-mlogtest", nullptr, ColourDepth::trueColour, true, "kitty-terminfo"},
+           Case{"rxvt-unicode-mlogtest", nullptr, ColourDepth::basic16, true, "ncurses-term"},
+           Case{"rxvt-mlogtest-256color", nullptr, ColourDepth::indexed256, true, "ncurses-term"},
+           Case{"st-mlogtest", nullptr, ColourDepth::indexed256, true, "ncurses-term"},
+           Case{"screen.mlogtest", "truecolor", ColourDepth::basic8, false, "ncurses-base"},
+           Case{"tmux-mlogtest", "truecolor", ColourDepth::trueColour, true, "ncurses-term"},
+           Case{"mlterm-mlogtest", nullptr, ColourDepth::indexed256, true, "ncurses-term"},
+           Case{"foot-mlogtest", nullptr, ColourDepth::trueColour, true, "foot-terminfo"},
+           Case{"alacritty-mlogtest", nullptr, ColourDepth::trueColour, true, "ncurses-term"},
+           Case{"vte-mlogtest", nullptr, ColourDepth::indexed256, true, "ncurses-term"},
+           Case{"mlogtest-256color", nullptr, ColourDepth::indexed256, true, "ncurses-term"},
+       }) {
+    SCOPED_TRACE(c.term);
+    const TerminalCapabilities caps = readCapabilities(c.term, c.colorTerm, false);
+    EXPECT_EQ(caps.name, c.term);
+    EXPECT_EQ(caps.colours, c.colours);
+    EXPECT_EQ(caps.cursorStyles, c.cursorStyles);
+    EXPECT_TRUE(caps.ansiCursor);
+    EXPECT_EQ(caps.moveTo(3, 18), "\x1B[3;18H");
+    EXPECT_EQ(caps.enterAltScreen, "\x1B[?1049h");
+    EXPECT_TRUE(caps.lineDrawing.has('q') && caps.lineDrawing.has('l'));
+    const std::string& note = caps.substituteNote;
+    EXPECT_NE(note.find("TERM=" + std::string(c.term) + " has no terminfo entry here"), std::string::npos) << note;
+    EXPECT_NE(note.find(c.package), std::string::npos) << note;
+    EXPECT_NE(note.find("infocmp -x " + std::string(c.term)), std::string::npos) << note;
+    EXPECT_EQ(note.find('\n'), std::string::npos) << "one line";
+  }
+}
+
+TEST(TerminalKindsCapabilities, ATerminalThatCannotPlaceTheCursorIsRefusedWithTheReason) {
   struct Case {
     const char* term;
     const char* reason;
   };
   for (const Case& c : {Case{"dumb", "\"dumb\" cannot place the cursor"},
                         Case{"no-such-terminal", "\"no-such-terminal\" (TERM) is not in the terminfo database"},
+                        Case{"stx-mlogtest", "\"stx-mlogtest\" (TERM) is not in the terminfo database"},
+                        Case{"xtermish", "\"xtermish\" (TERM) is not in the terminfo database"},
+                        Case{"stx-mlogtest", "\"stx-mlogtest\" (TERM) is not in the terminfo database"},
+                        Case{"xtermish", "\"xtermish\" (TERM) is not in the terminfo database"},
                         Case{"", "TERM is not set"}}) {
     try {
       readCapabilities(c.term, nullptr, false);
@@ -87,7 +154,7 @@ struct Locale {
   std::optional<std::string> saved;
 };
 
-TEST(TerminalCharset, FromTheLocaleOrASoundFallback) {
+TEST(TerminalKindsCharset, FromTheLocaleOrASoundFallback) {
   struct Case {
     const char* locale;
     bool utf8;
@@ -116,7 +183,7 @@ TEST(TerminalCharset, FromTheLocaleOrASoundFallback) {
 
 // Every glyph written in a set of one byte a character: never a byte
 // 0x80-0x9F (C1 controls there), never a byte that is not the set's.
-TEST(GlyphEncoder, NoC1ByteAndBoxesThroughTheLineDrawingSet) {
+TEST(TerminalKindsGlyphEncoder, NoC1ByteAndBoxesThroughTheLineDrawingSet) {
   const LineDrawing xtermLines = readCapabilities("xterm", nullptr, false).lineDrawing;
   const LineDrawing noLines{};
   for (const char* set : {"ISO-8859-1", "ANSI_X3.4-1968", "ISO-8859-15"}) {
@@ -175,7 +242,7 @@ TEST(GlyphEncoder, NoC1ByteAndBoxesThroughTheLineDrawingSet) {
   EXPECT_EQ(latin1.text("\xC9\xCD\r\n\x82"), "\x1B(0lq\x1B(B\r\n\xE9") << "a teletype's text";
 }
 
-TEST(GlyphEncoder, Utf8IsTheCodePageItself) {
+TEST(TerminalKindsGlyphEncoder, Utf8IsTheCodePageItself) {
   GlyphEncoder utf8(TerminalCharset("UTF-8"), readCapabilities("xterm", nullptr, false).lineDrawing);
   for (int code = 0; code < 256; ++code) {
     std::string out, expected;

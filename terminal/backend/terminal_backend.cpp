@@ -1,10 +1,10 @@
-#include "terminal.h"
+#include "terminal_backend.h"
 
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "terminal_charset.h"
+#include "terminal_description.h"
 
 namespace terminal {
 
@@ -23,9 +23,9 @@ bool offersKittyKeys(bool virtualConsole, std::string_view term) {
 
 }  // namespace
 
-Terminal::Terminal(ScreenBuffer buffer)
+TerminalBackend::TerminalBackend(ScreenBuffer buffer)
     : tty_(Tty::session()),
-      caps_(readCapabilities(std::getenv("TERM"), std::getenv("COLORTERM"), tty_.virtualConsole())),
+      caps_(processCapabilities(tty_.virtualConsole())),
       glyphs_(TerminalCharset::fromLocale(), caps_.lineDrawing),
       kittyKeys_(offersKittyKeys(tty_.virtualConsole(), caps_.name)),
       buffer_(buffer),
@@ -36,28 +36,28 @@ Terminal::Terminal(ScreenBuffer buffer)
   take();
 }
 
-Terminal::~Terminal() {
+TerminalBackend::~TerminalBackend() {
   // After a child program the screen is the child's: nothing moves on it,
   // only the colours it was left in go.
   if (lent_) tty_.write(caps_.resetAttributes);
   tty_.release();
 }
 
-void Terminal::take() {
+void TerminalBackend::take() {
   const bool alternate = buffer_ == ScreenBuffer::alternate;
   const std::string enter = (alternate ? caps_.enterAltScreen : "") + caps_.wrapOff + glyphs_.enableLines() +
-                            std::string(kittyKeys_ ? pushKittyFlags : "");
+                            caps_.keypadOn + std::string(kittyKeys_ ? pushKittyFlags : "");
   // The shell's prompt goes on the picture's last row, which no dialog
   // uses, so that the picture does not scroll on a terminal of 25 rows.
-  const std::string belowPicture = caps_.moveTo(console::screenRows, 1) + caps_.clearLineEnd;
+  const std::string belowPicture = caps_.moveTo(devices::screenRows, 1) + caps_.clearLineEnd;
   const std::string leave = caps_.resetAttributes + glyphs_.linesOff() + caps_.showCursor +
                             (caps_.cursorStyles ? caps_.defaultCursorStyle : "") + caps_.wrapOn +
-                            std::string(kittyKeys_ ? popKittyFlags : "") +
+                            caps_.keypadOff + std::string(kittyKeys_ ? popKittyFlags : "") +
                             (alternate ? caps_.leaveAltScreen : belowPicture);
   tty_.hold(InputMode::raw, enter, leave);
 }
 
-bool Terminal::followTerminal() {
+bool TerminalBackend::followTerminal() {
   const bool resized = Tty::takeResize();
   const bool stopped = Tty::takeRedraw();
   if (resized) renderer_.resize(tty_.size());
@@ -65,12 +65,12 @@ bool Terminal::followTerminal() {
   return resized || stopped;
 }
 
-void Terminal::beforeWait() {
+void TerminalBackend::beforeWait() {
   if (followTerminal()) tty_.write(renderer_.repaint());
 }
 
-void Terminal::SessionDisplay::show(const console::VideoMemory& video, const console::CursorState& cursor, int border) {
-  Terminal& t = terminal_;
+void TerminalBackend::BackendDisplay::show(const devices::VideoMemory& video, const devices::CursorState& cursor, int border) {
+  TerminalBackend& t = terminal_;
   if (t.lent_) {  // back from a child program, which drew over everything
     t.take();
     t.renderer_.takeBack();
@@ -80,14 +80,14 @@ void Terminal::SessionDisplay::show(const console::VideoMemory& video, const con
   t.renderer_.show(video, cursor, border);
 }
 
-void Terminal::SessionDisplay::handOver(std::uint8_t currentAttribute) {
-  Terminal& t = terminal_;
-  std::string handOver = t.renderer_.handOverBytes(currentAttribute);
+void TerminalBackend::BackendDisplay::handOver(std::uint8_t currentAttribute) {
+  TerminalBackend& t = terminal_;
+  std::string handOver = t.renderer_.handOverBytes(currentAttribute) + t.caps_.keypadOff;
   if (t.kittyKeys_) handOver += popKittyFlags;
   t.tty_.lend(handOver);
   t.lent_ = true;
 }
 
-void Terminal::SessionDisplay::takeBack() { terminal_.tty_.returned(); }
+void TerminalBackend::BackendDisplay::takeBack() { terminal_.tty_.returned(); }
 
 }  // namespace terminal

@@ -20,9 +20,9 @@ std::optional<char> StandardInputKeys::readKey() {
   if (::isatty(STDIN_FILENO)) {
     screen_.flush();
     try {
-      // Ctrl-C still interrupts, as it does DOS's batch files.
+      // Outside a batch job Ctrl-C still interrupts the program.
       terminal::Tty tty(STDIN_FILENO, STDOUT_FILENO);
-      tty.hold(terminal::InputMode::keysWithSignals, "", "");
+      tty.hold(breakAsKey_ ? terminal::InputMode::keys : terminal::InputMode::keysWithSignals, "", "");
       std::optional<devices::Key> key = reader_.read(tty, [&] { screen_.showLineAgain(); });
       if (!key) return std::nullopt;
       return (*key)[0];

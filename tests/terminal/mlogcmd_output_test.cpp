@@ -15,6 +15,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 // é, ╔ and ½: a letter, a box glyph, a sign ASCII lacks.
 const std::string echoed = "echo \x82\xC9\xAB";
@@ -46,6 +47,27 @@ TEST(MlogcmdOutput, OnATerminalBoxesGoThroughItsLineDrawingSet) {
   EXPECT_EQ(app.exitCode(5s), 0);
   EXPECT_NE(app.transcript().find("e\x1B(0l\x1B(B?"), std::string::npos) << app.transcript();
   EXPECT_EQ(app.rowText(1).substr(0, 5), "e\u250C?");
+}
+
+// CLS with the terminal's own clear (terminfo clear); into a pipe nothing,
+// nor on a terminal terminfo does not know.
+TEST(MlogcmdOutput, ClsClearsATerminalAndWritesNothingElsewhere) {
+  struct Case {
+    const char* term;
+    std::string clear;
+  };
+  for (const Case& c : {Case{"xterm-256color", "\x1B[H\x1B[2J"}, Case{"vt52", "\x1BH\x1BJ"},
+                        Case{"no-such-terminal", ""}}) {
+    SCOPED_TRACE(c.term);
+    mlogtest::PtyScreen app({.argv = {mlogtest::builtProgram("mlogcmd"), "/C", "cls"}, .env = {{"TERM", c.term}}});
+    EXPECT_EQ(app.exitCode(5s), 0);
+    EXPECT_EQ(app.transcript(), c.clear);
+  }
+  auto piped = mlogtest::runProgram(mlogtest::builtProgram("mlogcmd"), {"/C", "cls"},
+                                    {.folder = fs::temp_directory_path(), .env = {{"TERM", "xterm-256color"}}});
+  ASSERT_FALSE(piped.timedOut);
+  EXPECT_EQ(piped.exitCode, 0);
+  EXPECT_EQ(piped.out, "") << "nothing into a pipe";
 }
 
 }  // namespace

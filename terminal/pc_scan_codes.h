@@ -35,6 +35,6 @@ std::optional<NamedKey> keypadNavigationKey(char key);
 
 // The key of one typed character: its code page 437 code, or the extended
 // key refusedTextScanCode where that code is a control code or there is none.
-console::Key textKey(char32_t ch);
+devices::Key textKey(char32_t ch);
 
 }  // namespace terminal

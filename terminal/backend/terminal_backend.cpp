@@ -51,7 +51,7 @@ void TerminalBackend::take() {
                             caps_.keypadOn + std::string(kittyKeys_ ? pushKittyFlags : "");
   // The shell's prompt goes on the picture's last row, which no dialog
   // uses, so that the picture does not scroll on a terminal of 25 rows.
-  const std::string belowPicture = caps_.moveTo(console::screenRows, 1) + caps_.clearLineEnd;
+  const std::string belowPicture = caps_.moveTo(devices::screenRows, 1) + caps_.clearLineEnd;
   const std::string leave = caps_.resetAttributes + glyphs_.linesOff() + caps_.showCursor +
                             (caps_.cursorStyles ? caps_.defaultCursorStyle : "") +
                             (caps_.cursorColour ? caps_.defaultCursorColour : "") + caps_.wrapOn +
@@ -72,7 +72,7 @@ void TerminalBackend::beforeWait() {
   if (followTerminal()) tty_.write(renderer_.repaint());
 }
 
-void TerminalBackend::BackendDisplay::show(const console::VideoMemory& video, const console::CursorState& cursor, int border) {
+void TerminalBackend::BackendDisplay::show(const devices::VideoMemory& video, const devices::CursorState& cursor, int border) {
   TerminalBackend& t = terminal_;
   if (t.lent_) {  // back from a child program, which drew over everything
     t.take();

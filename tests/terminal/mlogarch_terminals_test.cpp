@@ -42,7 +42,7 @@ struct MlogarchTerminals : mlogtest::MlogarchWorkspace {
 
   // mlogarch (or `argv`, which runs it) with `env` added: the test's
   // locales and the default Esc delay unless `env` says otherwise.
-  void start(std::vector<std::pair<std::string, std::string>> env = {}, bool utf8 = true,
+  void start(mlogtest::Environment env = {}, bool utf8 = true,
              std::vector<std::string> argv = {}) {
     addUnlessGiven(env, "LOCPATH", locales().path().string());
     addUnlessGiven(env, "ESCDELAY", "");  // the default, whatever the test's environment says

@@ -117,24 +117,20 @@ int columnStart(const CellLayout& l, int i) {
   return l.axis_column + 1 + static_cast<int>(std::lround(i * l.slot + (l.slot - columnWidth(l)) / 2));
 }
 
-// A column stands on the zero line's row, or hangs under it; that row's
-// line covers its end, so a value that is not 0 gets at least one eighth.
-void drawColumns(graphics::CellScreen& cells, const ChartPalette& palette, const CellLayout& l, const float* values, int n) {
+// A column grows from the value 0, the middle of the zero line's row, to
+// its value, to the eighth; a value that is not 0 gets at least one eighth.
+void drawColumns(graphics::CellScreen& cells, const ChartPalette& palette, const CellLayout& l, const float* values,
+                 int n) {
   const ChartPaletteEntry& series = palette[palette_first_series];
-  const int zero_row = zeroLineRow(l);
+  const int zero = static_cast<int>(std::lround(valueEighths(l, 0)));
+  const int highest = l.top_tick_row * graphics::eighths_per_row;
+  const int lowest = (l.axis_row + 1) * graphics::eighths_per_row;
   for (int i = 0; i < n; ++i) {
     const double v = values[i];
     if (v == 0) continue;
-    const int end = static_cast<int>(std::lround(valueEighths(l, v)));
-    int top = 0;
-    int bottom = 0;
-    if (v > 0) {
-      bottom = zero_row * graphics::eighths_per_row;
-      top = std::min(bottom - 1, std::max(end, l.top_tick_row * graphics::eighths_per_row));
-    } else {
-      top = (zero_row + 1) * graphics::eighths_per_row;
-      bottom = std::max(top + 1, std::min(end, l.axis_row * graphics::eighths_per_row));
-    }
+    const int end = std::clamp(static_cast<int>(std::lround(valueEighths(l, v))), highest, lowest);
+    const int top = v > 0 ? std::min(end, zero - 1) : zero;
+    const int bottom = v > 0 ? zero : std::max(end, zero + 1);
     const int start = columnStart(l, i);
     cells.bar(start, start + columnWidth(l) - 1, top, bottom, series.colour, series.fill);
   }
@@ -173,8 +169,7 @@ void drawCellColumnChart(graphics::CellScreen& cells, const graphics::Framebuffe
   }
 
   const Box& c = l.chart;
-  cells.bar(c.x1, c.x2, c.y1 * graphics::eighths_per_row, (c.y2 + 1) * graphics::eighths_per_row,
-            palette[env.chartwindow.background].colour, graphics::solid_pattern);
+  cells.fill(c.x1, c.y1, c.x2, c.y2, palette[env.chartwindow.background].colour);
   if (env.chartwindow.border != 0) {
     const int colour = palette[env.chartwindow.bordercolor].colour;
     cells.horizontalLine(c.x1, c.x2, c.y1, colour);
@@ -188,8 +183,9 @@ void drawCellColumnChart(graphics::CellScreen& cells, const graphics::Framebuffe
   if (l.rows_per_interval < 1 || l.slot < 1 || l.top_tick_row < c.y1) return;
 
   drawValueAxis(cells, palette, env, l);
-  drawColumns(cells, palette, l, values, n);
   drawCategoryAxis(cells, palette, env, l, categories, n);
+  // Last: a column stands on its half of the zero line's row, over the line.
+  drawColumns(cells, palette, l, values, n);
   drawTitle(cells, palette, env.xaxis.axistitle, l.axis_column + 1, l.plot_right, l.x_title_row);
   const std::string_view y_title = textOf(env.yaxis.axistitle);
   if (l.y_title_column >= 0 && !y_title.empty()) {

@@ -40,7 +40,8 @@ class CellChartTest : public GraphicsTest {
         {columns, rows,
          [this](int c, int r) {
            const Cell& cell = cells_.at(c, r);
-           return CellView{cell.ch, cell.fg, cell.bg};
+           // As a terminal shows it: reverse video swaps the colours.
+           return cell.reverse ? CellView{cell.ch, cell.bg, cell.fg} : CellView{cell.ch, cell.fg, cell.bg};
          }},
         series_);
   }
@@ -105,10 +106,10 @@ void expectValues(const CellChartReading& r, const std::vector<float>& values, c
   EXPECT_LT(r.ticks.front().value - step, largest) << what << ": no interval more than needed";
   EXPECT_LE(r.ticks.back().value, smallest) << what;
 
-  // The zero line's row: the columns stand on it or hang under it; its
-  // line covers the half row on either side of their value 0, as the axis
-  // line at the bottom covers the half row above the lowest tick.
-  const int zero_row = static_cast<int>(std::lround(r.eighthsOf(0) - 4)) / 8;
+  // Each column grows from the value 0, the middle of the zero line's row,
+  // to its own value, to the eighth; one that ends within half a row of 0
+  // fills that half of the row.
+  const double zero = r.eighthsOf(0);
   std::size_t c = 0;
   for (float v : values) {
     if (v == 0) continue;
@@ -116,12 +117,11 @@ void expectValues(const CellChartReading& r, const std::vector<float>& values, c
     const CellColumn& col = r.columns[c++];
     const double end = r.eighthsOf(v);
     if (v > 0) {
-      EXPECT_EQ(col.bottom, zero_row * 8) << what << ": " << v;
-      EXPECT_NEAR(col.top, std::min(end, zero_row * 8 - 1.0), 1.0) << what << ": " << v;
+      EXPECT_EQ(col.bottom, zero) << what << ": " << v;
+      EXPECT_NEAR(col.top, std::min(end, zero - 4), 0.5) << what << ": " << v;
     } else {
-      EXPECT_EQ(col.top, (zero_row + 1) * 8) << what << ": " << v;
-      const double axis_line = r.ticks.back().row * 8;
-      EXPECT_NEAR(col.bottom, std::max(std::min(end, axis_line), (zero_row + 1) * 8 + 1.0), 1.0) << what << ": " << v;
+      EXPECT_EQ(col.top, zero) << what << ": " << v;
+      EXPECT_NEAR(col.bottom, std::max(end, zero + 4), 0.5) << what << ": " << v;
     }
   }
 }

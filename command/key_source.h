@@ -13,12 +13,22 @@ namespace command {
 
 class Teletype;
 
+// Ctrl-C (or Ctrl-Break) typed at a key wait, while a batch job runs.
+inline constexpr char breakKey = '\x03';
+
 class KeySource {
  public:
   virtual ~KeySource() = default;
   // One key: its character, NUL for an extended key (as DOS reads it); its
   // whole escape sequence is read. Nothing at the end of input.
   virtual std::optional<char> readKey() = 0;
+  // On while a batch job runs: Ctrl-C at a key wait is then the key
+  // breakKey, for the batch to ask about; off, it is the terminal's
+  // interrupt.
+  void breakAsKey(bool on) { breakAsKey_ = on; }
+
+ protected:
+  bool breakAsKey_ = false;
 };
 
 class ScriptedKeys : public KeySource {

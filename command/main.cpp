@@ -31,6 +31,9 @@ int main(int argc, char** argv) try {
   command::StandardInputKeys keys(out);
   command::StandardInputText console;
   command::InterpreterState state(dos::DriveMap::fromEnvironment(), out, keys, console);
+  // In a batch job Ctrl-C asks "Terminate batch job (Y/N)?".
+  command::InterruptSignals interrupts;
+  state.breaks = &interrupts;
   return command::BatchInterpreter(state).runLine(line);
 } catch (const std::exception& e) {
   // Out of memory before a command could tell it, or the like: one line.

@@ -97,6 +97,13 @@ mlogtest::CellChartReading chartOn(const mlogtest::PtyScreen& app) {
                                    3);
 }
 
+// The chart's title on the alternate screen, where the terminal's entry has
+// one: the Linux console's has none (no smcup), so there the chart is drawn
+// on the screen the console shows.
+bool showsTheChart(const mlogtest::PtyScreen& app, bool alternate) {
+  return app.altScreen() == alternate && app.screen().rowText(2).find("MOTORLOG") != std::string::npos;
+}
+
 // At 80x25, as on the PC's text screen, every label is there as text: the
 // title in yellow, each month under its column, the tick values before
 // their tick marks, evenly stepped up to the first tick above the largest
@@ -106,7 +113,7 @@ TEST_F(TerminalDisplayTest, TheChartIn80x25CharactersReadsAsText) {
     auto options = mlogbarIn(folder_);
     options.env["TERM"] = term;
     mlogtest::PtyScreen app(options);
-    ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.screen().rowText(2).find("MOTORLOG") != std::string::npos; }, 10s)) << term;
+    ASSERT_TRUE(app.waitUntil([&] { return showsTheChart(app, std::string_view(term) != "linux"); }, 10s)) << term;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
     const mlogtest::CellChartReading chart = chartOn(app);
 
@@ -153,18 +160,19 @@ TEST_F(TerminalDisplayTest, OnlyCharactersTheTerminalShows) {
     const char* what;
     mlogtest::Environment env;
     bool ascii;
+    bool alternateScreen;
   };
   const Case cases[] = {
-      {"the Linux console", {{"TERM", "linux"}}, false},
-      {"a Latin-1 locale", {{"LC_ALL", "en_US.ISO-8859-1"}}, true},
-      {"the C locale", {{"LC_ALL", "C"}}, true},
-      {"the POSIX locale", {{"LC_ALL", "POSIX"}}, true},
+      {"the Linux console", {{"TERM", "linux"}}, false, false},
+      {"a Latin-1 locale", {{"LC_ALL", "en_US.ISO-8859-1"}}, true, true},
+      {"the C locale", {{"LC_ALL", "C"}}, true, true},
+      {"the POSIX locale", {{"LC_ALL", "POSIX"}}, true, true},
   };
   for (const Case& c : cases) {
     auto options = mlogbarIn(folder_);
     for (const auto& [name, value] : c.env) options.env.insert_or_assign(name, value);
     mlogtest::PtyScreen app(options);
-    ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.screen().rowText(2).find("MOTORLOG") != std::string::npos; }, 10s)) << c.what;
+    ASSERT_TRUE(app.waitUntil([&] { return showsTheChart(app, c.alternateScreen); }, 10s)) << c.what;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
     if (c.ascii) {
       for (unsigned char byte : app.transcript()) ASSERT_LT(byte, 0x80) << c.what;

@@ -17,6 +17,22 @@ struct XClose {
 };
 using XConnection = std::unique_ptr<::Display, XClose>;
 
+// Xlib's own error handler ends the process at the first error, with no
+// destructor run. A window that goes between XQueryTree and XFetchName (a
+// BadWindow) is no fault of the program under test: while this object
+// lives an error only fails the call it answers, which returns 0 or null.
+class XErrorsFailTheCall {
+ public:
+  XErrorsFailTheCall() : before_(XSetErrorHandler(ignore)) {}
+  ~XErrorsFailTheCall() { XSetErrorHandler(before_); }
+  XErrorsFailTheCall(const XErrorsFailTheCall&) = delete;
+  XErrorsFailTheCall& operator=(const XErrorsFailTheCall&) = delete;
+
+ private:
+  static int ignore(::Display*, XErrorEvent*) { return 0; }
+  XErrorHandler before_;
+};
+
 // The top-level window of that name, once it is on the screen.
 inline std::optional<Window> windowNamed(::Display* d, const char* name) {
   Window root = 0, parent = 0;

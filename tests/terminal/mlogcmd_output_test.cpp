@@ -9,6 +9,7 @@
 
 #include "pty_screen.h"
 #include "run_program.h"
+#include "temp_folder.h"
 #include "test_locales.h"
 
 namespace {
@@ -26,11 +27,12 @@ TEST(MlogcmdOutput, InTheLocalesCharacterSet) {
     const char* locale;
     std::string shown;
   };
+  const mlogtest::TempFolder folder("mlogcmd_output");
   for (const Case& c : {Case{"C.UTF-8", "\xC3\xA9\xE2\x95\x94\xC2\xBD\r\n"}, Case{"C", "e+?\r\n"},
                         Case{"POSIX", "e+?\r\n"}, Case{"en_US.ISO-8859-1", "\xE9+\xBD\r\n"}}) {
     SCOPED_TRACE(c.locale);
     auto run = mlogtest::runProgram(mlogtest::builtProgram("mlogcmd"), {"/C", echoed},
-                                    {.folder = fs::temp_directory_path(),
+                                    {.folder = folder.path(),
                                      .env = {{"LC_ALL", c.locale}, {"LOCPATH", locales.path().string()}}});
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0);
@@ -45,6 +47,27 @@ TEST(MlogcmdOutput, OnATerminalBoxesGoThroughItsLineDrawingSet) {
   EXPECT_EQ(app.exitCode(5s), 0);
   EXPECT_NE(app.transcript().find("e\x1B(0l\x1B(B?"), std::string::npos) << app.transcript();
   EXPECT_EQ(app.rowText(1).substr(0, 5), "e\u250C?");
+}
+
+// CLS with the terminal's own clear (terminfo clear); into a pipe nothing,
+// nor on a terminal terminfo does not know.
+TEST(MlogcmdOutput, ClsClearsATerminalAndWritesNothingElsewhere) {
+  struct Case {
+    const char* term;
+    std::string clear;
+  };
+  for (const Case& c : {Case{"xterm-256color", "\x1B[H\x1B[2J"}, Case{"vt52", "\x1BH\x1BJ"},
+                        Case{"no-such-terminal", ""}}) {
+    SCOPED_TRACE(c.term);
+    mlogtest::PtyScreen app({.argv = {mlogtest::builtProgram("mlogcmd"), "/C", "cls"}, .env = {{"TERM", c.term}}});
+    EXPECT_EQ(app.exitCode(5s), 0);
+    EXPECT_EQ(app.transcript(), c.clear);
+  }
+  auto piped = mlogtest::runProgram(mlogtest::builtProgram("mlogcmd"), {"/C", "cls"},
+                                    {.folder = fs::temp_directory_path(), .env = {{"TERM", "xterm-256color"}}});
+  ASSERT_FALSE(piped.timedOut);
+  EXPECT_EQ(piped.exitCode, 0);
+  EXPECT_EQ(piped.out, "") << "nothing into a pipe";
 }
 
 }  // namespace

@@ -158,6 +158,19 @@ TEST_F(CellChartTest, ColumnsEndWhereTheTicksSayTheirValuesLie) {
   EXPECT_EQ(r.columns.front().top, r.ticks.front().row * 8 + 4);
 }
 
+// Blank rows are kept only where they cost the plot nothing: at 80x25 the
+// plot starts right under the title, its ticks three rows apart, where a
+// blank row at the top, under the title and at the bottom would leave them
+// two rows apart.
+TEST_F(CellChartTest, BlankRowsNeverTakeRoomFromThePlot) {
+  const CellChartReading r = draw(18, 80, 25, {100, 250, -40, 600, 0, 75, 320, 410, 90, 30, 500, 220});
+  const auto title = r.find(U"MOTORLOG V3.1");
+  ASSERT_EQ(title.size(), 1U);
+  ASSERT_GE(r.ticks.size(), 2U);
+  EXPECT_EQ(r.ticks.front().row, title[0].second + 1);
+  EXPECT_EQ(r.ticks[1].row - r.ticks[0].row, 3);
+}
+
 // Two colours: the columns are drawn in a pattern that reads as columns,
 // and every text is there as in colour.
 TEST_F(CellChartTest, TwoColourModesGetPatternedColumns) {
@@ -195,19 +208,26 @@ TEST_F(CellChartTest, OnlyCharactersTheTerminalHas) {
 
 namespace {
 
-// A terminal too small for a plot still gets what fits, and nothing is
-// drawn outside it.
+// A terminal too small for a plot gets one line that says so, as far as it
+// fits, in place of a chart cut down to its title; nothing is drawn outside
+// it.
 TEST_F(CellChartTest, TinyTerminalsGetWhatFits) {
   struct Size {
     int columns, rows;
     bool plot;
   };
-  for (const Size s : {Size{1, 1, false}, Size{5, 2, false}, Size{16, 4, false}, Size{30, 8, true}, Size{40, 10, true}}) {
+  const std::u32string reason = u32(too_small_for_chart);
+  for (const Size s : {Size{1, 1, false}, Size{5, 2, false}, Size{16, 4, false}, Size{20, 8, false},
+                       Size{30, 8, true}, Size{40, 10, true}}) {
+    const std::string what = std::to_string(s.columns) + "x" + std::to_string(s.rows);
     const CellChartReading r = draw(18, s.columns, s.rows, sample);
-    if (s.columns >= 15) {
-      EXPECT_EQ(r.find(U"MOTORLOG V3.1").size(), 1U) << s.columns << "x" << s.rows;
+    EXPECT_EQ(!r.columns.empty(), s.plot) << what;
+    if (s.plot) {
+      EXPECT_EQ(r.find(U"MOTORLOG V3.1").size(), 1U) << what;
+      continue;
     }
-    EXPECT_EQ(!r.columns.empty(), s.plot) << s.columns << "x" << s.rows;
+    EXPECT_EQ(r.text[0].substr(0, reason.size()), reason.substr(0, static_cast<std::size_t>(s.columns))) << what;
+    EXPECT_TRUE(r.find(U"MOTORLOG").empty()) << what << ": no title alone";
   }
 }
 

@@ -34,6 +34,13 @@ mlogtest::PtyOptions mlogbarIn(const fs::path& folder) {
           .workingDir = folder.string()};
 }
 
+// The chart's title is on the screen, on whichever row the layout gave it.
+bool titleShown(const mlogtest::PtyScreen& app) {
+  for (int row = 1; row <= app.screen().rows(); ++row)
+    if (app.rowText(row).find("MOTORLOG") != std::string::npos) return true;
+  return false;
+}
+
 class TerminalDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -101,7 +108,7 @@ mlogtest::CellChartReading chartOn(const mlogtest::PtyScreen& app) {
 // one: the Linux console's has none (no smcup), so there the chart is drawn
 // on the screen the console shows.
 bool showsTheChart(const mlogtest::PtyScreen& app, bool alternate) {
-  return app.altScreen() == alternate && app.screen().rowText(2).find("MOTORLOG") != std::string::npos;
+  return app.altScreen() == alternate && titleShown(app);
 }
 
 // At 80x25, as on the PC's text screen, every label is there as text: the
@@ -197,7 +204,7 @@ TEST_F(TerminalDisplayTest, APixelTerminalGetsThePicture) {
     mlogtest::PtyScreen app(options);
     ASSERT_TRUE(app.waitUntil([&] { return app.transcript().find(c.starts) != std::string::npos; }, 10s)) << c.term;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
-    EXPECT_EQ(app.screen().rowText(2).find("MOTORLOG"), std::string::npos) << c.term << ": no characters";
+    EXPECT_FALSE(titleShown(app)) << c.term << ": no characters";
     app.send("x");
     EXPECT_EQ(app.exitCode(10s), 0) << c.term;
   }
@@ -285,7 +292,7 @@ TEST_F(TerminalDisplayTest, EveryColumnShowsAtEveryColourDepthAndInEveryLocale) 
     auto options = mlogbarIn(folder_);
     for (const auto& [name, value] : c.env) options.env.insert_or_assign(name, value);
     mlogtest::PtyScreen app(options);
-    ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.bytesWritten() > 1000; }, 10s)) << c.what;
+    ASSERT_TRUE(app.waitUntil([&] { return titleShown(app) && app.bytesWritten() > 1000; }, 10s)) << c.what;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s)) << c.what;
     const mlogtest::CellChartReading chart = chartOn(app);
     ASSERT_GE(chart.ticks.size(), 4U) << c.what;

@@ -17,7 +17,7 @@
 set -euo pipefail
 
 # The package build: Build-Depends of debian/control.
-build_depends=(cmake pkg-config console-setup-linux zlib1g-dev libpng-dev libchafa-dev libsdl2-dev libx11-dev libncurses-dev)
+build_depends=(cmake pkg-config console-setup-linux zlib1g-dev libpng-dev libchafa-dev libsdl2-dev libx11-dev libxext-dev libncurses-dev)
 # What the tests build with and run against (Build-Depends <!nocheck>): the
 # test frameworks and the pseudo-terminal harness's emulator, terminfo
 # entries of many terminals (kitty's are a package of their own), a

@@ -20,6 +20,7 @@
 #include "special_files.h"
 #include "temp_folder.h"
 #include "terminal_modes.h"
+#include "test_locales.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -31,6 +32,13 @@ mlogtest::PtyOptions mlogbarIn(const fs::path& folder) {
           .env = {{"MLOG_DISPLAY", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"MLOG_ADAPTER", "vga"},
                   {"LC_ALL", "C.UTF-8"}},
           .workingDir = folder.string()};
+}
+
+// The chart's title is on the screen, on whichever row the layout gave it.
+bool titleShown(const mlogtest::PtyScreen& app) {
+  for (int row = 1; row <= app.screen().rows(); ++row)
+    if (app.rowText(row).find("MOTORLOG") != std::string::npos) return true;
+  return false;
 }
 
 class TerminalDisplayTest : public ::testing::Test {
@@ -100,7 +108,7 @@ mlogtest::CellChartReading chartOn(const mlogtest::PtyScreen& app) {
 // one: the Linux console's has none (no smcup), so there the chart is drawn
 // on the screen the console shows.
 bool showsTheChart(const mlogtest::PtyScreen& app, bool alternate) {
-  return app.altScreen() == alternate && app.screen().rowText(2).find("MOTORLOG") != std::string::npos;
+  return app.altScreen() == alternate && titleShown(app);
 }
 
 // At 80x25, as on the PC's text screen, every label is there as text: the
@@ -196,7 +204,7 @@ TEST_F(TerminalDisplayTest, APixelTerminalGetsThePicture) {
     mlogtest::PtyScreen app(options);
     ASSERT_TRUE(app.waitUntil([&] { return app.transcript().find(c.starts) != std::string::npos; }, 10s)) << c.term;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
-    EXPECT_EQ(app.screen().rowText(2).find("MOTORLOG"), std::string::npos) << c.term << ": no characters";
+    EXPECT_FALSE(titleShown(app)) << c.term << ": no characters";
     app.send("x");
     EXPECT_EQ(app.exitCode(10s), 0) << c.term;
   }
@@ -272,6 +280,91 @@ TEST_F(TerminalDisplayTest, TheDataFileMessageIsShownAfterTheScreenIsGivenBack) 
     bool shown = false;
     for (int row = 1; row <= 25; ++row) shown = shown || app.rowText(row).find(start) != std::string::npos;
     EXPECT_TRUE(shown) << c.what << ": on the user's screen";
+  }
+}
+
+// The eighths of a cell (0 its top edge, 8 its bottom) that its glyph and
+// reverse video cover, as a terminal without colours shows them; {0, 0}
+// for a cell that shows nothing of a column.
+std::pair<int, int> inkOf(const mlogtest::ScreenCell& cell) {
+  const char32_t c = cell.codepoint;
+  if ((c == U' ' && cell.reverse) || std::u32string_view(U"\u2588#\u2572\u2571\u2591\u2592\\/:").find(c) != std::u32string_view::npos)
+    return {0, 8};
+  if (c >= U'\u2581' && c <= U'\u2587') {
+    const int k = static_cast<int>(c - U'\u2580');
+    return cell.reverse ? std::pair{0, 8 - k} : std::pair{8 - k, 8};
+  }
+  if (c == U'\u2580') return {0, 4};
+  if (c == U'\u2594' || c == U'\'') return {0, 1};
+  if (c == U'_') return {7, 8};
+  return {0, 0};
+}
+
+// Every cell a column covers shows it, whatever the terminal can do: by a
+// glyph of ink or in reverse video, never by a background colour alone,
+// which a terminal without colours never shows. Read from the glyphs alone,
+// each column grows from the middle of the zero line's row to its value: to
+// the eighth where there are eighth blocks, to the nearest cell where not.
+TEST_F(TerminalDisplayTest, EveryColumnShowsAtEveryColourDepthAndInEveryLocale) {
+  const std::vector<double> values{100, 250, -40, 600, 0, 75, 320, 410, 90, 30, 500, 220};  // the fixture's
+  const mlogtest::TestLocales& locales = mlogtest::TestLocales::get();
+  struct Case {
+    const char* what;
+    mlogtest::Environment env;
+    bool eighths;
+  };
+  const Case cases[] = {
+      {"no colours (vt100)", {{"TERM", "vt100"}}, true},
+      {"8 colours (xterm)", {{"TERM", "xterm"}}, true},
+      {"16 colours", {{"TERM", "xterm-16color"}}, true},
+      {"256 colours", {{"TERM", "xterm-256color"}}, true},
+      {"24-bit colour", {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}, true},
+      {"the Linux console", {{"TERM", "linux"}}, false},
+      {"no colours, the C locale", {{"TERM", "vt100"}, {"LC_ALL", "C"}}, false},
+      {"256 colours, the C locale", {{"TERM", "xterm-256color"}, {"LC_ALL", "C"}}, false},
+      {"no colours, Latin-1",
+       {{"TERM", "vt100"}, {"LC_ALL", "en_US.ISO-8859-1"}, {"LOCPATH", locales.path().string()}},
+       false},
+  };
+  for (const Case& c : cases) {
+    auto options = mlogbarIn(folder_);
+    for (const auto& [name, value] : c.env) options.env.insert_or_assign(name, value);
+    mlogtest::PtyScreen app(options);
+    ASSERT_TRUE(app.waitUntil([&] { return titleShown(app) && app.bytesWritten() > 1000; }, 10s)) << c.what;
+    ASSERT_TRUE(app.waitForQuiet(300ms, 5s)) << c.what;
+    const mlogtest::CellChartReading chart = chartOn(app);
+    ASSERT_GE(chart.ticks.size(), 4U) << c.what;
+    const double zero = chart.eighthsOf(0);
+    for (std::size_t m = 0; m < 12; ++m) {
+      const auto label = chart.find(mlogtest::u32(mlogtest::months[m]));
+      ASSERT_EQ(label.size(), 1U) << c.what << ": " << mlogtest::months[m];
+      if (values[m] == 0) continue;
+      const int column = label[0].first + 1;
+      // The column's cells, top to bottom, with no cell between that shows nothing.
+      int top = -1, bottom = -1;
+      for (int row = 0; row < app.screen().rows(); ++row) {
+        const auto [from, to] = inkOf(app.cell(row + 1, column + 1));
+        if (from == to) continue;
+        EXPECT_TRUE(bottom < 0 || bottom == row * 8 + from) << c.what << ", " << mlogtest::months[m] << ": a gap at row " << row;
+        if (top < 0) top = row * 8 + from;
+        bottom = row * 8 + to;
+      }
+      ASSERT_GE(top, 0) << c.what << ", " << mlogtest::months[m] << ": no column";
+      const double end = chart.eighthsOf(values[m]);
+      const std::string what = std::string(c.what) + ", " + mlogtest::months[m];
+      if (c.eighths) {
+        EXPECT_EQ(values[m] > 0 ? bottom : top, zero) << what << ": from the value 0";
+        EXPECT_NEAR(values[m] > 0 ? top : bottom, values[m] > 0 ? std::min(end, zero - 4) : std::max(end, zero + 4), 0.5)
+            << what;
+      } else {
+        // The cell whose middle is 0 and every cell the column covers half of.
+        EXPECT_EQ(values[m] > 0 ? bottom : top, values[m] > 0 ? zero + 4 : zero - 4) << what << ": from the value 0";
+        EXPECT_NEAR(values[m] > 0 ? top : bottom, values[m] > 0 ? std::min(end, zero - 4) : std::max(end, zero + 4), 4)
+            << what << ": to the nearest cell";
+      }
+    }
+    app.send("x");
+    EXPECT_EQ(app.exitCode(10s), 0) << c.what;
   }
 }
 

@@ -5,25 +5,27 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
-#include "terminal_capabilities.h"
 #include "terminal_charset.h"
+#include "terminal_description.h"
 #include "tty.h"
 
 namespace command {
 
 namespace {
 
-// The line-drawing set of the terminal on `fd`; none for a file, a pipe or
-// a terminal unknown to terminfo (a teletype needs no cursor addressing).
-terminal::LineDrawing lineDrawingOf(int fd) {
-  if (!::isatty(fd)) return {};
+// The terminal on `fd` as terminfo describes it (line drawing, clear);
+// none for a file, a pipe or a terminal unknown to terminfo, which get no
+// sequence at all (a teletype needs no cursor addressing).
+terminal::TerminalCapabilities describedTerminal(int fd) {
+  terminal::TerminalCapabilities none;
+  none.clearScreen.clear();
+  if (!::isatty(fd)) return none;
   try {
-    return terminal::readCapabilities(std::getenv("TERM"), nullptr, false).lineDrawing;
+    return terminal::processCapabilities();
   } catch (const terminal::UnusableTerminal&) {
-    return {};
+    return none;
   }
 }
 
@@ -35,11 +37,16 @@ struct LineDrawingExit {
 };
 LineDrawingExit lineDrawingExit;
 
+// Kept text (no descriptor) records a clear as ECMA-48's.
+constexpr std::string_view keptClear = "\x1b[2J\x1b[H";
+
 }  // namespace
 
-Teletype::Teletype(int fd) : fd_(fd) {
+Teletype::Teletype(int fd) : fd_(fd), clearScreen_(keptClear) {
   if (fd_ < 0) return;
-  encoder_.emplace(terminal::TerminalCharset::fromLocale(), lineDrawingOf(fd_));
+  const terminal::TerminalCapabilities caps = describedTerminal(fd_);
+  encoder_.emplace(terminal::TerminalCharset::fromLocale(), caps.lineDrawing);
+  clearScreen_ = caps.clearScreen;
   const std::string leave = encoder_->linesOff();
   if (!leave.empty() && leave.size() <= sizeof lineDrawingExit.leave) {
     lineDrawingExit.fd = -1;
@@ -107,7 +114,7 @@ void Teletype::printLine(std::string_view text) {
 }
 
 void Teletype::clearScreen() {
-  print("\x1b[2J\x1b[H");
+  print(clearScreen_);
   line_.clear();
 }
 

@@ -29,7 +29,9 @@ class Teletype {
   // file's bytes, in which an escape sequence shows as characters and never
   // acts on the terminal.
   void printGlyphs(std::string_view cp437);
-  // Erases the screen in the colours in force and homes the cursor.
+  // Erases the screen in the colours in force and homes the cursor, with
+  // the terminal's own sequence (terminfo clear); into a file or a pipe
+  // nothing goes.
   void clearScreen();
   void flush();
   // On a terminal: the unfinished last line once more, on a line of its own
@@ -51,6 +53,7 @@ class Teletype {
   std::string pending_;
   std::string kept_;
   std::string line_;  // printed since the last line end
+  std::string clearScreen_;
 };
 
 }  // namespace command

@@ -13,4 +13,8 @@ namespace graphics {
 
 std::unique_ptr<Display> openTerminalDisplay(std::string& error);
 
+// What clears the terminal of standard output (terminfo clear); nothing
+// for a file or a pipe.
+std::string terminalClearScreen();
+
 }  // namespace graphics

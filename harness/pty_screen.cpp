@@ -1,5 +1,7 @@
 #include "pty_screen.h"
 
+#include "child_process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -54,10 +56,12 @@ PtyScreen::PtyScreen(PtyOptions options) : screen_(options.rows, options.cols, o
   std::vector<char*> argv = pointers(options.argv);
   const char* dir = options.workingDir.empty() ? nullptr : options.workingDir.c_str();
 
+  const pid_t parent = ::getpid();
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (pid_ == 0) {
     ::setsid();
+    dieWithParent(parent);
     ::ioctl(slave_, TIOCSCTTY, 0);
     ::dup2(slave_, STDIN_FILENO);
     ::dup2(slave_, STDOUT_FILENO);
@@ -75,10 +79,10 @@ PtyScreen::PtyScreen(PtyOptions options) : screen_(options.rows, options.cols, o
 }
 
 PtyScreen::~PtyScreen() {
-  if (pid_ > 0 && !status_) {
-    ::kill(pid_, SIGKILL);
-    reap(true);
-  }
+  // The whole session: a job the program or a test's shell started in a
+  // process group of its own too.
+  endSession(pid_);
+  reap(true);
   if (master_ >= 0) ::close(master_);
   if (slave_ >= 0) ::close(slave_);
 }

@@ -16,7 +16,9 @@
 // timeout and returns false/nullopt when it runs out, so a test never hangs,
 // and no file the program writes grows past the file-size limit.
 // The screen only changes while the harness pumps: inside the waits and
-// pump(). The destructor kills the program if it still runs.
+// pump(). The program leads the terminal's session; the destructor ends
+// every process in it, and the program dies with the test process
+// (child_process.h).
 //
 // Not thread-safe; one PtyScreen per program.
 #include <sys/types.h>

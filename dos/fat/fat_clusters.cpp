@@ -1,6 +1,7 @@
 // Which clusters a transaction takes, links and frees, and the files'
 // data streamed into them.
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "dos_error.h"
@@ -53,8 +54,39 @@ std::size_t Transaction::growFolder(Folder& folder, std::uint32_t cluster) {
 void Transaction::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
   if (image_)
     image_->write(offset, data, size);
-  else
+  else if (journal_ && reachable(offset, size))
+    stash(offset, data, size);
+  else {
     volume_.medium_.write(offset, data, size);
+    if (journal_) noteWritten(offset, data, size);
+  }
+}
+
+void Transaction::noteWritten(std::uint64_t offset, const void* data, std::size_t size) {
+  auto it = written_.lower_bound(offset);
+  if (it != written_.begin() && std::prev(it)->second.offset + std::prev(it)->second.length > offset) --it;
+  while (it != written_.end() && it->first < offset + size) it = written_.erase(it);
+  written_[offset] = JournalDataRun{offset, size, journalHash(static_cast<const std::uint8_t*>(data), size)};
+}
+
+// Whether an entry on the medium may reach the bytes: anything before the
+// clusters, and every cluster the medium's FAT does not have free.
+bool Transaction::reachable(std::uint64_t offset, std::size_t size) const {
+  if (offset < geometry_.dataOffset) return true;
+  const std::uint32_t clusterBytes = geometry_.clusterBytes();
+  std::uint64_t first = (offset - geometry_.dataOffset) / clusterBytes + 2;
+  std::uint64_t last = (offset + size - 1 - geometry_.dataOffset) / clusterBytes + 2;
+  for (std::uint64_t c = first; c <= last && c <= geometry_.lastCluster(); ++c)
+    if (!onMedium_.isFree(static_cast<std::uint32_t>(c))) return true;
+  return false;
+}
+
+// Every write of the engine covers whole sectors.
+void Transaction::stash(std::uint64_t offset, const void* data, std::size_t size) {
+  const std::uint32_t sector = geometry_.bytesPerSector;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  for (std::size_t done = 0; done < size; done += sector)
+    stashed_[offset + done].assign(bytes + done, bytes + done + std::min<std::size_t>(sector, size - done));
 }
 
 // Whole clusters of data, those that follow each other on the medium in

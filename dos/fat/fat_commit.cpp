@@ -1,5 +1,9 @@
-// The two ways a transaction reaches the medium: a whole new image, or
-// ordered writes in place (see fat_transaction.h for what each guarantees).
+// The three ways a transaction reaches the medium: in place behind a
+// journal, ordered writes in place, or a whole new image (see
+// fat_transaction.h for what each guarantees).
+#include <fcntl.h>
+
+#include <cerrno>
 #include <set>
 
 #include "fat_layout.h"
@@ -40,9 +44,12 @@ void Transaction::commit() {
   bool replaced = image_ != nullptr;
   if (replaced)
     commitImage();
+  else if (journal_)
+    commitJournaled();
   else
     commitInPlace();
   image_.reset();
+  journal_.reset();
   volume_.reopen(replaced);
   broken_ = false;
   changed_ = false;
@@ -61,6 +68,49 @@ void Transaction::commitImage() {
     if (sector.changed) writeAt(offset, sector.bytes.data(), sector.bytes.size());
   updateFsInfo();
   image_->commit();
+}
+
+// What the stash changes, as runs of sectors with what the medium holds
+// there now.
+Journal Transaction::journalOfStash() const {
+  Journal journal;
+  for (const auto& [offset, run] : written_) journal.data.push_back(run);
+  JournalRecords& records = journal.records;
+  for (const auto& [offset, bytes] : stashed_) {
+    if (records.empty() || records.back().offset + records.back().after.size() != offset)
+      records.push_back(JournalRecord{offset, {}, {}});
+    records.back().after.insert(records.back().after.end(), bytes.begin(), bytes.end());
+  }
+  for (JournalRecord& record : records) {
+    record.before.resize(record.after.size());
+    volume_.medium_.read(record.offset, record.before.data(), record.before.size());
+  }
+  return journal;
+}
+
+void Transaction::commitJournaled() {
+  writeChangedFat(onMedium_, fat_);
+  for (const auto& [offset, sector] : sectors_.sectors())
+    if (sector.changed) writeAt(offset, sector.bytes.data(), sector.bytes.size());
+  updateFsInfo();
+  Medium& medium = volume_.medium_;
+  medium.sync();  // the new data, where no entry reaches it yet
+  Journal journal = journalOfStash();
+  const JournalRecords& records = journal.records;
+  // The host's room for the sectors to be overwritten (holes in a sparse
+  // image) is taken before the journal says they are to be.
+  for (const JournalRecord& record : records)
+    if (::fallocate(medium.fd(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(record.offset),
+                    static_cast<off_t>(record.after.size())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+      throwHostError(errno, true, "take room in the image");
+  journal_->commit(journal);
+  for (const JournalRecord& record : records) medium.write(record.offset, record.after.data(), record.after.size());
+  medium.sync();
+  medium.beforeWrite();
+  removeJournal(medium.path());
+  stashed_.clear();
+  written_.clear();
 }
 
 void Transaction::commitInPlace() {

@@ -6,16 +6,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "dos_host_errors.h"
 #include "fat_error.h"
+#include "fat_journal.h"
 
 namespace dos::fat {
 
 void throwHostError(int error, bool writing, const char* what) {
-  if (error == EFBIG) throw DosError(dos_error::diskFull, what);
+  // The host's disk (or a file-size limit) is full, not the diskette: to
+  // DOS the drive failed to write, as a write fault, which Retry may mend.
+  if (writing && (error == ENOSPC || error == EDQUOT || error == EFBIG))
+    throw HostError(dos_error::deviceFault, error);
   if (error == ENOENT || error == ENOTDIR || error == ENXIO || error == ENODEV || error == ENOMEDIUM)
     throw DosError(dos_error::diskNotReady, what);  // no image file, no medium in the drive
   if (writing && (error == EBUSY || error == EAGAIN))
@@ -59,7 +65,54 @@ Medium::Medium(const std::filesystem::path& path, bool writable, std::function<v
     if (attempt == 8) throwCorrupt("medium keeps changing");
   }
   ::fcntl(fd_.get(), F_SETFL, ::fcntl(fd_.get(), F_GETFL) & ~O_NONBLOCK);
-  if (kind_ == Kind::blockDevice) checkDevice();
+  if (kind_ == Kind::blockDevice)
+    checkDevice();
+  else
+    recoverJournal();
+}
+
+// A second descriptor of the image to finish a commit through, with our
+// lock; none when it may not be written or another writer has it.
+UniqueFd Medium::openToFinish() const {
+  struct stat opened {}, mine {};
+  if (::fstat(fd_.get(), &mine) != 0 || (mine.st_mode & 0222) == 0) return {};
+  UniqueFd fd(::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !sameFile(opened, mine) || !lockForWriting(fd.get())) return {};
+  return fd;
+}
+
+// An unfinished commit is finished where we may write the image, else read
+// as finished; a stale journal (the image changed since) is dropped.
+void Medium::recoverJournal() {
+  std::optional<Journal> journal = readJournal(path_, size_);
+  if (!journal) return;
+  bool finished = true, stale = false;
+  for (const JournalRecord& record : journal->records) {
+    std::vector<std::uint8_t> now(record.after.size());
+    read(record.offset, now.data(), now.size());
+    if (now == record.after) continue;
+    finished = false;
+    stale = stale || now != record.before;
+  }
+  for (const JournalDataRun& run : journal->data) {
+    if (finished || stale) break;
+    std::vector<std::uint8_t> now(static_cast<std::size_t>(run.length));
+    read(run.offset, now.data(), now.size());
+    stale = journalHash(now.data(), now.size()) != run.hash;
+  }
+  UniqueFd other;
+  int writer = writable_ ? fd_.get() : (other = openToFinish()).get();
+  if (writer < 0) {
+    if (!finished && !stale)
+      for (JournalRecord& record : journal->records) overlay_[record.offset] = std::move(record.after);
+    return;
+  }
+  if (!finished && !stale) {
+    for (const JournalRecord& record : journal->records)
+      writeAllAt(writer, record.offset, record.after.data(), record.after.size());
+    if (::fdatasync(writer) != 0) throwHostError(errno, true, "finish the last commit");
+  }
+  removeJournal(path_);
 }
 
 // Opens (and to write, locks) the file `named` describes: false, closed,
@@ -99,6 +152,8 @@ void Medium::checkDevice() {
 
 void Medium::read(std::uint64_t offset, void* buffer, std::size_t size) const {
   if (offset > size_ || size > size_ - offset) throwCorrupt("read outside the medium");
+  const std::uint64_t begin = offset;
+  const std::size_t wanted = size;
   auto* out = static_cast<char*>(buffer);
   while (size > 0) {
     ssize_t n = ::pread(fd_.get(), out, size, static_cast<off_t>(offset));
@@ -108,6 +163,18 @@ void Medium::read(std::uint64_t offset, void* buffer, std::size_t size) const {
     out += n;
     offset += static_cast<std::uint64_t>(n);
     size -= static_cast<std::size_t>(n);
+  }
+  if (!overlay_.empty()) overlay(begin, static_cast<char*>(buffer), wanted);
+}
+
+void Medium::overlay(std::uint64_t offset, char* buffer, std::size_t size) const {
+  // Records are sectors or runs of them; the first that may overlap starts
+  // at or before the offset.
+  auto it = overlay_.upper_bound(offset);
+  if (it != overlay_.begin()) --it;
+  for (; it != overlay_.end() && it->first < offset + size; ++it) {
+    std::uint64_t from = std::max(offset, it->first), to = std::min(offset + size, it->first + it->second.size());
+    if (from < to) std::memcpy(buffer + (from - offset), it->second.data() + (from - it->first), to - from);
   }
 }
 

@@ -25,11 +25,15 @@ void Transaction::usable() const {
   if (broken_) throw DosError(dos_error::deviceIoError, "transaction failed earlier");
 }
 
-// The image's copy is made at the first change; a folder that refuses it
-// leaves the image to be written in place.
+// The journal's file (or the image's copy) is made at the first change; a
+// folder that refuses it leaves the image to be written in order.
 void Transaction::prepareTarget() {
   if (targetReady_) return;
-  if (mode_ == WriteMode::replaceImage) {
+  if (mode_ == WriteMode::journaled) {
+    ImageReplacement::removeStaleCopies(volume_.medium_);
+    journal_ = JournalFile::create(volume_.medium_);
+    if (!journal_) mode_ = WriteMode::inPlace;
+  } else if (mode_ == WriteMode::replaceImage) {
     ImageReplacement::removeStaleCopies(volume_.medium_);
     image_ = ImageReplacement::beside(volume_.medium_, partsInUse());
     if (!image_) mode_ = WriteMode::inPlace;

@@ -47,9 +47,10 @@ void Volume::reopen(bool replaced) {
 
 WriteMode Volume::writeMode() const {
   if (options_.writeMode) return *options_.writeMode;
-  // A replacement would part an image from its other names.
+  // The journal is found by the name we open: another name of the image
+  // would not see it.
   if (medium_.kind() == Medium::Kind::blockDevice || medium_.hasOtherNames()) return WriteMode::inPlace;
-  return WriteMode::replaceImage;
+  return WriteMode::journaled;
 }
 
 std::vector<Entry> Volume::list(const FolderPath& folder) const {

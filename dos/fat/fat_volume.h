@@ -12,7 +12,8 @@
 //       sizes that lie): the diskette cannot be read
 //   70  write protected (no write permission or write bit, a read-only or
 //       mounted device, locked by another program)
-//   61  disk full
+//   61  disk full (the diskette's)
+//   25  a write fault: the host's disk under an image file is full
 //   53  no such file, 76 no such folder, 64 an invalid name
 //   75  access denied (fat_error.h): a read-only file, a folder in the way
 #include <cstdint>
@@ -35,14 +36,15 @@ class Transaction;
 
 // How a transaction reaches the medium (see fat_transaction.h).
 enum class WriteMode {
-  replaceImage,  // a changed copy of the image replaces it whole
+  journaled,     // an image file changed in place behind a journal beside it
   inPlace,       // ordered writes into the medium itself
+  replaceImage,  // a changed copy of the image replaces it whole
 };
 
 struct OpenOptions {
   bool writable = false;
-  // Unset: an image file is replaced whole, a block device (and an image
-  // with hard links, or in a folder we may not write) written in place.
+  // Unset: an image file is journaled, a block device (and an image with
+  // hard links, or in a folder we may not write) written in place.
   std::optional<WriteMode> writeMode;
   // Runs before every write and flush to the medium or its replacement:
   // tests stop the process there.

@@ -17,6 +17,7 @@
 #include "cell_chart_reading.h"
 #include "mlogbar_months.h"
 #include "pty_screen.h"
+#include "special_files.h"
 #include "temp_folder.h"
 #include "terminal_modes.h"
 
@@ -40,14 +41,38 @@ class TerminalDisplayTest : public ::testing::Test {
   mlogtest::TempFolder folder_{"mlogbar_tty"};
 };
 
+// Any key ends the chart, Ctrl-C and Ctrl-\ among them, whatever stands in
+// place of the data file; the terminal is left as it was.
 TEST_F(TerminalDisplayTest, AKeyEndsTheChartAndTheTerminalIsAsItWas) {
-  mlogtest::PtyScreen app(mlogbarIn(folder_));
-  ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.bytesWritten() > 2000; }, 10s));
-  ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
-  EXPECT_TRUE(app.running()) << "it waits for a key";
-  app.send("x");
-  EXPECT_EQ(app.exitCode(10s), 0);
-  mlogtest::expectTerminalRestored(app);
+  struct Data {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  };
+  const Data data[] = {
+      {"a data file", [](const fs::path&) {}},
+      {"a link to /dev/zero",
+       [](const fs::path& file) {
+         fs::remove(file);
+         mlogtest::makeDeviceLink(file, "/dev/zero");
+       }},
+  };
+  struct Key {
+    const char* name;
+    const char* bytes;
+  };
+  const Key keys[] = {{"x", "x"}, {"Ctrl-C", "\x03"}, {"Ctrl-\\", "\x1c"}};
+  for (const Data& d : data)
+    for (const Key& key : keys) {
+      const std::string what = std::string(d.what) + ", " + key.name;
+      d.make(folder_ / "mlogbar.dat");
+      mlogtest::PtyScreen app(mlogbarIn(folder_));
+      ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.bytesWritten() > 2000; }, 10s)) << what;
+      ASSERT_TRUE(app.waitForQuiet(300ms, 5s)) << what;
+      EXPECT_TRUE(app.running()) << what << ": it waits for a key";
+      app.send(key.bytes);
+      EXPECT_EQ(app.exitCode(10s), 0) << what;
+      mlogtest::expectTerminalRestored(app);
+    }
 }
 
 TEST_F(TerminalDisplayTest, ASignalWhileWaitingStillGivesTheTerminalBack) {
@@ -71,6 +96,13 @@ mlogtest::CellChartReading chartOn(const mlogtest::PtyScreen& app) {
                                    3);
 }
 
+// The chart's title on the alternate screen, where the terminal's entry has
+// one: the Linux console's has none (no smcup), so there the chart is drawn
+// on the screen the console shows.
+bool showsTheChart(const mlogtest::PtyScreen& app, bool alternate) {
+  return app.altScreen() == alternate && app.screen().rowText(2).find("MOTORLOG") != std::string::npos;
+}
+
 // At 80x25, as on the PC's text screen, every label is there as text: the
 // title in yellow, each month under its column, the tick values before
 // their tick marks, evenly stepped up to the first tick above the largest
@@ -80,7 +112,7 @@ TEST_F(TerminalDisplayTest, TheChartIn80x25CharactersReadsAsText) {
     auto options = mlogbarIn(folder_);
     options.env["TERM"] = term;
     mlogtest::PtyScreen app(options);
-    ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.screen().rowText(2).find("MOTORLOG") != std::string::npos; }, 10s)) << term;
+    ASSERT_TRUE(app.waitUntil([&] { return showsTheChart(app, std::string_view(term) != "linux"); }, 10s)) << term;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
     const mlogtest::CellChartReading chart = chartOn(app);
 
@@ -127,18 +159,19 @@ TEST_F(TerminalDisplayTest, OnlyCharactersTheTerminalShows) {
     const char* what;
     mlogtest::Environment env;
     bool ascii;
+    bool alternateScreen;
   };
   const Case cases[] = {
-      {"the Linux console", {{"TERM", "linux"}}, false},
-      {"a Latin-1 locale", {{"LC_ALL", "en_US.ISO-8859-1"}}, true},
-      {"the C locale", {{"LC_ALL", "C"}}, true},
-      {"the POSIX locale", {{"LC_ALL", "POSIX"}}, true},
+      {"the Linux console", {{"TERM", "linux"}}, false, false},
+      {"a Latin-1 locale", {{"LC_ALL", "en_US.ISO-8859-1"}}, true, true},
+      {"the C locale", {{"LC_ALL", "C"}}, true, true},
+      {"the POSIX locale", {{"LC_ALL", "POSIX"}}, true, true},
   };
   for (const Case& c : cases) {
     auto options = mlogbarIn(folder_);
     for (const auto& [name, value] : c.env) options.env.insert_or_assign(name, value);
     mlogtest::PtyScreen app(options);
-    ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.screen().rowText(2).find("MOTORLOG") != std::string::npos; }, 10s)) << c.what;
+    ASSERT_TRUE(app.waitUntil([&] { return showsTheChart(app, c.alternateScreen); }, 10s)) << c.what;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
     if (c.ascii) {
       for (unsigned char byte : app.transcript()) ASSERT_LT(byte, 0x80) << c.what;
@@ -213,8 +246,9 @@ TEST_F(TerminalDisplayTest, CantDrawChartStandsAtTheTopLeft) {
   EXPECT_EQ(app.exitCode(10s), 0);
   EXPECT_FALSE(app.altScreen());
   EXPECT_EQ(app.rowText(1).substr(0, 26), "Error:  can't draw chart  ");
-  EXPECT_EQ(app.cursor().row, 1);
-  EXPECT_EQ(app.cursor().col, 25);
+  // The line ended after it, where the shell's prompt then starts.
+  EXPECT_EQ(app.cursor().row, 2);
+  EXPECT_EQ(app.cursor().col, 1);
 }
 
 // A PNG written while a key is awaited: the terminal shows nothing else, so

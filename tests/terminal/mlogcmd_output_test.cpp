@@ -32,11 +32,12 @@ TEST(MlogcmdOutput, InTheLocalesCharacterSet) {
     const char* locale;
     std::string shown;
   };
+  const mlogtest::TempFolder folder("mlogcmd_output");
   for (const Case& c : {Case{"C.UTF-8", "\xC3\xA9\xE2\x95\x94\xC2\xBD\r\n"}, Case{"C", "e+?\r\n"},
                         Case{"POSIX", "e+?\r\n"}, Case{"en_US.ISO-8859-1", "\xE9+\xBD\r\n"}}) {
     SCOPED_TRACE(c.locale);
     auto run = mlogtest::runProgram(mlogtest::builtProgram("mlogcmd"), {"/C", echoed},
-                                    {.folder = fs::temp_directory_path(),
+                                    {.folder = folder.path(),
                                      .env = {{"LC_ALL", c.locale}, {"LOCPATH", locales.path().string()}}});
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0);
@@ -99,6 +100,27 @@ TEST(MlogcmdOutput, EveryCharacterSetSwitchIsSwitchedBack) {
     EXPECT_NE(app.rowText(1).find(c.shown), std::string::npos) << app.rowText(1);
     EXPECT_TRUE(bytes.ends_with(c.last)) << bytes;
   }
+}
+
+// CLS with the terminal's own clear (terminfo clear); into a pipe nothing,
+// nor on a terminal terminfo does not know.
+TEST(MlogcmdOutput, ClsClearsATerminalAndWritesNothingElsewhere) {
+  struct Case {
+    const char* term;
+    std::string clear;
+  };
+  for (const Case& c : {Case{"xterm-256color", "\x1B[H\x1B[2J"}, Case{"vt52", "\x1BH\x1BJ"},
+                        Case{"no-such-terminal", ""}}) {
+    SCOPED_TRACE(c.term);
+    mlogtest::PtyScreen app({.argv = {mlogtest::builtProgram("mlogcmd"), "/C", "cls"}, .env = {{"TERM", c.term}}});
+    EXPECT_EQ(app.exitCode(5s), 0);
+    EXPECT_EQ(app.transcript(), c.clear);
+  }
+  auto piped = mlogtest::runProgram(mlogtest::builtProgram("mlogcmd"), {"/C", "cls"},
+                                    {.folder = fs::temp_directory_path(), .env = {{"TERM", "xterm-256color"}}});
+  ASSERT_FALSE(piped.timedOut);
+  EXPECT_EQ(piped.exitCode, 0);
+  EXPECT_EQ(piped.out, "") << "nothing into a pipe";
 }
 
 }  // namespace

@@ -30,7 +30,13 @@ void Volume::load() {
 }
 
 void Volume::reopen(bool replaced) {
-  if (replaced) {
+  if (!replaced) {
+    // Changed in place by our commit, whose FAT the caller has put here:
+    // only what was read of its sectors is stale.
+    sectors_ = SectorCache(medium_, geometry_.bytesPerSector);
+    return;
+  }
+  {
     // Our lock went with the old image. Should another writer have locked
     // the new one first, it is ours to read only.
     std::filesystem::path path = medium_.path();

@@ -13,16 +13,23 @@
 namespace dos::fat {
 
 // The sectors of the FAT that differ, into every copy of the FAT, the
-// first copy first.
+// first copy first. Copies that differ on the medium get every sector in
+// which they differ from `to`: after the commit they are all one.
 void Transaction::writeChangedFat(const FatTable& from, const FatTable& to) {
   const std::uint32_t bytes = geometry_.bytesPerSector;
-  std::vector<std::uint32_t> changed;
-  for (std::uint32_t s = 0; s < geometry_.sectorsPerFat; ++s)
-    if (!std::equal(to.bytes().begin() + s * bytes, to.bytes().begin() + (s + 1) * bytes, from.bytes().begin() + s * bytes))
-      changed.push_back(s);
+  auto changedFrom = [&](const std::vector<std::uint8_t>& base) {
+    std::vector<std::uint32_t> changed;
+    for (std::uint32_t s = 0; s < geometry_.sectorsPerFat; ++s)
+      if (!std::equal(to.bytes().begin() + s * bytes, to.bytes().begin() + (s + 1) * bytes, base.begin() + s * bytes))
+        changed.push_back(s);
+    return changed;
+  };
+  std::vector<std::vector<std::uint8_t>>& copies = volume_.differingCopies_;
+  const std::vector<std::uint32_t> changed = copies.empty() ? changedFrom(from.bytes()) : std::vector<std::uint32_t>{};
   for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy)
-    for (std::uint32_t s : changed)
+    for (std::uint32_t s : copies.empty() ? changed : changedFrom(copies[copy]))
       writeAt(geometry_.fatOffset(copy) + std::uint64_t{s} * bytes, to.bytes().data() + std::uint64_t{s} * bytes, bytes);
+  copies.clear();
 }
 
 // The free count of FAT32, when its sector is the one it claims to be.

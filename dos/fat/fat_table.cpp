@@ -71,6 +71,11 @@ std::vector<std::uint32_t> FatTable::chain(std::uint32_t first, std::uint32_t li
   return clusters;
 }
 
+bool FatTable::holdsMediaMark() const {
+  std::uint32_t high = (endMark_ & ~0xFFu);
+  return (get(0) & high) == high;
+}
+
 // FAT16 and FAT32 are searched a whole entry at a time, without decoding.
 std::uint32_t FatTable::nextFree(std::uint32_t from) const {
   const std::uint8_t* b = bytes_.data();

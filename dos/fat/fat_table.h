@@ -28,6 +28,9 @@ class FatTable {
   std::vector<std::uint32_t> chain(std::uint32_t first, std::uint32_t limit) const;
 
   std::uint32_t freeCount() const { return free_; }
+  // Entry 0 carries the media mark in its low byte and all its other bits
+  // set; fsck.fat takes a copy whose entry 0 does not as corrupt.
+  bool holdsMediaMark() const;
   // The first free cluster from `from` to the last one, or 0 when none is.
   std::uint32_t nextFree(std::uint32_t from) const;
   std::uint32_t lastCluster() const { return lastCluster_; }

@@ -108,6 +108,7 @@ void Transaction::commitJournaled() {
                     static_cast<off_t>(record.after.size())) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS)
       throwHostError(errno, true, "take room in the image");
+  if (!journal_->holdsAllData()) medium.sync();  // the new data, where no entry reaches it yet
   journal_->commit(overwrites);
   for (const JournalRecord& record : overwrites) medium.write(record.offset, record.after.data(), record.after.size());
   medium.sync();

@@ -95,6 +95,8 @@ void JournalFile::writeBuffered() {
 }
 
 void JournalFile::addData(std::uint64_t offset, const void* data, std::size_t size) {
+  dataAdded_ += size;
+  if (!holdsAllData()) return;
   add("D", 1);
   add(offset, 8);
   add(size, 4);

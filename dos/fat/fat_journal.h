@@ -10,6 +10,9 @@
 // sector of the image is touched; the image is flushed before the journal
 // goes.
 //
+// A commit of much new data keeps the data out of the journal and flushes
+// it in the image before the journal is written instead.
+//
 // So a journal beside an image means a commit that did not end. Its
 // overwritten sectors then all hold their content before or after it:
 // none after, and the image is still the old one (the journal is
@@ -51,8 +54,12 @@ class JournalFile {
   // Throws DosError for any other failure.
   static std::unique_ptr<JournalFile> create(const Medium& image);
 
-  // New data the caller writes into free clusters of the image.
+  // New data the caller writes into free clusters of the image. Past a
+  // little of it the rest stays out (writing it twice would cost more
+  // than a flush): then the caller flushes the image before the commit.
   void addData(std::uint64_t offset, const void* data, std::size_t size);
+  bool holdsAllData() const { return dataAdded_ <= maxData; }
+  static constexpr std::uint64_t maxData = 128u << 10;
   // Adds the overwrites and the end, renames the journal into place and
   // flushes it. Throws DosError (25 for a full host disk).
   void commit(const JournalRecords& overwrites);
@@ -67,6 +74,7 @@ class JournalFile {
   std::unique_ptr<ReplacementFile> file_;
   std::vector<std::uint8_t> buffer_;
   std::uint64_t written_ = 0;
+  std::uint64_t dataAdded_ = 0;
   std::uint64_t hash_;
 };
 

@@ -6,7 +6,8 @@
 // - An image file (WriteMode::journaled) is changed in place and keeps its
 //   inode, so a program that has it open sees the change. Everything goes
 //   into a journal beside the image first (fat_journal.h): new data as it
-//   is written into free clusters, and every sector an entry may reach
+//   is written into free clusters (or, when there is much of it, flushed
+//   there before the journal is written), and every sector an entry may reach
 //   (the FATs, folders, FSInfo, the clusters of a file replaced in its own
 //   room) at the commit, which flushes the journal, then writes those
 //   sectors into the image, flushes it and removes the journal. After any

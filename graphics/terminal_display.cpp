@@ -79,8 +79,18 @@ class TerminalDisplay final : public Display {
 
   bool coversTerminal() const override { return full_screen_; }
 
-  // After a stop the screen is cleared again: the picture once more.
-  void waitForKey() override { waitForTerminalKey(tty_ ? &*tty_ : nullptr, [this] { show(); }); }
+  void whenResized(std::function<void()> redraw) override { resized_ = std::move(redraw); }
+
+  // After a stop the screen is cleared again: the picture once more. After
+  // a resize the chart is drawn again for the new size, on a cleared screen.
+  void waitForKey() override {
+    const auto resized = [this] {
+      if (!resized_) return;
+      terminal::writeAll(STDOUT_FILENO, caps_.clearScreen);
+      resized_();
+    };
+    waitForTerminalKey(tty_ ? &*tty_ : nullptr, [this] { show(); }, resized);
+  }
 
  private:
   // The last picture, as written to the terminal.
@@ -92,6 +102,7 @@ class TerminalDisplay final : public Display {
   bool full_screen_;
   std::optional<terminal::Tty> tty_;  // the terminal, held for the chart's session when a key ends it
   std::string shown_;
+  std::function<void()> resized_;
 };
 
 }  // namespace

@@ -16,8 +16,10 @@ bool stdoutIsTerminal();
 
 // Waits for one keystroke on a terminal standard input; no wait without a
 // terminal. On `held`, the terminal a display holds for its session,
-// `redraw` runs when the program came back from a stop; without one the
-// terminal is taken for the key only (the picture is elsewhere).
-void waitForTerminalKey(terminal::Tty* held = nullptr, const std::function<void()>& redraw = {});
+// `redraw` runs when the program came back from a stop and `resized` when
+// the terminal changed its size; without one the terminal is taken for the
+// key only (the picture is elsewhere).
+void waitForTerminalKey(terminal::Tty* held = nullptr, const std::function<void()>& redraw = {},
+                        const std::function<void()>& resized = {});
 
 }  // namespace graphics

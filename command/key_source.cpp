@@ -23,6 +23,8 @@ std::optional<char> StandardInputKeys::readKey() {
       terminal::Tty tty(STDIN_FILENO, STDOUT_FILENO);
       tty.hold(breakAsKey_ ? terminal::InputMode::keys : terminal::InputMode::keysWithSignals, "", "");
       screen_.flush();  // what asks for the key, now that a key is read as one
+      // Typed before the hold made it a key, Ctrl-C came as the signal.
+      if (breakAsKey_ && breaks_ && breaks_->take()) return breakKey;
       std::optional<devices::Key> key = reader_.read(tty, [&] { screen_.showLineAgain(); });
       if (!key) return std::nullopt;
       return (*key)[0];

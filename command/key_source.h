@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "batch_break.h"
 #include "key_reader.h"
 
 namespace command {
@@ -45,11 +46,15 @@ class ScriptedKeys : public KeySource {
 // of a key wait, the screen's unfinished line (the question) is shown again.
 class StandardInputKeys : public KeySource {
  public:
-  explicit StandardInputKeys(Teletype& screen) : screen_(screen) {}
+  // `breaks`, if given, notes the Ctrl-C typed just before a key wait,
+  // while the terminal still made it the interrupt signal: the wait then
+  // gives breakKey at once.
+  explicit StandardInputKeys(Teletype& screen, BreakRequests* breaks = nullptr) : screen_(screen), breaks_(breaks) {}
   std::optional<char> readKey() override;
 
  private:
   Teletype& screen_;
+  BreakRequests* breaks_;
   terminal::KeyReader reader_;
 };
 

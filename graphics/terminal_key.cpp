@@ -12,14 +12,9 @@ namespace graphics {
 bool stdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 bool stdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
-void waitForTerminalKey(terminal::Tty* held, const std::function<void()>& redraw,
-                        const std::function<void()>& resized) {
+void waitForTerminalKey() {
   if (!stdinIsTerminal()) return;
   terminal::KeyReader reader;
-  if (held != nullptr && held->holding()) {
-    reader.read(*held, redraw, resized);
-    return;
-  }
   try {
     terminal::Tty tty(STDIN_FILENO, STDOUT_FILENO);
     tty.hold(terminal::InputMode::keys, "", "");

@@ -3,23 +3,15 @@
 // escape sequence taken.
 #pragma once
 
-#include <functional>
-
-namespace terminal {
-class Tty;
-}
-
 namespace graphics {
 
 bool stdinIsTerminal();
 bool stdoutIsTerminal();
 
-// Waits for one keystroke on a terminal standard input; no wait without a
-// terminal. On `held`, the terminal a display holds for its session,
-// `redraw` runs when the program came back from a stop and `resized` when
-// the terminal changed its size; without one the terminal is taken for the
-// key only (the picture is elsewhere).
-void waitForTerminalKey(terminal::Tty* held = nullptr, const std::function<void()>& redraw = {},
-                        const std::function<void()>& resized = {});
+// Waits for one keystroke on a terminal standard input, the terminal taken
+// for the key only (the picture is elsewhere, or drawn and left); no wait
+// without a terminal. A display that holds the terminal for its session
+// reads its key there (key_reader.h).
+void waitForTerminalKey();
 
 }  // namespace graphics

@@ -37,7 +37,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 std::string builtProgram(std::string_view name) { return std::string(MLOG_BIN_DIR "/") + std::string(name); }
 
-PtyScreen::PtyScreen(PtyOptions options) : screen_(options.rows, options.cols, options.utf8) {
+PtyScreen::PtyScreen(PtyOptions options)
+    : screen_(options.rows, options.cols, options.utf8), emulatorAnswers_(options.emulatorAnswers) {
   if (options.argv.empty()) throw std::invalid_argument("PtyScreen: no program");
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -114,7 +115,7 @@ bool PtyScreen::pump(Duration timeout) {
     transcript_.append(buffer, static_cast<std::size_t>(n));
     screen_.write(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
-  if (std::string replies = screen_.takeReplies(); !replies.empty()) send(replies);
+  if (std::string replies = screen_.takeReplies(); !replies.empty() && emulatorAnswers_) send(replies);
   return got;
 }
 

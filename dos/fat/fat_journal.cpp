@@ -9,17 +9,19 @@
 #include <system_error>
 
 #include "fat_error.h"
-#include "image_replacement.h"
 #include "unique_fd.h"
 
 namespace dos::fat {
 
 namespace {
 
-constexpr std::string_view magic = "MLOGJRN1";
+constexpr std::string_view magic = "MLOGJRN2";
+constexpr std::uint64_t hashStart = 0xcbf29ce484222325;
+constexpr std::size_t maxBuffered = 1 << 20;
 
-void append(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i, value >>= 8) out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+std::uint64_t hashOn(std::uint64_t hash, const std::uint8_t* data, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 0x100000001b3;
+  return hash;
 }
 
 // Reads the journal's numbers and byte runs front to back; any read past
@@ -27,23 +29,18 @@ void append(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
 class Cursor {
  public:
   explicit Cursor(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-  bool take(std::size_t size) {
-    if (bytes_.size() - at_ < size) return false;
-    at_ += size;
-    return true;
-  }
   std::optional<std::uint64_t> number(int bytes) {
-    std::size_t from = at_;
-    if (!take(static_cast<std::size_t>(bytes))) return std::nullopt;
+    if (bytes_.size() - at_ < static_cast<std::size_t>(bytes)) return std::nullopt;
     std::uint64_t value = 0;
-    for (int i = bytes; i-- > 0;) value = (value << 8) | bytes_[from + static_cast<std::size_t>(i)];
+    for (int i = bytes; i-- > 0;) value = (value << 8) | bytes_[at_ + static_cast<std::size_t>(i)];
+    at_ += static_cast<std::size_t>(bytes);
     return value;
   }
-  std::optional<std::vector<std::uint8_t>> run(std::size_t size) {
-    std::size_t from = at_;
-    if (!take(size)) return std::nullopt;
-    return std::vector<std::uint8_t>(bytes_.begin() + static_cast<std::ptrdiff_t>(from),
-                                     bytes_.begin() + static_cast<std::ptrdiff_t>(from + size));
+  std::optional<std::vector<std::uint8_t>> run(std::uint64_t size) {
+    if (bytes_.size() - at_ < size) return std::nullopt;
+    auto from = bytes_.begin() + static_cast<std::ptrdiff_t>(at_);
+    at_ += static_cast<std::size_t>(size);
+    return std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(size));
   }
   std::size_t at() const { return at_; }
 
@@ -53,12 +50,6 @@ class Cursor {
 };
 
 }  // namespace
-
-std::uint64_t journalHash(const std::uint8_t* data, std::size_t size) {
-  std::uint64_t hash = 0xcbf29ce484222325;
-  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 0x100000001b3;
-  return hash;
-}
 
 std::filesystem::path journalPathFor(const std::filesystem::path& image) {
   return image.parent_path() / ("." + image.filename().string() + ".mlog-journal");
@@ -76,29 +67,68 @@ std::unique_ptr<JournalFile> JournalFile::create(const Medium& image) {
   return std::unique_ptr<JournalFile>(new JournalFile(image, std::move(file)));
 }
 
-void JournalFile::commit(const Journal& journal) {
-  std::vector<std::uint8_t> bytes(magic.begin(), magic.end());
-  append(bytes, image_.size(), 8);
-  append(bytes, journal.records.size(), 4);
-  for (const JournalRecord& record : journal.records) {
-    append(bytes, record.offset, 8);
-    append(bytes, record.after.size(), 4);
-    bytes.insert(bytes.end(), record.before.begin(), record.before.end());
-    bytes.insert(bytes.end(), record.after.begin(), record.after.end());
-  }
-  append(bytes, journal.data.size(), 4);
-  for (const JournalDataRun& run : journal.data) {
-    append(bytes, run.offset, 8);
-    append(bytes, run.length, 8);
-    append(bytes, run.hash, 8);
-  }
-  append(bytes, journalHash(bytes.data(), bytes.size()), 8);
-  image_.beforeWrite();
-  writeAllAt(file_->fd(), 0, bytes.data(), bytes.size());
-  putInPlace(image_, *file_, "write journal");
+JournalFile::JournalFile(const Medium& image, std::unique_ptr<ReplacementFile> file)
+    : image_(image), file_(std::move(file)), hash_(hashStart) {
+  add(magic.data(), magic.size());
+  add(image_.size(), 8);
 }
 
-std::optional<Journal> readJournal(const std::filesystem::path& image, std::uint64_t imageSize) {
+void JournalFile::add(const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  hash_ = hashOn(hash_, bytes, size);
+  buffer_.insert(buffer_.end(), bytes, bytes + size);
+  if (buffer_.size() >= maxBuffered) writeBuffered();
+}
+
+void JournalFile::add(std::uint64_t value, int bytes) {
+  std::uint8_t out[8];
+  for (int i = 0; i < bytes; ++i, value >>= 8) out[i] = static_cast<std::uint8_t>(value & 0xFF);
+  add(out, static_cast<std::size_t>(bytes));
+}
+
+void JournalFile::writeBuffered() {
+  if (buffer_.empty()) return;
+  image_.beforeWrite();
+  writeAllAt(file_->fd(), written_, buffer_.data(), buffer_.size());
+  written_ += buffer_.size();
+  buffer_.clear();
+}
+
+void JournalFile::addData(std::uint64_t offset, const void* data, std::size_t size) {
+  dataAdded_ += size;
+  if (!holdsAllData()) return;
+  add("D", 1);
+  add(offset, 8);
+  add(size, 4);
+  add(data, size);
+}
+
+void JournalFile::commit(const JournalRecords& overwrites) {
+  for (const JournalRecord& record : overwrites) {
+    add("O", 1);
+    add(record.offset, 8);
+    add(record.after.size(), 4);
+    add(record.before.data(), record.before.size());
+    add(record.after.data(), record.after.size());
+  }
+  add("E", 1);
+  std::uint64_t hash = hash_;
+  add(hash, 8);
+  writeBuffered();
+  try {
+    image_.beforeWrite();
+    file_->commit();
+    // The flush of the renamed file makes its new name durable too.
+    UniqueFd renamed(::open(journalPathFor(image_.path()).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!renamed.valid()) throwErrno("open journal");
+    image_.beforeWrite();
+    if (::fsync(renamed.get()) != 0) throwErrno("fsync journal");
+  } catch (const std::system_error& error) {
+    throwHostError(error.code().value(), true, "write journal");
+  }
+}
+
+std::optional<JournalRecords> readJournal(const std::filesystem::path& image, std::uint64_t imageSize) {
   UniqueFd fd(::open(journalPathFor(image).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (!fd.valid()) return std::nullopt;
   // A journal holds at most every byte of the image twice.
@@ -111,34 +141,34 @@ std::optional<Journal> readJournal(const std::filesystem::path& image, std::uint
     if (n <= 0) return std::nullopt;
     done += static_cast<std::size_t>(n);
   }
-  if (bytes.size() < magic.size() + 8 || std::memcmp(bytes.data(), magic.data(), magic.size()) != 0)
+  if (bytes.size() < magic.size() + 17 || std::memcmp(bytes.data(), magic.data(), magic.size()) != 0)
     return std::nullopt;
-  std::size_t hashed = bytes.size() - 8;
-  Cursor tail(bytes);
-  tail.take(hashed);
-  if (tail.number(8) != journalHash(bytes.data(), hashed)) return std::nullopt;
-
   Cursor in(bytes);
-  in.take(magic.size());
-  std::optional<std::uint64_t> size8 = in.number(8), count = in.number(4);
-  if (size8 != imageSize || !count) return std::nullopt;
-  Journal journal;
+  in.run(magic.size());
+  if (in.number(8) != imageSize) return std::nullopt;
   auto inImage = [&](std::uint64_t offset, std::uint64_t length) { return offset <= imageSize && length <= imageSize - offset; };
-  for (std::uint64_t i = 0; i < *count; ++i) {
+  JournalRecords records;
+  for (;;) {
+    std::optional<std::uint64_t> tag = in.number(1);
+    if (!tag) return std::nullopt;
+    if (*tag == 'E') break;
+    if (*tag != 'D' && *tag != 'O') return std::nullopt;
     std::optional<std::uint64_t> offset = in.number(8), length = in.number(4);
     if (!offset || !length || !inImage(*offset, *length)) return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> before = in.run(*length), after = in.run(*length);
-    if (!before || !after) return std::nullopt;
-    journal.records.push_back(JournalRecord{*offset, std::move(*before), std::move(*after)});
+    JournalRecord record{*offset, {}, {}, *tag == 'D'};
+    if (!record.newData) {
+      std::optional<std::vector<std::uint8_t>> before = in.run(*length);
+      if (!before) return std::nullopt;
+      record.before = std::move(*before);
+    }
+    std::optional<std::vector<std::uint8_t>> after = in.run(*length);
+    if (!after) return std::nullopt;
+    record.after = std::move(*after);
+    records.push_back(std::move(record));
   }
-  std::optional<std::uint64_t> runs = in.number(4);
-  for (std::uint64_t i = 0; runs && i < *runs; ++i) {
-    std::optional<std::uint64_t> offset = in.number(8), length = in.number(8), hash = in.number(8);
-    if (!offset || !length || !hash || !inImage(*offset, *length)) return std::nullopt;
-    journal.data.push_back(JournalDataRun{*offset, *length, *hash});
-  }
-  if (!runs || in.at() != hashed) return std::nullopt;
-  return journal;
+  std::size_t hashed = in.at();
+  if (in.number(8) != hashOn(hashStart, bytes.data(), hashed) || in.at() != bytes.size()) return std::nullopt;
+  return records;
 }
 
 void removeJournal(const std::filesystem::path& image) noexcept { ::unlink(journalPathFor(image).c_str()); }

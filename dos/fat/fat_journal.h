@@ -1,25 +1,30 @@
 #pragma once
-// The write-ahead journal of an image file that is changed in place: the
-// sectors a commit is about to overwrite where an entry may reach them
-// (the boot area, the FATs, folders, the clusters of files being
-// replaced), each with its content before and after. It lies in a hidden
-// file beside the image (".NAME.mlog-journal"), written whole under a
-// temporary name, flushed and renamed into place, its folder flushed,
-// before the image is touched; the image is flushed before it goes.
+// The write-ahead journal of an image file that is changed in place. It
+// lies beside the image (".NAME.mlog-journal") and holds all a commit
+// writes: the new data that goes into free clusters, streamed in as it is
+// written there, and each sector to be overwritten where an entry may
+// reach it (the boot area, the FATs, folders, the clusters of a file
+// replaced in its own room) with its content before and after. Written
+// under a temporary name, renamed into place and flushed (which on ext4,
+// XFS and btrfs makes the new name durable with it), before any such
+// sector of the image is touched; the image is flushed before the journal
+// goes.
 //
-// So a journal beside an image means a commit that did not end, and every
-// record's sectors hold their content before or after it: writing the
-// afters ends the commit. The journal also holds a hash of each run of new
-// data the commit wrote into free clusters before it. A record whose
-// sectors hold neither content, or new data that is not there, means the
-// image has been changed since (by another program, or put back from a
-// copy): the journal is stale and is dropped.
+// A commit of much new data keeps the data out of the journal and flushes
+// it in the image before the journal is written instead.
 //
-// Format (every number little-endian): "MLOGJRN1"; the image's size (8
-// bytes); the record count (4); per record its offset (8), its length (4),
-// the bytes before and the bytes after; the count of data runs (4); per run
-// its offset (8), length (8) and hash (8); last the hash (8) of all that
-// precedes it. The hash is 64-bit FNV-1a.
+// So a journal beside an image means a commit that did not end. Its
+// overwritten sectors then all hold their content before or after it:
+// none after, and the image is still the old one (the journal is
+// dropped); some after, and writing everything again ends the commit. A
+// sector that holds neither means another program has changed the image
+// since: the journal is stale and is dropped.
+//
+// Format (numbers little-endian): "MLOGJRN2" and the image's size (8
+// bytes); then entries, each a tag byte: 'D' new data, its offset (8),
+// length (4) and bytes; 'O' an overwrite, its offset (8), length (4), the
+// bytes before and the bytes after; 'E' the end, followed by the 64-bit
+// FNV-1a hash of everything before it.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -33,27 +38,15 @@ namespace dos::fat {
 
 struct JournalRecord {
   std::uint64_t offset = 0;
-  std::vector<std::uint8_t> before, after;
+  std::vector<std::uint8_t> before, after;  // new data has no before
+  bool newData = false;
 };
 using JournalRecords = std::vector<JournalRecord>;
 
-// A run of new data written into free clusters before the journal.
-struct JournalDataRun {
-  std::uint64_t offset = 0, length = 0, hash = 0;
-};
-using JournalDataRuns = std::vector<JournalDataRun>;
-
-std::uint64_t journalHash(const std::uint8_t* data, std::size_t size);
-
-struct Journal {
-  JournalRecords records;
-  JournalDataRuns data;
-};
-
 std::filesystem::path journalPathFor(const std::filesystem::path& image);
 
-// A journal about to be written for the image, its file made early so that
-// a folder that refuses it is known before anything is written.
+// A journal being written for the image, its file made at the first change
+// so that a folder that refuses it is known before anything is written.
 class JournalFile {
  public:
   // Nothing when the image's folder does not let us create files (its
@@ -61,20 +54,34 @@ class JournalFile {
   // Throws DosError for any other failure.
   static std::unique_ptr<JournalFile> create(const Medium& image);
 
-  // Writes the records, flushes them and renames the journal into place,
-  // then flushes the folder. Throws DosError (25 for a full host disk).
-  void commit(const Journal& journal);
+  // New data the caller writes into free clusters of the image. Past a
+  // little of it the rest stays out (writing it twice would cost more
+  // than a flush): then the caller flushes the image before the commit.
+  void addData(std::uint64_t offset, const void* data, std::size_t size);
+  bool holdsAllData() const { return dataAdded_ <= maxData; }
+  static constexpr std::uint64_t maxData = 128u << 10;
+  // Adds the overwrites and the end, renames the journal into place and
+  // flushes it. Throws DosError (25 for a full host disk).
+  void commit(const JournalRecords& overwrites);
 
  private:
-  JournalFile(const Medium& image, std::unique_ptr<ReplacementFile> file) : image_(image), file_(std::move(file)) {}
+  JournalFile(const Medium& image, std::unique_ptr<ReplacementFile> file);
+  void add(const void* data, std::size_t size);
+  void add(std::uint64_t value, int bytes);
+  void writeBuffered();
 
   const Medium& image_;
   std::unique_ptr<ReplacementFile> file_;
+  std::vector<std::uint8_t> buffer_;
+  std::uint64_t written_ = 0;
+  std::uint64_t dataAdded_ = 0;
+  std::uint64_t hash_;
 };
 
-// The journal beside the image, when there is a whole one for an image of
-// that size; nothing when there is none, or it is torn or foreign.
-std::optional<Journal> readJournal(const std::filesystem::path& image, std::uint64_t imageSize);
+// The records of the journal beside the image, in order, when there is a
+// whole one for an image of that size; nothing when there is none, or it
+// is torn or foreign.
+std::optional<JournalRecords> readJournal(const std::filesystem::path& image, std::uint64_t imageSize);
 void removeJournal(const std::filesystem::path& image) noexcept;
 
 }  // namespace dos::fat

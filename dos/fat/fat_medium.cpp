@@ -82,36 +82,31 @@ UniqueFd Medium::openToFinish() const {
 }
 
 // An unfinished commit is finished where we may write the image, else read
-// as finished; a stale journal (the image changed since) is dropped.
+// as finished; a journal of which nothing reached the image, or a stale one
+// (the image changed since), is dropped.
 void Medium::recoverJournal() {
-  std::optional<Journal> journal = readJournal(path_, size_);
-  if (!journal) return;
-  bool finished = true, stale = false;
-  for (const JournalRecord& record : journal->records) {
+  std::optional<JournalRecords> records = readJournal(path_, size_);
+  if (!records) return;
+  bool begun = false, stale = false;
+  for (const JournalRecord& record : *records) {
+    if (record.newData || stale) continue;
     std::vector<std::uint8_t> now(record.after.size());
     read(record.offset, now.data(), now.size());
-    if (now == record.after) continue;
-    finished = false;
-    stale = stale || now != record.before;
+    begun = begun || now == record.after;
+    stale = now != record.after && now != record.before;
   }
-  for (const JournalDataRun& run : journal->data) {
-    if (finished || stale) break;
-    std::vector<std::uint8_t> now(static_cast<std::size_t>(run.length));
-    read(run.offset, now.data(), now.size());
-    stale = journalHash(now.data(), now.size()) != run.hash;
-  }
+  bool finish = begun && !stale;
   UniqueFd other;
   int writer = writable_ ? fd_.get() : (other = openToFinish()).get();
   if (writer < 0) {
-    if (!finished && !stale)
-      for (JournalRecord& record : journal->records) overlay_[record.offset] = std::move(record.after);
+    if (finish)
+      for (JournalRecord& record : *records) overlay_[record.offset] = std::move(record.after);
     return;
   }
-  if (!finished && !stale) {
-    for (const JournalRecord& record : journal->records)
+  if (finish)
+    for (const JournalRecord& record : *records)
       writeAllAt(writer, record.offset, record.after.data(), record.after.size());
-    if (::fdatasync(writer) != 0) throwHostError(errno, true, "finish the last commit");
-  }
+  if (finish && ::fdatasync(writer) != 0) throwHostError(errno, true, "finish the last commit");
   removeJournal(path_);
 }
 

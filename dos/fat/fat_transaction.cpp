@@ -10,7 +10,7 @@
 namespace dos::fat {
 
 Transaction::Transaction(Volume& volume)
-    : volume_(volume), geometry_(volume.geometry_), mode_(volume.writeMode()), onMedium_(*volume.fat_),
+    : volume_(volume), geometry_(volume.geometry_), mode_(volume.writeMode()),
       fat_(*volume.fat_), sectors_(volume.medium_, volume.geometry_.bytesPerSector),
       held_(std::size_t{volume.geometry_.lastCluster()} + 1) {
   usable();
@@ -47,7 +47,7 @@ void Transaction::prepareTarget() {
 ImageReplacement::Ranges Transaction::partsInUse() const {
   ImageReplacement::Ranges kept = {{0, geometry_.dataOffset}};
   for (std::uint32_t c = 2; c <= geometry_.lastCluster(); ++c) {
-    if (onMedium_.isFree(c) && !held_[c]) continue;
+    if (onMedium().isFree(c) && !held_[c]) continue;
     std::uint64_t from = geometry_.clusterOffset(c), to = from + geometry_.clusterBytes();
     if (kept.back().second == from)
       kept.back().second = to;

@@ -4,15 +4,17 @@
 //
 // What a commit guarantees:
 // - An image file (WriteMode::journaled) is changed in place and keeps its
-//   inode, so a program that has it open sees the change. New data goes
-//   into free clusters, flushed; every write an entry may reach (the FATs,
-//   folders, FSInfo, the clusters of a file replaced in its own room) goes
-//   into a journal beside the image first (fat_journal.h), flushed, and
-//   only then into the image, which is flushed before the journal goes.
-//   After any failure, a full host disk or a kill at any moment the image
-//   as we open it next (which finishes or drops the journal) is the old
-//   one or the whole new one, and its file system is consistent. The host
-//   needs room for the new data and the journal, not a second image.
+//   inode, so a program that has it open sees the change. Everything goes
+//   into a journal beside the image first (fat_journal.h): new data as it
+//   is written into free clusters (or, when there is much of it, flushed
+//   there before the journal is written), and every sector an entry may reach
+//   (the FATs, folders, FSInfo, the clusters of a file replaced in its own
+//   room) at the commit, which flushes the journal, then writes those
+//   sectors into the image, flushes it and removes the journal. After any
+//   failure, a full host disk or a kill at any moment the image as we open
+//   it next (which finishes or drops the journal) is the old one or the
+//   whole new one, and its file system is consistent. The host needs room
+//   for the new data and the journal, not a second image.
 // - A block device (WriteMode::inPlace, also an image with hard links or in
 //   a folder where no journal can be made): ordered writes, each step
 //   flushed before the next: file data into free clusters; new folder
@@ -139,7 +141,7 @@ class Transaction {
   void commitInPlace();
   bool reachable(std::uint64_t offset, std::size_t size) const;
   void stash(std::uint64_t offset, const void* data, std::size_t size);
-  Journal journalOfStash() const;
+  JournalRecords overwritesOfStash() const;
 
   Volume& volume_;
   const Geometry& geometry_;
@@ -149,12 +151,9 @@ class Transaction {
   // Journaled: what goes where an entry may reach, by sector, held until
   // the commit has journaled it.
   std::map<std::uint64_t, std::vector<std::uint8_t>> stashed_;
-  // Journaled: the new data put straight into free clusters, by offset;
-  // a later write over a run replaces it.
-  std::map<std::uint64_t, JournalDataRun> written_;
-  void noteWritten(std::uint64_t offset, const void* data, std::size_t size);
   bool targetReady_ = false;
-  FatTable onMedium_;  // the FAT as the medium has it
+  // The FAT as the medium has it: the volume's.
+  const FatTable& onMedium() const { return *volume_.fat_; }
   FatTable fat_;       // the FAT with this transaction's changes
   SectorCache sectors_;
   std::vector<std::uint32_t> newFolderClusters_;

@@ -9,7 +9,9 @@
 //   71  no image file, no medium in the device
 //   57  not a FAT volume (blank, zeroed, another file system, impossible
 //       values) or broken structures (chains that loop or leave the FAT,
-//       sizes that lie): the diskette cannot be read
+//       sizes that lie): the diskette cannot be read; to write, also FAT
+//       copies that differ without one that is sound
+
 //   70  write protected (no write permission or write bit, a read-only or
 //       mounted device, locked by another program)
 //   61  disk full (the diskette's)
@@ -78,12 +80,17 @@ class Volume {
   friend class FileReader;
   friend class Transaction;
   void load();
+  void chooseSoundCopy();
   void reopen(bool replaced);  // after a commit: the medium as it now is
 
   OpenOptions options_;
   Medium medium_;
   Geometry geometry_;
   std::optional<FatTable> fat_;
+  // Opened for writing on a medium whose FAT copies differ: each copy as
+  // the medium has it (fat_ is the first sound one), so that the next
+  // commit makes them all that one.
+  std::vector<std::vector<std::uint8_t>> differingCopies_;
   mutable SectorCache sectors_;
 };
 

@@ -69,6 +69,18 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
       {"md and its failures", "@echo off\r\nmd NEW\r\nmd new\r\nmkdir nowhere\\new\r\nmd\r\n",
        "Unable to create directory\r\nUnable to create directory\r\nRequired parameter missing\r\n", 0,
        [](const fs::path& cwd) { EXPECT_TRUE(fs::is_directory(cwd / "NEW")); }},
+      {"md makes no folder DOS could not reach: 63 characters of path from the root",
+       "@echo off\r\nmd AAAAAAAA\r\ncd AAAAAAAA\r\nmd BBBBBBBB\r\ncd BBBBBBBB\r\nmd CCCCCCCC\r\ncd CCCCCCCC\r\n"
+       "md DDDDDDDD\r\ncd DDDDDDDD\r\nmd EEEEEEEE\r\ncd EEEEEEEE\r\nmd FFFFFFFF\r\ncd FFFFFFFF\r\n"
+       "md GGGG\r\nmd GGGGG\r\nmd GGGG\\H\r\nmd \\CWD\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGG\r\n",
+       "Unable to create directory\r\nUnable to create directory\r\n", 0,
+       [](const fs::path& cwd) {
+         const fs::path deepest = cwd / "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF";
+         EXPECT_TRUE(fs::is_directory(deepest / "GGGG"));  // \CWD\...\GGGG: 63
+         EXPECT_FALSE(fs::exists(deepest / "GGGGG"));       // 64
+         EXPECT_FALSE(fs::exists(deepest / "GGGG/H"));
+         EXPECT_TRUE(fs::is_directory(deepest / "GGG"));  // from the root, typed whole: 62
+       }},
       {"pause and cls", "@echo off\r\npause\r\ncls\r\n", "Press any key to continue . . .\r\n\x1b[2J\x1b[H", 0,
        nullptr},
       {"an Abort keeps the files copied before it", "@echo off\r\ncopy mixed\\*.* empty\r\necho never\r\n",

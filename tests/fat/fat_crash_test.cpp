@@ -223,9 +223,12 @@ TEST_P(FatCrash, AKilledReplacementThatNeedsTheOldRoomLosesAtMostThatFile) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FatCrash, everyWriteMode(), writeModeName);
 
-// A journal that another program's change (or a copy put back) has made
-// stale is dropped, not played over the image; an unfinished one that we
-// may not write is read as finished and left for a writer.
+// A journal is played only over the image it was written for: killed
+// before any overwrite landed, the image is the old one and the journal
+// goes; killed amid the overwrites, our next open ends the commit, unless
+// the image has been put back from a copy or changed by another program
+// since (the journal is stale). An image we may not write is read as the
+// journal leaves it and not written.
 TEST(FatCrashJournal, IsFinishedOnlyOverTheImageItWasWrittenFor) {
   TempFolder dir{"fat_journal"};
   fs::path image = dir / "disk.img", pristine = dir / "pristine.img";
@@ -235,18 +238,26 @@ TEST(FatCrashJournal, IsFinishedOnlyOverTheImageItWasWrittenFor) {
   mcopyIn(pristine, dir / "old", "OLD.DAT");
   auto work = [](Transaction& t) { t.writeFile({}, dosName("NEW.DAT"), pattern(7000, 2), {}); };
   fs::path journal = dir / ".disk.img.mlog-journal";
-  // Find the kill point that leaves the journal with none of it played:
-  // the first write after the journal's folder is flushed.
   fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
   Outcome all = runChild(image, mode, -1, work);
   ASSERT_TRUE(all.finished);
-  int killAt = 0;
-  for (int at = 1; at <= all.writes && killAt == 0; ++at) {
+  // The first kill point with a journal (nothing overwritten yet), and the
+  // first that leaves the image torn to fsck.fat (overwrites under way).
+  int unbegun = 0, torn = 0;
+  for (int at = 1; at <= all.writes && torn == 0; ++at) {
     fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
     runChild(image, mode, at, work);
-    if (fs::exists(journal)) killAt = at;
+    if (!fs::exists(journal)) continue;
+    if (unbegun == 0) unbegun = at;
+    if (!fsckProblems(image).empty()) torn = at;
   }
-  ASSERT_NE(killAt, 0) << "no kill point left a journal";
+  ASSERT_NE(unbegun, 0) << "no kill point left a journal";
+  ASSERT_NE(torn, 0) << "no kill point left the image torn";
+
+  fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
+  EXPECT_FALSE(runChild(image, mode, unbegun, work).finished);
+  EXPECT_EQ(filesOn(image), (Files{{"OLD.DAT", pattern(3000, 1)}}));
+  EXPECT_FALSE(fs::exists(journal));
 
   struct Row {
     const char* what;
@@ -261,23 +272,24 @@ TEST(FatCrashJournal, IsFinishedOnlyOverTheImageItWasWrittenFor) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
-    EXPECT_FALSE(runChild(image, mode, killAt, work).finished);
+    EXPECT_FALSE(runChild(image, mode, torn, work).finished);
     ASSERT_TRUE(fs::exists(journal));
     row.meddle();
     std::string untouched = slurp(image);
-    // Write-protected, the image is read as finished but not written.
     fs::permissions(image, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     EXPECT_EQ(filesOn(image).count("NEW.DAT"), row.newFileSeen ? 1u : 0u);
     EXPECT_TRUE(slurp(image) == untouched) << "a write-protected image was written";
     EXPECT_TRUE(fs::exists(journal));
     fs::permissions(image, fs::perms::owner_write, fs::perm_options::add);
-    // Writable, our open finishes it or drops it.
     Files now = filesOn(image);
     EXPECT_EQ(now.count("NEW.DAT"), row.newFileSeen ? 1u : 0u);
     EXPECT_EQ(now.at("OLD.DAT"), pattern(3000, 1));
     EXPECT_FALSE(fs::exists(journal));
-    EXPECT_EQ(fsckProblems(image), "");
+    if (row.newFileSeen) {
+      EXPECT_EQ(now.at("NEW.DAT"), pattern(7000, 2));
+      EXPECT_EQ(fsckProblems(image), "");
+    }
   }
 }
 

@@ -210,6 +210,44 @@ TEST_F(TerminalDisplayTest, APixelTerminalGetsThePicture) {
   }
 }
 
+// Where the environment's names do not say, the terminal is asked: sixels
+// where DA1 says attribute 4 or XTSMGRAPHICS answers, kitty's pictures where
+// kitty's query is answered, the characters where nothing answers within a
+// tenth of a second. No answer, early or late, is taken for the key.
+TEST_F(TerminalDisplayTest, PixelPicturesByWhatTheTerminalAnswers) {
+  struct Case {
+    const char* what;
+    std::string answers;  // sent once the queries are seen
+    const char* starts;   // the picture's first bytes; nullptr: the characters
+  };
+  for (const Case& c : {
+           Case{"DA1 with attribute 4", "\x1B[?62;4;22c", "\x1BP0;1;0q"},
+           Case{"XTSMGRAPHICS answers", "\x1B[?1;0;1024S\x1B[?62;22c", "\x1BP0;1;0q"},
+           Case{"kitty answers its query", "\x1B_Gi=31;OK\x1B\\\x1B[?62;c", "\x1B_Ga=T"},
+           Case{"DA1 alone, no attribute 4", "\x1B[?1;2c", nullptr},
+           Case{"no answer at all", "", nullptr},
+       }) {
+    SCOPED_TRACE(c.what);
+    auto options = mlogbarIn(folder_);
+    options.emulatorAnswers = false;
+    mlogtest::PtyScreen app(options);
+    const std::string queriesEnd = "\x1B[c";
+    ASSERT_TRUE(app.waitUntil([&] { return app.transcript().find(queriesEnd) != std::string::npos; }, 10s));
+    const std::size_t asked = app.transcript().find(queriesEnd) + queriesEnd.size();
+    app.send(c.answers);
+    if (c.starts != nullptr) {
+      EXPECT_TRUE(app.waitUntil([&] { return app.transcript().find(c.starts, asked) != std::string::npos; }, 10s));
+    } else {
+      EXPECT_TRUE(app.waitUntil([&] { return showsTheChart(app, true); }, 10s));
+      app.send("\x1B_Gi=31;OK\x1B\\\x1B[?62;4c");  // late, after the wait
+    }
+    ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
+    EXPECT_TRUE(app.running()) << "no answer is the key";
+    app.send("x");
+    EXPECT_EQ(app.exitCode(10s), 0);
+  }
+}
+
 // What mlogbar says about its data file would be hidden by the chart on the
 // alternate screen and gone with it: it is said again on standard error
 // once the user's screen is back.

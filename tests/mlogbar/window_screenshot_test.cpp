@@ -104,8 +104,7 @@ TEST(WindowScreenshotTest, HerculesReadsMotorlogInTheWindow) {
                  {.folder = folder,
                   .env = {{"MLOG_ADAPTER", "hercules"}, {"MLOG_DISPLAY", unset}, {"DISPLAY", x.display()},
                           {"WAYLAND_DISPLAY", unset}, {"SDL_VIDEODRIVER", unset}, {"LSAN_OPTIONS", "detect_leaks=0"}}});
-  const XErrorsFailTheCall xErrors;
-  std::unique_ptr<::Display, XClose> d(XOpenDisplay(x.display().c_str()));
+  XConnection d = openX(x.display());
   ASSERT_TRUE(d);
   std::optional<Window> w;
   Picture shot;

@@ -6,6 +6,8 @@
 #   bench    run the benchmarks beside their rivals (scripts/bench.sh)
 #   fuzz     build and run the fuzz targets with clang (scripts/fuzz.sh)
 #   package  build the Debian package and check it with lintian
+#   windows  cross-build the Windows programs with mingw-w64 and run their
+#            tests under wine, zip them (scripts/windows.sh)
 # Several purposes may be given. Non-interactive and idempotent: packages
 # already present are left alone. debian/control names the same build
 # dependencies; the package build checks them (dpkg-checkbuilddeps).
@@ -27,12 +29,16 @@ declare -A needs=(
   [bench]="${build[*]} ${test_support[*]} vim nano gnuplot-nox dosfstools mtools"
   [fuzz]="${build[*]} ${test_support[*]} clang libclang-rt-14-dev"
   [package]="${build[*]} ${test_support[*]} ${test_tools[*]} dpkg-dev debhelper fakeroot lintian"
+  # The -posix variants of mingw-w64 for std::thread; gtest is built from
+  # Debian's googletest sources with them; groff-base turns the manual pages
+  # into text for the zip.
+  [windows]="cmake ninja-build pkg-config g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine64 zip groff-base"
 )
 
-[ $# -gt 0 ] || { echo "usage: scripts/install-deps.sh build|demo|test|bench|fuzz|package..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: scripts/install-deps.sh build|demo|test|bench|fuzz|package|windows..." >&2; exit 2; }
 packages=()
 for purpose in "$@"; do
-  [ -n "${needs[$purpose]:-}" ] || { echo "install-deps.sh: no purpose '$purpose' (build, demo, test, bench, fuzz, package)" >&2; exit 2; }
+  [ -n "${needs[$purpose]:-}" ] || { echo "install-deps.sh: no purpose '$purpose' (build, demo, test, bench, fuzz, package, windows)" >&2; exit 2; }
   read -ra list <<<"${needs[$purpose]}"
   packages+=("${list[@]}")
 done

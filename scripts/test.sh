@@ -2,8 +2,9 @@
 # Sets up everything and runs every test: a normal build, then a build under
 # AddressSanitizer and UndefinedBehaviorSanitizer, each with its full CTest
 # run; then the whole tree (benchmarks included) built with clang, and the
-# fuzz targets; last the Debian package, built with its tests, checked by
-# lintian, installed, run from another folder and purged again. Warnings are
+# fuzz targets; then the Debian package, built with its tests, checked by
+# lintian, installed, run from another folder and purged again; last the
+# Windows build under wine (scripts/windows.sh). Warnings are
 # errors here (MLOG_WERROR=OFF in the environment turns that off, e.g. for a
 # newer compiler).
 set -euo pipefail
@@ -27,3 +28,4 @@ run_suite build-sanitize -DMLOG_SANITIZE=ON -DMLOG_BENCH=OFF
 CC=clang CXX=clang++ configure_and_build build-clang
 bash scripts/fuzz.sh
 bash scripts/package.sh --round-trip build/bin/installed_programs_test
+bash scripts/windows.sh

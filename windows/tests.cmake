@@ -1,0 +1,7 @@
+# The tests that the Windows build runs, of the layers it has so far
+# (included by tests/CMakeLists.txt, with its mlog_add_test).
+set(tests ${PROJECT_SOURCE_DIR}/tests)
+
+mlog_add_test(dos_dos_names_test ${tests}/dos/dos_names_test.cpp)
+target_link_libraries(dos_dos_names_test PRIVATE mlog_dos)
+

@@ -11,13 +11,13 @@
 #include "error_dispatch.h"
 #include "mlogarch_usage.h"
 #include "program_about.h"
-#include "terminal.h"
+#include "terminal_backend.h"
 #include "text_console.h"
 
 namespace {
 
 // Runs the program; `reason` is why the error trap ended it, if it did.
-int runInTerminal(terminal::Terminal& terminal, std::string& reason) {
+int runInTerminal(terminal::TerminalBackend& terminal, std::string& reason) {
   console::ErrorDispatch errors;
   console::TextConsole con(terminal.keyboard(), terminal.speaker(), terminal.display(), errors);
   console::DosServices dos(con);
@@ -31,11 +31,11 @@ int runInTerminal(terminal::Terminal& terminal, std::string& reason) {
 
 int main(int argc, char** argv) {
   if (auto status = about::answerAboutRequest(argc, argv, "mlogarch", archive::mlogarchUsage)) return *status;
-  std::unique_ptr<terminal::Terminal> terminal;
+  std::unique_ptr<terminal::TerminalBackend> terminal;
   try {
     // The main screen: what mlogarch shows last stays there, as under DOS
     // (the menu after Esc, "Diskette not formatted !" after its key).
-    terminal = std::make_unique<terminal::Terminal>(terminal::ScreenBuffer::main);
+    terminal = std::make_unique<terminal::TerminalBackend>(terminal::ScreenBuffer::main);
   } catch (const std::exception& e) {
     // Nothing has run: a failure status, so that a calling script sees it.
     std::cerr << "mlogarch: cannot use the terminal: " << e.what() << '\n';

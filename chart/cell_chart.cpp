@@ -8,7 +8,7 @@
 #include "chart_titles.h"
 #include "value_axis.h"
 
-namespace graphics {
+namespace chart {
 namespace {
 
 struct Box {
@@ -26,7 +26,7 @@ struct CellLayout {
   double slot = 0;  // columns per category
 };
 
-Box chart_box(const CellScreen& cells, const Framebuffer& fb, const windowtype& w) {
+Box chartBox(const graphics::CellScreen& cells, const graphics::Framebuffer& fb, const windowtype& w) {
   if ((w.x1 == 0 && w.y1 == 0 && w.x2 == 0 && w.y2 == 0) || fb.width <= 0 || fb.height <= 0)
     return {0, 0, cells.columns() - 1, cells.rows() - 1};
   const auto across = [&](int x) { return std::clamp(x * cells.columns() / fb.width, 0, cells.columns() - 1); };
@@ -39,35 +39,35 @@ Box chart_box(const CellScreen& cells, const Framebuffer& fb, const windowtype& 
 // the category labels, the x-axis title. Columns from the left: the y-axis
 // title, the tick labels, the axis, the plot. A tick falls on whole rows, an
 // equal number of them apart.
-CellLayout lay_out(const CellScreen& cells, const Framebuffer& fb, const chartenv& env, double lo, double hi,
+CellLayout layOut(const graphics::CellScreen& cells, const graphics::Framebuffer& fb, const chartenv& env, double lo, double hi,
                    bool staggered, bool noted) {
   CellLayout l;
-  l.chart = chart_box(cells, fb, env.chartwindow);
+  l.chart = chartBox(cells, fb, env.chartwindow);
   l.staggered = staggered;
   const int frame = env.chartwindow.border != 0 ? 1 : 0;
   const int pad = l.chart.y2 - l.chart.y1 >= 19 ? 1 : 0;  // a blank row at top and bottom where there is room
   int top = l.chart.y1 + frame + pad;
-  if (!text_of(env.maintitle).empty()) l.title_row = top++;
-  if (!text_of(env.subtitle).empty()) l.subtitle_row = top++;
+  if (!textOf(env.maintitle).empty()) l.title_row = top++;
+  if (!textOf(env.subtitle).empty()) l.subtitle_row = top++;
   if (top > l.chart.y1 + frame + pad && pad > 0) ++top;  // a blank row under the titles
   if (noted) l.note_row = top++;
   int bottom = l.chart.y2 - frame - pad;
-  if (!text_of(env.xaxis.axistitle).empty()) l.x_title_row = bottom--;
+  if (!textOf(env.xaxis.axistitle).empty()) l.x_title_row = bottom--;
   l.labels_row = bottom - (staggered ? 1 : 0);
   l.axis_row = l.labels_row - 1;
   const int length = l.axis_row - top;
   // About as many ticks as on a screen of pixels, never closer than every
   // other row, so that each tick value has a row to itself.
-  l.scale = choose_value_scale(lo, hi, length, std::max(2, length / 8), 2);
+  l.scale = chooseValueScale(lo, hi, length, std::max(2, length / 8), 2);
   l.rows_per_interval = length / std::max(1, l.scale.intervals());
   l.top_tick_row = l.axis_row - l.rows_per_interval * l.scale.intervals();
 
   int left = l.chart.x1 + frame + 1;
-  if (!text_of(env.yaxis.axistitle).empty()) {
+  if (!textOf(env.yaxis.axistitle).empty()) {
     l.y_title_column = left;
     left += 2;
   }
-  l.axis_column = left + widest_tick_label(l.scale) + 1;
+  l.axis_column = left + widestTickLabel(l.scale) + 1;
   l.plot_right = l.chart.x2 - frame - 2;
   return l;
 }
@@ -75,81 +75,81 @@ CellLayout lay_out(const CellScreen& cells, const Framebuffer& fb, const charten
 // Where a value's line lies, in eighths of a row from the top: a tick's row
 // has its line through the middle of the row, as the box-drawing characters
 // draw it.
-double value_eighths(const CellLayout& l, double v) {
-  return (l.top_tick_row + 0.5 + (l.scale.high - v) / l.scale.step * l.rows_per_interval) * eighths_per_row;
+double valueEighths(const CellLayout& l, double v) {
+  return (l.top_tick_row + 0.5 + (l.scale.high - v) / l.scale.step * l.rows_per_interval) * graphics::eighths_per_row;
 }
 
-int row_of_tick(const CellLayout& l, int k) {
+int rowOfTick(const CellLayout& l, int k) {
   return l.axis_row - k * l.rows_per_interval;
 }
 
-int zero_line_row(const CellLayout& l) {
-  return static_cast<int>(std::lround(value_eighths(l, 0) - eighths_per_row / 2)) / eighths_per_row;
+int zeroLineRow(const CellLayout& l) {
+  return static_cast<int>(std::lround(valueEighths(l, 0) - graphics::eighths_per_row / 2)) / graphics::eighths_per_row;
 }
 
-void draw_title(CellScreen& cells, const ChartPalette& palette, const titletype& t, int left, int right, int row) {
-  const std::string_view text = text_of(t);
+void drawTitle(graphics::CellScreen& cells, const ChartPalette& palette, const titletype& t, int left, int right, int row) {
+  const std::string_view text = textOf(t);
   if (row < 0 || text.empty()) return;
-  cells.text(justified_x(t, left, right, static_cast<int>(text.size())), row, text, palette[t.titlecolor].colour);
+  cells.text(justifiedX(t, left, right, static_cast<int>(text.size())), row, text, palette[t.titlecolor].colour);
 }
 
-void draw_value_axis(CellScreen& cells, const ChartPalette& palette, const chartenv& env, const CellLayout& l) {
+void drawValueAxis(graphics::CellScreen& cells, const ChartPalette& palette, const chartenv& env, const CellLayout& l) {
   const int colour = palette[env.yaxis.axiscolor].colour;
-  cells.vertical_line(l.axis_column, l.top_tick_row, l.axis_row, colour);
+  cells.verticalLine(l.axis_column, l.top_tick_row, l.axis_row, colour);
   for (int k = 0; k <= l.scale.intervals(); ++k) {
-    const int row = row_of_tick(l, k);
+    const int row = rowOfTick(l, k);
     if (env.yaxis.grid != 0 && k > 0)
-      cells.dotted_line(l.axis_column + 1, l.plot_right, row, palette[palette_grid].colour);
-    cells.line(l.axis_column, row, arm_left, colour);
+      cells.dottedLine(l.axis_column + 1, l.plot_right, row, palette[palette_grid].colour);
+    cells.line(l.axis_column, row, graphics::arm_left, colour);
     if (env.yaxis.labeled == 0) continue;
-    const std::string label = format_tick(l.scale.tick(k), l.scale);
+    const std::string label = formatTick(l.scale.tick(k), l.scale);
     cells.text(l.axis_column - 1 - static_cast<int>(label.size()), row, label, colour);
   }
   if (l.note_row >= 0) {
-    const std::string note = scale_note(l.scale);
+    const std::string note = scaleNote(l.scale);
     cells.text(l.axis_column - 1 - static_cast<int>(note.size()), l.note_row, note, colour);
   }
 }
 
-int column_width(const CellLayout& l) { return std::max(1, static_cast<int>(std::lround(l.slot * 0.6))); }
+int columnWidth(const CellLayout& l) { return std::max(1, static_cast<int>(std::lround(l.slot * 0.6))); }
 
-int column_start(const CellLayout& l, int i) {
-  return l.axis_column + 1 + static_cast<int>(std::lround(i * l.slot + (l.slot - column_width(l)) / 2));
+int columnStart(const CellLayout& l, int i) {
+  return l.axis_column + 1 + static_cast<int>(std::lround(i * l.slot + (l.slot - columnWidth(l)) / 2));
 }
 
 // A column stands on the zero line's row, or hangs under it; that row's
 // line covers its end, so a value that is not 0 gets at least one eighth.
-void draw_columns(CellScreen& cells, const ChartPalette& palette, const CellLayout& l, const float* values, int n) {
+void drawColumns(graphics::CellScreen& cells, const ChartPalette& palette, const CellLayout& l, const float* values, int n) {
   const ChartPaletteEntry& series = palette[palette_first_series];
-  const int zero_row = zero_line_row(l);
+  const int zero_row = zeroLineRow(l);
   for (int i = 0; i < n; ++i) {
     const double v = values[i];
     if (v == 0) continue;
-    const int end = static_cast<int>(std::lround(value_eighths(l, v)));
+    const int end = static_cast<int>(std::lround(valueEighths(l, v)));
     int top = 0;
     int bottom = 0;
     if (v > 0) {
-      bottom = zero_row * eighths_per_row;
-      top = std::min(bottom - 1, std::max(end, l.top_tick_row * eighths_per_row));
+      bottom = zero_row * graphics::eighths_per_row;
+      top = std::min(bottom - 1, std::max(end, l.top_tick_row * graphics::eighths_per_row));
     } else {
-      top = (zero_row + 1) * eighths_per_row;
-      bottom = std::max(top + 1, std::min(end, l.axis_row * eighths_per_row));
+      top = (zero_row + 1) * graphics::eighths_per_row;
+      bottom = std::max(top + 1, std::min(end, l.axis_row * graphics::eighths_per_row));
     }
-    const int start = column_start(l, i);
-    cells.bar(start, start + column_width(l) - 1, top, bottom, series.colour, series.fill);
+    const int start = columnStart(l, i);
+    cells.bar(start, start + columnWidth(l) - 1, top, bottom, series.colour, series.fill);
   }
 }
 
-void draw_category_axis(CellScreen& cells, const ChartPalette& palette, const chartenv& env, const CellLayout& l,
+void drawCategoryAxis(graphics::CellScreen& cells, const ChartPalette& palette, const chartenv& env, const CellLayout& l,
                         const char* const* categories, int n) {
   const int colour = palette[env.xaxis.axiscolor].colour;
-  if (l.scale.low < 0) cells.horizontal_line(l.axis_column, l.plot_right, zero_line_row(l), colour);
-  cells.horizontal_line(l.axis_column, l.plot_right, l.axis_row, colour);
+  if (l.scale.low < 0) cells.horizontalLine(l.axis_column, l.plot_right, zeroLineRow(l), colour);
+  cells.horizontalLine(l.axis_column, l.plot_right, l.axis_row, colour);
   const double room = l.staggered ? 2 * l.slot : l.slot;
   const auto fits = static_cast<std::size_t>(std::max(1.0, std::floor(room - 1)));
   for (int i = 0; i < n; ++i) {
-    const int centre = column_start(l, i) + column_width(l) / 2;
-    cells.line(centre, l.axis_row, arm_down, colour);
+    const int centre = columnStart(l, i) + columnWidth(l) / 2;
+    cells.line(centre, l.axis_row, graphics::arm_down, colour);
     if (env.xaxis.labeled == 0) continue;
     std::string_view label = categories[i];
     label = label.substr(0, std::min(label.size(), fits));
@@ -160,38 +160,38 @@ void draw_category_axis(CellScreen& cells, const ChartPalette& palette, const ch
 
 }  // namespace
 
-void draw_cell_column_chart(CellScreen& cells, const Framebuffer& fb, const ChartPalette& palette,
+void drawCellColumnChart(graphics::CellScreen& cells, const graphics::Framebuffer& fb, const ChartPalette& palette,
                             const chartenv& env, const char* const* categories, const float* values, int n) {
-  const ColumnData data = scan_columns(categories, values, n);
-  CellLayout l = lay_out(cells, fb, env, data.lo, data.hi, false, false);
+  const ColumnData data = scanColumns(categories, values, n);
+  CellLayout l = layOut(cells, fb, env, data.lo, data.hi, false, false);
   l.slot = static_cast<double>(l.plot_right - l.axis_column) / n;
   const bool staggered = env.xaxis.labeled != 0 && data.widest_label + 1 > l.slot;
-  const bool noted = !scale_note(l.scale).empty();
+  const bool noted = !scaleNote(l.scale).empty();
   if (staggered || noted) {
-    l = lay_out(cells, fb, env, data.lo, data.hi, staggered, noted);
+    l = layOut(cells, fb, env, data.lo, data.hi, staggered, noted);
     l.slot = static_cast<double>(l.plot_right - l.axis_column) / n;
   }
 
   const Box& c = l.chart;
-  cells.bar(c.x1, c.x2, c.y1 * eighths_per_row, (c.y2 + 1) * eighths_per_row,
-            palette[env.chartwindow.background].colour, solid_pattern);
+  cells.bar(c.x1, c.x2, c.y1 * graphics::eighths_per_row, (c.y2 + 1) * graphics::eighths_per_row,
+            palette[env.chartwindow.background].colour, graphics::solid_pattern);
   if (env.chartwindow.border != 0) {
     const int colour = palette[env.chartwindow.bordercolor].colour;
-    cells.horizontal_line(c.x1, c.x2, c.y1, colour);
-    cells.horizontal_line(c.x1, c.x2, c.y2, colour);
-    cells.vertical_line(c.x1, c.y1, c.y2, colour);
-    cells.vertical_line(c.x2, c.y1, c.y2, colour);
+    cells.horizontalLine(c.x1, c.x2, c.y1, colour);
+    cells.horizontalLine(c.x1, c.x2, c.y2, colour);
+    cells.verticalLine(c.x1, c.y1, c.y2, colour);
+    cells.verticalLine(c.x2, c.y1, c.y2, colour);
   }
-  draw_title(cells, palette, env.maintitle, c.x1 + 1, c.x2 - 1, l.title_row);
-  draw_title(cells, palette, env.subtitle, c.x1 + 1, c.x2 - 1, l.subtitle_row);
+  drawTitle(cells, palette, env.maintitle, c.x1 + 1, c.x2 - 1, l.title_row);
+  drawTitle(cells, palette, env.subtitle, c.x1 + 1, c.x2 - 1, l.subtitle_row);
   // Too few cells for a plot: the titles alone.
   if (l.rows_per_interval < 1 || l.slot < 1 || l.top_tick_row < c.y1) return;
 
-  draw_value_axis(cells, palette, env, l);
-  draw_columns(cells, palette, l, values, n);
-  draw_category_axis(cells, palette, env, l, categories, n);
-  draw_title(cells, palette, env.xaxis.axistitle, l.axis_column + 1, l.plot_right, l.x_title_row);
-  const std::string_view y_title = text_of(env.yaxis.axistitle);
+  drawValueAxis(cells, palette, env, l);
+  drawColumns(cells, palette, l, values, n);
+  drawCategoryAxis(cells, palette, env, l, categories, n);
+  drawTitle(cells, palette, env.xaxis.axistitle, l.axis_column + 1, l.plot_right, l.x_title_row);
+  const std::string_view y_title = textOf(env.yaxis.axistitle);
   if (l.y_title_column >= 0 && !y_title.empty()) {
     const int rows = l.axis_row - l.top_tick_row + 1;
     const int row = l.top_tick_row + std::max(0, (rows - static_cast<int>(y_title.size())) / 2);
@@ -199,4 +199,4 @@ void draw_cell_column_chart(CellScreen& cells, const Framebuffer& fb, const Char
   }
 }
 
-}  // namespace graphics
+}  // namespace chart

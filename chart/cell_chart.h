@@ -11,13 +11,13 @@
 #include "chart_palette.h"
 #include "framebuffer.h"
 
-namespace graphics {
+namespace chart {
 
-// The same request as draw_column_chart, already checked. The chart
+// The same request as drawColumnChart, already checked. The chart
 // window's corners, given in pixels of fb, are taken in proportion. Draws
 // nothing but the background and titles where the cells are too few for
 // the plot.
-void draw_cell_column_chart(CellScreen& cells, const Framebuffer& fb, const ChartPalette& palette,
+void drawCellColumnChart(graphics::CellScreen& cells, const graphics::Framebuffer& fb, const ChartPalette& palette,
                             const chartenv& env, const char* const* categories, const float* values, int n);
 
-}  // namespace graphics
+}  // namespace chart

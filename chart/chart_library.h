@@ -3,7 +3,7 @@
 // graphics mode in force.
 #pragma once
 
-namespace graphics {
+namespace chart {
 
 inline constexpr short chart_type_bar = 1;     // horizontal bars
 inline constexpr short chart_type_column = 2;  // vertical columns
@@ -82,4 +82,4 @@ short _pg_defaultchart(chartenv* env, short charttype, short chartstyle);
 // one of the error numbers above and nothing drawn.
 short _pg_chart(chartenv* env, const char* const* categories, const float* values, short n);
 
-}  // namespace graphics
+}  // namespace chart

@@ -1,6 +1,6 @@
 #include "chart_palette.h"
 
-namespace graphics {
+namespace chart {
 namespace {
 
 struct ColourEntry {
@@ -19,14 +19,14 @@ constexpr std::array<ColourEntry, 16> colour_entries{{
 
 // Two colours: every index but 0 is the foreground, each series with its own
 // pattern (diagonals, cross-hatch, dots, ...).
-constexpr std::array<FillPattern, 16> patterns{{
+constexpr std::array<graphics::FillPattern, 16> patterns{{
     {0, 0, 0, 0, 0, 0, 0, 0},
-    solid_pattern,
+    graphics::solid_pattern,
     {0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22, 0x11},
     {0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88},
     {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55},
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},
-    solid_pattern,
+    graphics::solid_pattern,
     {0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},
     {0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88},
     {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},
@@ -40,7 +40,7 @@ constexpr std::array<FillPattern, 16> patterns{{
 
 }  // namespace
 
-ChartPalette build_chart_palette(const Framebuffer& screen) {
+ChartPalette buildChartPalette(const graphics::Framebuffer& screen) {
   ChartPalette palette;
   palette.two_colour = screen.colours <= 2;
   for (std::size_t i = 0; i < palette.entries.size(); ++i) {
@@ -48,10 +48,10 @@ ChartPalette build_chart_palette(const Framebuffer& screen) {
       const int c = i == 0 ? 0 : 1;
       palette.entries[i] = {c, c, patterns[i]};
     } else {
-      palette.entries[i] = {colour_entries[i].colour, colour_entries[i].edge, solid_pattern};
+      palette.entries[i] = {colour_entries[i].colour, colour_entries[i].edge, graphics::solid_pattern};
     }
   }
   return palette;
 }
 
-}  // namespace graphics
+}  // namespace chart

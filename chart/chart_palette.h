@@ -9,12 +9,12 @@
 #include "framebuffer.h"
 #include "raster.h"
 
-namespace graphics {
+namespace chart {
 
 struct ChartPaletteEntry {
   int colour;          // screen colour of text, lines and fills
   int edge;            // screen colour of the outline of a filled area
-  FillPattern fill;
+  graphics::FillPattern fill;
 };
 
 struct ChartPalette {
@@ -30,6 +30,6 @@ struct ChartPalette {
 inline constexpr int palette_first_series = 2;
 inline constexpr int palette_grid = 9;
 
-ChartPalette build_chart_palette(const Framebuffer& screen);
+ChartPalette buildChartPalette(const graphics::Framebuffer& screen);
 
-}  // namespace graphics
+}  // namespace chart

@@ -7,16 +7,16 @@
 
 #include "chart_library.h"
 
-namespace graphics {
+namespace chart {
 
-inline std::string_view text_of(const titletype& t) { return {t.title, strnlen(t.title, title_length)}; }
+inline std::string_view textOf(const titletype& t) { return {t.title, strnlen(t.title, title_length)}; }
 
 // Where a text `width` wide starts between left and right (inclusive), as
 // the title asks to be justified.
-inline int justified_x(const titletype& t, int left, int right, int width) {
+inline int justifiedX(const titletype& t, int left, int right, int width) {
   if (t.justify == justify_left) return left;
   if (t.justify == justify_right) return right - width + 1;
   return left + (right - left + 1 - width) / 2;
 }
 
-}  // namespace graphics
+}  // namespace chart

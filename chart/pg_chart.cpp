@@ -10,12 +10,12 @@
 #include "graphics_library.h"
 #include "chart_library.h"
 
-namespace graphics {
+namespace chart {
 namespace {
 
 struct ChartLibrary {
   bool ready = false;
-  short mode = default_mode;  // the palette belongs to this mode
+  short mode = graphics::default_mode;  // the palette belongs to this mode
   ChartPalette palette;
 };
 
@@ -24,14 +24,14 @@ ChartLibrary& library() {
   return lib;
 }
 
-titletype default_title() {
+titletype defaultTitle() {
   titletype t{};
   t.titlecolor = 1;
   t.justify = justify_centre;
   return t;
 }
 
-windowtype default_window(short border) {
+windowtype defaultWindow(short border) {
   windowtype w{};
   w.border = border;
   w.borderstyle = 0xFF;
@@ -39,11 +39,11 @@ windowtype default_window(short border) {
   return w;
 }
 
-axistype default_axis(short grid) {
+axistype defaultAxis(short grid) {
   axistype a{};
   a.grid = grid;
   a.gridstyle = 0xAA;
-  a.axistitle = default_title();
+  a.axistitle = defaultTitle();
   a.axiscolor = 1;
   a.labeled = 1;
   a.autoscale = 1;
@@ -54,10 +54,10 @@ axistype default_axis(short grid) {
 
 short _pg_initchart() {
   ChartLibrary& lib = library();
-  lib.ready = !screen().pixels.empty();
-  lib.mode = current_video_mode();
+  lib.ready = !graphics::screen().pixels.empty();
+  lib.mode = graphics::currentVideoMode();
   if (!lib.ready) return chart_error_not_ready;
-  lib.palette = build_chart_palette(screen());
+  lib.palette = buildChartPalette(graphics::screen());
   return 0;
 }
 
@@ -66,16 +66,16 @@ short _pg_defaultchart(chartenv* env, short charttype, short chartstyle) {
   std::memset(env, 0, sizeof *env);
   env->charttype = charttype;
   env->chartstyle = chartstyle;
-  env->chartwindow = default_window(1);
-  env->datawindow = default_window(0);
-  env->maintitle = default_title();
-  env->subtitle = default_title();
-  env->xaxis = default_axis(0);
-  env->yaxis = default_axis(1);
+  env->chartwindow = defaultWindow(1);
+  env->datawindow = defaultWindow(0);
+  env->maintitle = defaultTitle();
+  env->subtitle = defaultTitle();
+  env->xaxis = defaultAxis(0);
+  env->yaxis = defaultAxis(1);
   env->legend.legend = 1;
   env->legend.textcolor = 1;
   env->legend.autosize = 1;
-  env->legend.legendwindow = default_window(1);
+  env->legend.legendwindow = defaultWindow(1);
   const bool known_type = charttype >= chart_type_bar && charttype <= chart_type_line;
   const bool known_style = chartstyle == chart_style_plain || chartstyle == chart_style_stacked;
   return known_type && known_style ? 0 : chart_error_bad_type;
@@ -83,7 +83,7 @@ short _pg_defaultchart(chartenv* env, short charttype, short chartstyle) {
 
 short _pg_chart(chartenv* env, const char* const* categories, const float* values, short n) {
   const ChartLibrary& lib = library();
-  if (!lib.ready || lib.mode != current_video_mode() || screen().pixels.empty()) return chart_error_not_ready;
+  if (!lib.ready || lib.mode != graphics::currentVideoMode() || graphics::screen().pixels.empty()) return chart_error_not_ready;
   if (env == nullptr || categories == nullptr || values == nullptr) return chart_error_no_data;
   // One series: plain and stacked columns are the same picture.
   if (env->charttype != chart_type_column ||
@@ -94,10 +94,10 @@ short _pg_chart(chartenv* env, const char* const* categories, const float* value
     if (categories[i] == nullptr) return chart_error_no_data;
     if (!std::isfinite(values[i])) return chart_error_bad_value;
   }
-  const short drawn = draw_column_chart(screen(), lib.palette, *env, categories, values, n);
+  const short drawn = drawColumnChart(graphics::screen(), lib.palette, *env, categories, values, n);
   if (drawn == 0)
-    if (CellScreen* cells = cell_screen()) draw_cell_column_chart(*cells, screen(), lib.palette, *env, categories, values, n);
+    if (graphics::CellScreen* cells = graphics::cellScreen()) drawCellColumnChart(*cells, graphics::screen(), lib.palette, *env, categories, values, n);
   return drawn;
 }
 
-}  // namespace graphics
+}  // namespace chart

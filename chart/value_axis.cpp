@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace graphics {
+namespace chart {
 namespace {
 
 constexpr double tolerance = 1e-9;  // of a step: rounding noise in floor/ceil
@@ -14,27 +14,27 @@ constexpr double tolerance = 1e-9;  // of a step: rounding noise in floor/ceil
 // so the axis gains no interval for the rounding of the value.
 constexpr double single_precision_tolerance = 4.0 / (1 << 24);  // four units in the last place
 
-int decimal_exponent(double v) { return static_cast<int>(std::floor(std::log10(v) + tolerance)); }
+int decimalExponent(double v) { return static_cast<int>(std::floor(std::log10(v) + tolerance)); }
 
 }  // namespace
 
 int ValueScale::intervals() const { return static_cast<int>(std::lround((high - low) / step)); }
 
-double nice_step(double raw) {
-  const double magnitude = std::pow(10.0, decimal_exponent(raw));
+double niceStep(double raw) {
+  const double magnitude = std::pow(10.0, decimalExponent(raw));
   for (double m : {1.0, 2.0, 5.0})
     if (m * magnitude >= raw * (1 - tolerance)) return m * magnitude;
   return 10 * magnitude;
 }
 
-ValueScale choose_value_scale(double lo, double hi, int length, int preferred_spacing, int min_spacing) {
+ValueScale chooseValueScale(double lo, double hi, int length, int preferred_spacing, int min_spacing) {
   lo = std::min(lo, 0.0);
   hi = std::max(hi, 0.0);
   if (hi - lo <= 0) hi = 10;
   const int wanted = std::max(2, length / std::max(1, preferred_spacing));
   const int most = std::max(1, length / std::max(1, min_spacing));
   ValueScale s;
-  s.step = nice_step((hi - lo) / wanted);
+  s.step = niceStep((hi - lo) / wanted);
   // A range across zero always takes two intervals: give up past a few steps.
   const double lo_on_tick = lo * (1 - single_precision_tolerance);
   const double hi_on_tick = hi * (1 - single_precision_tolerance);
@@ -45,16 +45,16 @@ ValueScale choose_value_scale(double lo, double hi, int length, int preferred_sp
     if (lo < 0) s.low = std::min(s.low, -s.step);
     if (hi > 0) s.high = std::max(s.high, s.step);
     if (s.intervals() <= most) break;
-    s.step = nice_step(s.step * 1.5);  // the next nice step up
+    s.step = niceStep(s.step * 1.5);  // the next nice step up
   }
   const double largest = std::max(std::fabs(s.low), std::fabs(s.high));
-  if (largest >= 1e6 || largest < 1e-3) s.exponent = 3 * static_cast<int>(std::floor(decimal_exponent(largest) / 3.0));
+  if (largest >= 1e6 || largest < 1e-3) s.exponent = 3 * static_cast<int>(std::floor(decimalExponent(largest) / 3.0));
   const double scaled_step = s.step / std::pow(10.0, s.exponent);
-  s.decimals = std::max(0, -decimal_exponent(scaled_step));
+  s.decimals = std::max(0, -decimalExponent(scaled_step));
   return s;
 }
 
-std::string format_tick(double v, const ValueScale& scale) {
+std::string formatTick(double v, const ValueScale& scale) {
   double shown = v / std::pow(10.0, scale.exponent);
   if (std::fabs(v) < scale.step * tolerance) shown = 0;  // no "-0"
   char digits[64];
@@ -69,17 +69,17 @@ std::string format_tick(double v, const ValueScale& scale) {
   return text;
 }
 
-std::string scale_note(const ValueScale& scale) {
+std::string scaleNote(const ValueScale& scale) {
   return scale.exponent == 0 ? "" : "x 1E" + std::to_string(scale.exponent);
 }
 
-int widest_tick_label(const ValueScale& scale) {
-  std::size_t widest = scale_note(scale).size();
-  for (int k = 0; k <= scale.intervals(); ++k) widest = std::max(widest, format_tick(scale.tick(k), scale).size());
+int widestTickLabel(const ValueScale& scale) {
+  std::size_t widest = scaleNote(scale).size();
+  for (int k = 0; k <= scale.intervals(); ++k) widest = std::max(widest, formatTick(scale.tick(k), scale).size());
   return static_cast<int>(widest);
 }
 
-ColumnData scan_columns(const char* const* categories, const float* values, int n) {
+ColumnData scanColumns(const char* const* categories, const float* values, int n) {
   ColumnData data;
   for (int i = 0; i < n; ++i) {
     data.lo = std::min(data.lo, static_cast<double>(values[i]));
@@ -89,4 +89,4 @@ ColumnData scan_columns(const char* const* categories, const float* values, int 
   return data;
 }
 
-}  // namespace graphics
+}  // namespace chart

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace graphics {
+namespace chart {
 
 struct ValueScale {
   double low = 0;
@@ -18,19 +18,19 @@ struct ValueScale {
 };
 
 // The smallest nice step (1, 2 or 5 times a power of ten) not below `raw`.
-double nice_step(double raw);
+double niceStep(double raw);
 
 // A scale covering [min(lo, 0), max(hi, 0)] whose ticks are at least
 // min_spacing pixels apart on an axis `length` pixels long, aiming at about
 // `preferred_spacing`. An empty range (all zero) gets 0 to 10.
-ValueScale choose_value_scale(double lo, double hi, int length, int preferred_spacing, int min_spacing);
+ValueScale chooseValueScale(double lo, double hi, int length, int preferred_spacing, int min_spacing);
 
 // "1,250", "-20", "0.5": the tick label of v on this scale.
-std::string format_tick(double v, const ValueScale& scale);
+std::string formatTick(double v, const ValueScale& scale);
 // "" or, when the labels are scaled, "x 1E6" to show beside them.
-std::string scale_note(const ValueScale& scale);
+std::string scaleNote(const ValueScale& scale);
 // The characters of the longest tick label or the scale note.
-int widest_tick_label(const ValueScale& scale);
+int widestTickLabel(const ValueScale& scale);
 
 // What a column chart's layout needs of its data: the range of the values
 // with 0 in it, and the characters of the longest category label.
@@ -39,6 +39,6 @@ struct ColumnData {
   double hi = 0;
   int widest_label = 0;
 };
-ColumnData scan_columns(const char* const* categories, const float* values, int n);
+ColumnData scanColumns(const char* const* categories, const float* values, int n);
 
-}  // namespace graphics
+}  // namespace chart

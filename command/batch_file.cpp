@@ -27,10 +27,10 @@ std::vector<std::string> splitBatchLines(std::string_view text) {
   return lines;
 }
 
-std::optional<std::vector<std::string>> readBatchLines(Session& session, const dos::Located& file) {
+std::optional<std::vector<std::string>> readBatchLines(InterpreterState& state, const dos::Located& file) {
   std::string text;
-  if (attempt(session, file.drive, dos::Access::read, [&] { text = readWhole(file); })) return splitBatchLines(text);
-  session.out.printLine("Batch file missing");
+  if (attempt(state, file.drive, dos::Access::read, [&] { text = readWhole(file); })) return splitBatchLines(text);
+  state.out.printLine("Batch file missing");
   return std::nullopt;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dos_paths.h"
-#include "session.h"
+#include "interpreter_state.h"
 
 namespace command {
 
@@ -21,7 +21,7 @@ inline constexpr std::size_t maxBatchLine = 127;
 
 // The lines of the file that `file` names (`last` its host name). Nothing
 // after its message when it cannot be read; BatchAbort on Abort.
-std::optional<std::vector<std::string>> readBatchLines(Session& session, const dos::Located& file);
+std::optional<std::vector<std::string>> readBatchLines(InterpreterState& state, const dos::Located& file);
 
 std::vector<std::string> splitBatchLines(std::string_view text);
 

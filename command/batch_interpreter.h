@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "dos_paths.h"
-#include "session.h"
+#include "interpreter_state.h"
 
 namespace command {
 
 class BatchInterpreter {
  public:
-  explicit BatchInterpreter(Session& session) : s_(session) {}
+  explicit BatchInterpreter(InterpreterState& state) : s_(state) {}
 
   // Returns ERRORLEVEL as it stands at the end.
   int runLine(std::string_view line);
@@ -49,7 +49,7 @@ class BatchInterpreter {
   Flow remark(std::string_view rest);
   Flow callBatch(std::string_view word, std::string_view rest);
 
-  Session& s_;
+  InterpreterState& s_;
   bool inBatch_ = false;
   std::string label_;
   std::optional<BatchCall> chain_;

@@ -6,37 +6,37 @@
 
 namespace command {
 
-void changeDirectory(Session& session, std::string_view rest) {
+void changeDirectory(InterpreterState& state, std::string_view rest) {
   dos::DosPath path = dos::parseDosPath(firstWord(rest));
-  char drive = session.paths.driveOf(path);
+  char drive = state.paths.driveOf(path);
   bool showOnly = !path.absolute && path.folders.empty() && path.last.empty();
   bool changed = false;
   try {
-    withCriticalErrors(session, drive, dos::Access::read, [&] {
+    withCriticalErrors(state, drive, dos::Access::read, [&] {
       if (showOnly) {
-        session.paths.readyVolume(drive);
-        session.out.print(std::string(1, drive) + ":\\");
-        showName(session.out, session.paths.currentDirectory(drive));  // a host name can hold anything
-        session.out.printLine();
+        state.paths.readyVolume(drive);
+        state.out.print(std::string(1, drive) + ":\\");
+        showName(state.out, state.paths.currentDirectory(drive));  // a host name can hold anything
+        state.out.printLine();
         return;
       }
-      dos::Located at = session.paths.locate(path, dos::dos_error::pathNotFound);
+      dos::Located at = state.paths.locate(path, dos::dos_error::pathNotFound);
       if (!at.last.empty()) {
         auto name = dos::parseDosName(at.last);
         std::optional<dos::DosEntry> entry = name ? dos::DosPaths::find(at, *name) : std::nullopt;
         if (!entry || !entry->isFolder) return;
         at.folder.push_back(entry->hostName);
       }
-      session.paths.changeFolder(at.drive, at.folder);
+      state.paths.changeFolder(at.drive, at.folder);
       changed = true;
     });
   } catch (const dos::DosError& error) {
     if (error.number() == dos::dos_error::deviceUnavailable) {
-      session.out.printLine("Invalid drive specification");
+      state.out.printLine("Invalid drive specification");
       return;
     }
   }
-  if (!showOnly && !changed) session.out.printLine("Invalid directory");
+  if (!showOnly && !changed) state.out.printLine("Invalid directory");
 }
 
 }  // namespace command

@@ -5,10 +5,10 @@
 // start. The current drive stays C:.
 #include <string_view>
 
-#include "session.h"
+#include "interpreter_state.h"
 
 namespace command {
 
-void changeDirectory(Session& session, std::string_view rest);
+void changeDirectory(InterpreterState& state, std::string_view rest);
 
 }  // namespace command

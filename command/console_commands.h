@@ -3,15 +3,15 @@
 // console show.
 #include <string_view>
 
-#include "session.h"
+#include "interpreter_state.h"
 
 namespace command {
 
 // `rest` is all that follows the name ECHO. As COMMAND.COM does, the text
 // starts at the second character after the name, so "echo     five"
 // keeps four blanks and "echo.", "echo:", "echo/" show what follows.
-void echoCommand(Session& session, std::string_view rest);
-void pauseCommand(Session& session);
-void clearScreenCommand(Session& session);
+void echoCommand(InterpreterState& state, std::string_view rest);
+void pauseCommand(InterpreterState& state);
+void clearScreenCommand(InterpreterState& state);
 
 }  // namespace command

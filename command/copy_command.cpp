@@ -19,39 +19,39 @@ std::string countLine(std::size_t copied) {
   return line;
 }
 
-CopyTally copyAll(Session& session, const std::vector<CopySources>& sources, const CopyTarget& target,
+CopyTally copyAll(InterpreterState& state, const std::vector<CopySources>& sources, const CopyTarget& target,
                   bool joining) {
   bool showNames = joining || sources.front().several;
   std::map<std::string, dos::DosEntry> existing;
   if (!target.onDevice()) {
     std::vector<dos::DosEntry> entries;
-    if (!listForCopy(session, target.at, entries)) return {0, true};
+    if (!listForCopy(state, target.at, entries)) return {0, true};
     for (dos::DosEntry& entry : entries) existing.emplace(dos::dosNameKey(entry.name), std::move(entry));
   }
   std::vector<CopyJob> jobs = planJobs(sources, target, existing, joining);
   for (CopyJob& job : jobs)
     for (CopyPart& part : job.parts)
-      if (part.fromConsole) part.text = readConsoleText(session.con);
-  if (target.onDevice()) return runOntoDevice(session, jobs, showNames, target.kind == CopyTarget::Kind::con);
+      if (part.fromConsole) part.text = readConsoleText(state.con);
+  if (target.onDevice()) return runOntoDevice(state, jobs, showNames, target.kind == CopyTarget::Kind::con);
 
   std::unique_ptr<dos::FolderWriter> writer;
-  attempt(session, target.at.drive, dos::Access::write,
+  attempt(state, target.at.drive, dos::Access::write,
           [&] { writer = target.at.volume->openForWriting(target.at.folder); });
   if (!writer) {
-    session.out.printLine("File creation error");
+    state.out.printLine("File creation error");
     return {0, true};
   }
   CopyBatch batch(std::move(writer), target.at.drive);
-  return runCopies(session, batch, jobs, showNames);
+  return runCopies(state, batch, jobs, showNames);
 }
 
 }  // namespace
 
-void copyCommand(Session& session, std::string_view rest) {
+void copyCommand(InterpreterState& state, std::string_view rest) {
   CopyArguments args = parseCopyArguments(rest);
   if (!args.error.empty()) {
-    session.out.printLine(args.error);
-    session.errorLevel = 1;
+    state.out.printLine(args.error);
+    state.errorLevel = 1;
     return;
   }
   bool joining = args.sources.size() > 1;
@@ -59,12 +59,12 @@ void copyCommand(Session& session, std::string_view rest) {
   std::vector<CopySources> sources(args.sources.size());
   bool found = true;
   for (std::size_t i = 0; i < sources.size() && found; ++i)
-    found = findSources(session, args.sources[i], joining, sources[i]);
+    found = findSources(state, args.sources[i], joining, sources[i]);
   CopyTarget target;
-  if (found && findTarget(session, args.target, sources, joining, target))
-    tally = copyAll(session, sources, target, joining);
-  session.out.printLine(countLine(tally.copied));
-  session.errorLevel = tally.copied == 0 || tally.failed ? 1 : 0;
+  if (found && findTarget(state, args.target, sources, joining, target))
+    tally = copyAll(state, sources, target, joining);
+  state.out.printLine(countLine(tally.copied));
+  state.errorLevel = tally.copied == 0 || tally.failed ? 1 : 0;
 }
 
 }  // namespace command

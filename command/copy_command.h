@@ -9,10 +9,10 @@
 // can tell a failed copy from a good one.
 #include <string_view>
 
-#include "session.h"
+#include "interpreter_state.h"
 
 namespace command {
 
-void copyCommand(Session& session, std::string_view rest);
+void copyCommand(InterpreterState& state, std::string_view rest);
 
 }  // namespace command

@@ -10,16 +10,16 @@
 #include "copy_arguments.h"
 #include "dos_host_errors.h"
 #include "dos_paths.h"
-#include "session.h"
+#include "interpreter_state.h"
 
 namespace command {
 
 // False after telling why: "Invalid drive specification", else `missing`.
-bool locateForCopy(Session& session, const dos::DosPath& path, dos::Access access, const std::string& missing,
+bool locateForCopy(InterpreterState& state, const dos::DosPath& path, dos::Access access, const std::string& missing,
                    dos::Located& at);
 // False after a drive error that was failed.
-bool listForCopy(Session& session, const dos::Located& at, std::vector<dos::DosEntry>& entries);
-bool openForCopy(Session& session, const dos::Located& at, std::shared_ptr<const dos::FolderReader>& folder);
+bool listForCopy(InterpreterState& state, const dos::Located& at, std::vector<dos::DosEntry>& entries);
+bool openForCopy(InterpreterState& state, const dos::Located& at, std::shared_ptr<const dos::FolderReader>& folder);
 
 // The device a path names (any folder, any extension), if it names one.
 std::optional<std::string> deviceNamed(const std::string& text);

@@ -11,7 +11,7 @@
 #include "copy_arguments.h"
 #include "copy_job.h"
 #include "dos_paths.h"
-#include "session.h"
+#include "interpreter_state.h"
 
 namespace command {
 
@@ -32,10 +32,10 @@ struct CopyTarget {
 
 // The folders a name stands for, on the typed path in upper case; CON and
 // NUL as devices. False after "File not found - NAME" or a drive error.
-bool findSources(Session& session, const CopyName& source, bool joining, CopySources& out);
+bool findSources(InterpreterState& state, const CopyName& source, bool joining, CopySources& out);
 
 // No target is the current folder, or when joining the first source.
-bool findTarget(Session& session, const std::optional<CopyName>& given, const std::vector<CopySources>& sources,
+bool findTarget(InterpreterState& state, const std::optional<CopyName>& given, const std::vector<CopySources>& sources,
                 bool joining, CopyTarget& out);
 
 // `existing` is what the target folder holds, by DOS name ("BASE.EXT").

@@ -22,15 +22,15 @@ std::string failureMessage(const CopyJob& job, const CopyResult& result) {
   return gone && !job.shown.empty() ? "File not found - " + job.shown.front() : "Access denied";
 }
 
-void show(Session& session, const CopyJob& job, bool showNames) {
+void show(InterpreterState& state, const CopyJob& job, bool showNames) {
   if (showNames)
-    for (const std::string& name : job.shown) session.out.printLine(name);
+    for (const std::string& name : job.shown) state.out.printLine(name);
 }
 
 class FolderRun {
  public:
-  FolderRun(Session& session, CopyBatch& batch, const std::vector<CopyJob>& jobs)
-      : s_(session), batch_(batch), jobs_(jobs),
+  FolderRun(InterpreterState& state, CopyBatch& batch, const std::vector<CopyJob>& jobs)
+      : s_(state), batch_(batch), jobs_(jobs),
         threads_(batch.writer().oneAtATime() ? 0 : ParallelCopies::maxThreads) {}
 
   CopyTally run(bool showNames) {
@@ -136,7 +136,7 @@ class FolderRun {
     }
   }
 
-  Session& s_;
+  InterpreterState& s_;
   CopyBatch& batch_;
   const std::vector<CopyJob>& jobs_;
   unsigned threads_;
@@ -146,21 +146,21 @@ class FolderRun {
 
 }  // namespace
 
-CopyTally runCopies(Session& session, CopyBatch& batch, const std::vector<CopyJob>& jobs, bool showNames) {
-  return FolderRun(session, batch, jobs).run(showNames);
+CopyTally runCopies(InterpreterState& state, CopyBatch& batch, const std::vector<CopyJob>& jobs, bool showNames) {
+  return FolderRun(state, batch, jobs).run(showNames);
 }
 
-CopyTally runOntoDevice(Session& session, const std::vector<CopyJob>& jobs, bool showNames, bool toScreen) {
+CopyTally runOntoDevice(InterpreterState& state, const std::vector<CopyJob>& jobs, bool showNames, bool toScreen) {
   CopyTally tally;
   for (const CopyJob& job : jobs) {
-    show(session, job, showNames);
-    session.out.flush();
+    show(state, job, showNames);
+    state.out.flush();
     bool done = true;
     for (const CopyPart& part : job.parts) {
-      done = attempt(session, part.drive, dos::Access::read, [&] {
+      done = attempt(state, part.drive, dos::Access::read, [&] {
         std::unique_ptr<dos::ReadFile> file = openPart(part);
         readPart(part, file.get(), [&](std::string_view piece) {
-          if (toScreen) showContent(session.out, piece);
+          if (toScreen) showContent(state.out, piece);
         });
       });
       if (!done) break;

@@ -10,7 +10,7 @@
 
 #include "copy_batch.h"
 #include "copy_job.h"
-#include "session.h"
+#include "interpreter_state.h"
 
 namespace command {
 
@@ -19,9 +19,9 @@ struct CopyTally {
   bool failed = false;
 };
 
-CopyTally runCopies(Session& session, CopyBatch& batch, const std::vector<CopyJob>& jobs, bool showNames);
+CopyTally runCopies(InterpreterState& state, CopyBatch& batch, const std::vector<CopyJob>& jobs, bool showNames);
 
 // Onto a device: NUL takes the content and drops it, CON shows it.
-CopyTally runOntoDevice(Session& session, const std::vector<CopyJob>& jobs, bool showNames, bool toScreen);
+CopyTally runOntoDevice(InterpreterState& state, const std::vector<CopyJob>& jobs, bool showNames, bool toScreen);
 
 }  // namespace command

@@ -15,13 +15,13 @@ std::string typedFolderPart(const std::string& text) {
 
 }  // namespace
 
-bool findSources(Session& session, const CopyName& source, bool joining, CopySources& out) {
+bool findSources(InterpreterState& state, const CopyName& source, bool joining, CopySources& out) {
   const std::string& text = source.text;
   bool textMode = textModeOf(source.mode, joining);
   const std::string notFound = "File not found - " + dos::upperAscii(text);
   if (std::optional<std::string> device = deviceNamed(text)) {
     if (*device != "CON" && *device != "NUL") {  // nothing is attached to the others
-      session.out.printLine(notFound);
+      state.out.printLine(notFound);
       return false;
     }
     CopyPart part;
@@ -33,13 +33,13 @@ bool findSources(Session& session, const CopyName& source, bool joining, CopySou
   }
   dos::DosPath path = dos::parseDosPath(text);
   dos::Located at;
-  if (!locateForCopy(session, path, dos::Access::read, notFound, at)) return false;
+  if (!locateForCopy(state, path, dos::Access::read, notFound, at)) return false;
   std::string shownFolder = typedFolderPart(text);
   std::string pattern = at.last.empty() ? "*.*" : at.last;
   out.several = at.last.empty() || dos::hasWildcards(pattern);
 
   std::vector<dos::DosEntry> entries;
-  if (!listForCopy(session, at, entries)) return false;
+  if (!listForCopy(state, at, entries)) return false;
   auto name = dos::parseDosName(pattern, true);
   if (name && !out.several) {
     for (const dos::DosEntry& entry : entries) {
@@ -48,21 +48,21 @@ bool findSources(Session& session, const CopyName& source, bool joining, CopySou
         shownFolder = dos::upperAscii(text) + "\\";
         out.several = true;
         name = dos::DosName{"*", "*"};
-        if (!listForCopy(session, at, entries)) return false;
+        if (!listForCopy(state, at, entries)) return false;
         break;
       }
     }
   }
   out.at = at;
   std::shared_ptr<const dos::FolderReader> folder;
-  if (name && !openForCopy(session, at, folder)) return false;
+  if (name && !openForCopy(state, at, folder)) return false;
   if (name)
     for (dos::DosEntry& entry : entries)
       if (!entry.isFolder && dos::matchesPattern(entry.name, *name)) {
         out.parts.push_back({at.drive, folder, entry.hostName, textMode, false, {}});
         out.shown.push_back(shownFolder + dos::dosNameText(entry.name));
       }
-  if (out.parts.empty()) session.out.printLine(notFound);
+  if (out.parts.empty()) state.out.printLine(notFound);
   return !out.parts.empty();
 }
 

@@ -25,13 +25,13 @@ void nameTarget(CopyJob& job, const std::string& sourceName, const CopyTarget& t
 
 }  // namespace
 
-bool findTarget(Session& session, const std::optional<CopyName>& given, const std::vector<CopySources>& sources,
+bool findTarget(InterpreterState& state, const std::optional<CopyName>& given, const std::vector<CopySources>& sources,
                 bool joining, CopyTarget& out) {
   const CopyPart& first = sources.front().parts.front();
   out.endMark = textModeOf(given ? given->mode : CopyMode::unset, joining);
   if (!given && joining) {  // "COPY A+B" adds B to A
     if (!first.folder) {
-      session.out.printLine("Required parameter missing");
+      state.out.printLine("Required parameter missing");
       return false;
     }
     out.kind = CopyTarget::Kind::file;
@@ -42,18 +42,18 @@ bool findTarget(Session& session, const std::optional<CopyName>& given, const st
   const std::string text = given ? given->text : ".";
   if (std::optional<std::string> device = deviceNamed(text)) {
     if (*device != "CON" && *device != "NUL") {
-      session.out.printLine("File creation error");
+      state.out.printLine("File creation error");
       return false;
     }
     out.kind = *device == "NUL" ? CopyTarget::Kind::nul : CopyTarget::Kind::con;
     return true;
   }
   dos::DosPath path = dos::parseDosPath(text);
-  if (!locateForCopy(session, path, dos::Access::write, "Invalid directory", out.at)) return false;
+  if (!locateForCopy(state, path, dos::Access::write, "Invalid directory", out.at)) return false;
   if (out.at.last.empty() || out.at.last == "*.*" || out.at.last == "*") return true;
   auto name = dos::parseDosName(out.at.last, true);
   if (!name) {
-    session.out.printLine("File creation error");
+    state.out.printLine("File creation error");
     return false;
   }
   if (dos::hasWildcards(out.at.last)) {
@@ -62,7 +62,7 @@ bool findTarget(Session& session, const std::optional<CopyName>& given, const st
     return true;
   }
   std::vector<dos::DosEntry> entries;
-  if (!listForCopy(session, out.at, entries)) return false;
+  if (!listForCopy(state, out.at, entries)) return false;
   out.kind = CopyTarget::Kind::file;
   out.name = out.at.last;
   for (const dos::DosEntry& entry : entries) {
@@ -77,7 +77,7 @@ bool findTarget(Session& session, const std::optional<CopyName>& given, const st
   // Several files onto one file name would leave only the last one:
   // refused, where DOS would join them.
   if (!joining && sources.front().several) {
-    session.out.printLine("Invalid directory");
+    state.out.printLine("Invalid directory");
     return false;
   }
   return true;

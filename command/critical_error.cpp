@@ -19,16 +19,16 @@ std::string message(int dosError, char drive, dos::Access access) {
 }
 }  // namespace
 
-CriticalAnswer askCriticalError(Session& session, int dosError, char drive, dos::Access access) {
-  session.out.printLine();
-  session.out.printLine(message(dosError, drive, access));
-  session.out.print("Abort, Retry, Fail?");
-  session.out.flush();
+CriticalAnswer askCriticalError(InterpreterState& state, int dosError, char drive, dos::Access access) {
+  state.out.printLine();
+  state.out.printLine(message(dosError, drive, access));
+  state.out.print("Abort, Retry, Fail?");
+  state.out.flush();
   for (;;) {
-    std::optional<char> key = session.keys.readKey();
+    std::optional<char> key = state.keys.readKey();
     char answer = key ? static_cast<char>(*key & ~0x20) : 'A';
     if (answer != 'A' && answer != 'R' && answer != 'F') continue;
-    session.out.printLine(key ? std::string(1, *key) : std::string());
+    state.out.printLine(key ? std::string(1, *key) : std::string());
     if (answer == 'A') throw BatchAbort{};
     return answer == 'R' ? CriticalAnswer::retry : CriticalAnswer::fail;
   }

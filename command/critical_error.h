@@ -4,7 +4,7 @@
 // fails that one operation and the script goes on, Abort ends the script.
 #include "dos_error.h"
 #include "dos_host_errors.h"
-#include "session.h"
+#include "interpreter_state.h"
 
 namespace command {
 
@@ -16,20 +16,20 @@ bool isCriticalError(int dosError);
 // Shows the prompt for the error on the drive and reads keys until one of
 // A, R or F (either case). The end of input answers Abort.
 enum class CriticalAnswer { retry, fail };
-CriticalAnswer askCriticalError(Session& session, int dosError, char drive, dos::Access access);
+CriticalAnswer askCriticalError(InterpreterState& state, int dosError, char drive, dos::Access access);
 
 // Runs the operation; a critical DosError gets the prompt, so the
 // operation is retried or, on Fail, false is returned. Other DosErrors
 // pass through.
 template <class Operation>
-bool withCriticalErrors(Session& session, char drive, dos::Access access, Operation&& operation) {
+bool withCriticalErrors(InterpreterState& state, char drive, dos::Access access, Operation&& operation) {
   for (;;) {
     try {
       operation();
       return true;
     } catch (const dos::DosError& error) {
       if (!isCriticalError(error.number())) throw;
-      if (askCriticalError(session, error.number(), drive, access) == CriticalAnswer::fail) return false;
+      if (askCriticalError(state, error.number(), drive, access) == CriticalAnswer::fail) return false;
     }
   }
 }
@@ -37,9 +37,9 @@ bool withCriticalErrors(Session& session, char drive, dos::Access access, Operat
 // The same for an operation that either works or does not: false on Fail
 // and on any other DosError, for callers that tell no errors apart.
 template <class Operation>
-bool attempt(Session& session, char drive, dos::Access access, Operation&& operation) {
+bool attempt(InterpreterState& state, char drive, dos::Access access, Operation&& operation) {
   try {
-    return withCriticalErrors(session, drive, access, operation);
+    return withCriticalErrors(state, drive, access, operation);
   } catch (const dos::DosError&) {
     return false;
   }

@@ -22,11 +22,11 @@ std::optional<int> errorLevelNumber(std::string_view digits) {
 
 }  // namespace
 
-bool fileExists(Session& session, std::string_view name) {
+bool fileExists(InterpreterState& state, std::string_view name) {
   dos::DosPath path = dos::parseDosPath(name);
   bool found = false;
-  bool looked = attempt(session, session.paths.driveOf(path), dos::Access::read, [&] {
-    dos::Located at = session.paths.locate(path, dos::dos_error::pathNotFound);
+  bool looked = attempt(state, state.paths.driveOf(path), dos::Access::read, [&] {
+    dos::Located at = state.paths.locate(path, dos::dos_error::pathNotFound);
     auto pattern = dos::parseDosName(at.last, true);
     if (!pattern) return;
     if (dos::isDeviceName(*pattern)) {
@@ -40,7 +40,7 @@ bool fileExists(Session& session, std::string_view name) {
   return looked && found;
 }
 
-std::optional<std::string_view> ifCommand(Session& session, std::string_view rest) {
+std::optional<std::string_view> ifCommand(InterpreterState& state, std::string_view rest) {
   std::string_view text = rest;
   std::string_view word = takeWord(text);
   bool negate = dos::upperAscii(word) == "NOT";
@@ -50,11 +50,11 @@ std::optional<std::string_view> ifCommand(Session& session, std::string_view res
   if (keyword == "EXIST") {
     std::string_view name = takeWord(text);
     if (name.empty()) text = {};
-    condition = fileExists(session, name);
+    condition = fileExists(state, name);
   } else if (keyword == "ERRORLEVEL") {
     std::optional<int> level = errorLevelNumber(takeWord(text));
     if (!level) text = {};
-    condition = level && (session.errorLevel & 0xff) >= *level;
+    condition = level && (state.errorLevel & 0xff) >= *level;
   } else {
     // string1==string2: the equals signs are delimiters elsewhere.
     std::string_view compared = skipDelimiters(rest);
@@ -72,7 +72,7 @@ std::optional<std::string_view> ifCommand(Session& session, std::string_view res
     }
   }
   if (skipDelimiters(text).empty()) {
-    session.out.printLine("Syntax error");
+    state.out.printLine("Syntax error");
     return std::nullopt;
   }
   if (condition == negate) return std::nullopt;

@@ -29,6 +29,6 @@ int main(int argc, char** argv) {
   command::Teletype out(STDOUT_FILENO);
   command::StandardInputKeys keys(out);
   command::StandardInputText console;
-  command::Session session(dos::DriveMap::fromEnvironment(), out, keys, console);
-  return command::BatchInterpreter(session).runLine(line);
+  command::InterpreterState state(dos::DriveMap::fromEnvironment(), out, keys, console);
+  return command::BatchInterpreter(state).runLine(line);
 }

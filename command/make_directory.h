@@ -3,10 +3,10 @@
 // it last before going on.
 #include <string_view>
 
-#include "session.h"
+#include "interpreter_state.h"
 
 namespace command {
 
-void makeDirectory(Session& session, std::string_view rest);
+void makeDirectory(InterpreterState& state, std::string_view rest);
 
 }  // namespace command

@@ -12,21 +12,16 @@ namespace dos {
 void throwErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 namespace {
-int openFolder(const std::filesystem::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throwErrno("open folder");
+UniqueFd openFolder(const std::filesystem::path& folder) {
+  UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) throwErrno("open folder");
   return fd;
 }
 }  // namespace
 
 ReplacementFile::ReplacementFile(const std::filesystem::path& target)
-    : folderFd_(openFolder(target.parent_path())), ownsFolder_(true), name_(target.filename().string()) {
-  try {
-    create(0666, true);
-  } catch (...) {
-    ::close(folderFd_);
-    throw;
-  }
+    : ownFolder_(openFolder(target.parent_path())), folderFd_(ownFolder_.get()), name_(target.filename().string()) {
+  create(0666, true);
 }
 
 ReplacementFile::ReplacementFile(int folderFd, std::string name, mode_t permissions, bool targetMayExist)
@@ -50,15 +45,15 @@ void ReplacementFile::create(mode_t permissions, bool targetMayExist) {
       errno = EINTR;
       throwErrno("create temporary file while the program ends");
     }
-    fd_ = ::openat(folderFd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creation);
-    if (fd_ >= 0) {
+    fd_.reset(::openat(folderFd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creation));
+    if (fd_.valid()) {
       temporary_ = temporary;
       break;
     }
     registered_.reset();
     if (errno != EEXIST) throwErrno("create temporary file");  // EEXIST: left by a killed run
   }
-  if (replacing && ::fchmod(fd_, target.st_mode & 0777) != 0) {
+  if (replacing && ::fchmod(fd_.get(), target.st_mode & 0777) != 0) {
     int error = errno;
     discard();
     errno = error;
@@ -66,14 +61,11 @@ void ReplacementFile::create(mode_t permissions, bool targetMayExist) {
   }
 }
 
-ReplacementFile::~ReplacementFile() {
-  discard();
-  if (ownsFolder_) ::close(folderFd_);
-}
+ReplacementFile::~ReplacementFile() { discard(); }
 
 void ReplacementFile::writeAll(const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = ::write(fd_, data, size);
+    ssize_t n = ::write(fd_.get(), data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       throwErrno("write");
@@ -84,13 +76,11 @@ void ReplacementFile::writeAll(const char* data, std::size_t size) {
 }
 
 void ReplacementFile::sync() {
-  if (::fsync(fd_) != 0) throwErrno("fsync");
+  if (::fsync(fd_.get()) != 0) throwErrno("fsync");
 }
 
 void ReplacementFile::closeData() {
-  int fd = fd_;
-  fd_ = -1;
-  if (fd >= 0 && ::close(fd) != 0) throwErrno("close");
+  if (!fd_.close()) throwErrno("close");
 }
 
 void ReplacementFile::commit() {
@@ -104,17 +94,12 @@ void ReplacementFile::discard() noexcept {
   if (!temporary_.empty()) ::unlinkat(folderFd_, temporary_.c_str(), 0);
   temporary_.clear();
   registered_.reset();
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
 }
 
 void syncFolder(const std::filesystem::path& folder) {
-  int fd = openFolder(folder);
-  int result = ::fsync(fd);
-  int error = errno;
-  ::close(fd);
-  errno = error;
-  if (result != 0) throwErrno("fsync folder");
+  UniqueFd fd = openFolder(folder);
+  if (::fsync(fd.get()) != 0) throwErrno("fsync folder");
 }
 
 }  // namespace dos

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "temporary_files.h"
+#include "unique_fd.h"
 
 namespace dos {
 
@@ -29,7 +30,7 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
 
   void writeAll(const char* data, std::size_t size);
   void sync();       // fsync of the data
@@ -40,12 +41,12 @@ class ReplacementFile {
  private:
   void create(mode_t permissions, bool targetMayExist);
 
+  UniqueFd ownFolder_;  // when opened here
   int folderFd_;
-  bool ownsFolder_ = false;
   std::string name_;
   std::string temporary_;
   std::optional<TemporaryFileEntry> registered_;
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 // fsync of a folder, so renames in it survive a crash. Throws std::system_error.

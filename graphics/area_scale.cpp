@@ -32,7 +32,7 @@ using Channels = std::array<double, 3>;
 
 }  // namespace
 
-std::vector<std::uint32_t> scale_by_area(const std::vector<std::uint32_t>& rgb, int width, int height,
+std::vector<std::uint32_t> scaleByArea(const std::vector<std::uint32_t>& rgb, int width, int height,
                                          int out_width, int out_height) {
   std::vector<std::uint32_t> out(static_cast<std::size_t>(std::max(out_width, 0)) *
                                  static_cast<std::size_t>(std::max(out_height, 0)));

@@ -10,7 +10,7 @@
 namespace graphics {
 
 // rgb: width x height pixels of 0xRRGGBB, row-major.
-std::vector<std::uint32_t> scale_by_area(const std::vector<std::uint32_t>& rgb, int width, int height,
+std::vector<std::uint32_t> scaleByArea(const std::vector<std::uint32_t>& rgb, int width, int height,
                                          int out_width, int out_height);
 
 }  // namespace graphics

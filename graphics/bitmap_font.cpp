@@ -6,14 +6,14 @@ extern const std::uint8_t vga_font_8x8[];
 extern const std::uint8_t vga_font_8x14[];
 extern const std::uint8_t vga_font_8x16[];
 
-const BitmapFont& font_for_height(int cell_height) {
+const BitmapFont& fontForHeight(int cell_height) {
   static const BitmapFont f8{8, vga_font_8x8};
   static const BitmapFont f14{14, vga_font_8x14};
   static const BitmapFont f16{16, vga_font_8x16};
   return cell_height >= 16 ? f16 : cell_height >= 14 ? f14 : f8;
 }
 
-void draw_text(Framebuffer& fb, const BitmapFont& font, int x, int y, std::string_view text,
+void drawText(Framebuffer& fb, const BitmapFont& font, int x, int y, std::string_view text,
                int colour, TextDirection direction) {
   const int length = static_cast<int>(text.size());
   for (int i = 0; i < length; ++i) {

@@ -17,15 +17,15 @@ struct BitmapFont {
 inline constexpr int glyph_width = 8;
 
 // The font whose cell height is nearest to cell_height from below (8 at least).
-const BitmapFont& font_for_height(int cell_height);
+const BitmapFont& fontForHeight(int cell_height);
 
-inline int text_width(std::string_view text) { return static_cast<int>(text.size()) * glyph_width; }
+inline int textWidth(std::string_view text) { return static_cast<int>(text.size()) * glyph_width; }
 
 // Draws the glyph pixels only (the background shows through). Across: (x, y)
 // is the top-left of the first glyph. Upward: the text reads from bottom to
 // top, turned a quarter left; (x, y) is the top-left of the turned text.
 enum class TextDirection { across, upward };
-void draw_text(Framebuffer& fb, const BitmapFont& font, int x, int y, std::string_view text,
+void drawText(Framebuffer& fb, const BitmapFont& font, int x, int y, std::string_view text,
                int colour, TextDirection direction = TextDirection::across);
 
 }  // namespace graphics

@@ -7,7 +7,7 @@ namespace {
 
 // The text colour (0-15) nearest to a screen colour: the 16-colour modes
 // use the text palette's own colours, two-colour modes white.
-int text_colour(std::uint32_t rgb) {
+int textColour(std::uint32_t rgb) {
   int best = 0;
   long best_distance = -1;
   for (int i = 0; i < 16; ++i) {
@@ -26,9 +26,9 @@ int text_colour(std::uint32_t rgb) {
 
 }  // namespace
 
-std::string cells_to_terminal(const CellScreen& cells, terminal::ColourDepth depth, bool full_screen) {
+std::string cellsToTerminal(const CellScreen& cells, terminal::ColourDepth depth, bool full_screen) {
   std::array<int, 16> colour{};
-  for (std::size_t i = 0; i < colour.size(); ++i) colour[i] = text_colour(cells.rgb[i]);
+  for (std::size_t i = 0; i < colour.size(); ++i) colour[i] = textColour(cells.rgb[i]);
   std::string out = "\x1b[0m";
   int fg = -1;
   int bg = -1;

@@ -12,6 +12,6 @@ namespace graphics {
 // full_screen: every row is placed from the top-left of the screen by cursor
 // moves. Otherwise the rows follow one another from where the cursor is, as
 // lines of text, with no line end after the last.
-std::string cells_to_terminal(const CellScreen& cells, terminal::ColourDepth depth, bool full_screen);
+std::string cellsToTerminal(const CellScreen& cells, terminal::ColourDepth depth, bool full_screen);
 
 }  // namespace graphics

@@ -13,27 +13,27 @@ constexpr std::array<char32_t, 16> box_characters{
     U' ',      U'\u2502', U'\u2502', U'\u2502', U'\u2500', U'\u2518', U'\u2510', U'\u2524',
     U'\u2500', U'\u2514', U'\u250C', U'\u251C', U'\u2500', U'\u2534', U'\u252C', U'\u253C'};
 
-char32_t line_character(std::uint8_t arms, CellCharacters characters) {
+char32_t lineCharacter(std::uint8_t arms, CellCharacters characters) {
   if (characters != CellCharacters::ascii) return box_characters[arms & 15U];
   if ((arms & (arm_left | arm_right)) == 0) return U'|';
   if ((arms & (arm_up | arm_down)) == 0) return U'-';
   return U'+';
 }
 
-std::uint8_t rotate_right(std::uint8_t b) { return static_cast<std::uint8_t>(b >> 1 | (b & 1U) << 7); }
-std::uint8_t rotate_left(std::uint8_t b) { return static_cast<std::uint8_t>(b << 1 | b >> 7); }
+std::uint8_t rotateRight(std::uint8_t b) { return static_cast<std::uint8_t>(b >> 1 | (b & 1U) << 7); }
+std::uint8_t rotateLeft(std::uint8_t b) { return static_cast<std::uint8_t>(b << 1 | b >> 7); }
 
 // The character that shows a fill pattern in a cell; 0 for a solid fill,
 // which is drawn as background colour instead.
-char32_t pattern_character(const FillPattern& pattern, CellCharacters characters) {
+char32_t patternCharacter(const FillPattern& pattern, CellCharacters characters) {
   if (pattern == solid_pattern) return 0;
   bool falling = true;
   bool rising = true;
   int bits = 0;
   for (std::size_t row = 0; row < pattern.size(); ++row) {
     const std::uint8_t next = pattern[(row + 1) % pattern.size()];
-    falling = falling && next == rotate_right(pattern[row]);
-    rising = rising && next == rotate_left(pattern[row]);
+    falling = falling && next == rotateRight(pattern[row]);
+    rising = rising && next == rotateLeft(pattern[row]);
     bits += std::popcount(pattern[row]);
   }
   const bool ascii = characters == CellCharacters::ascii;
@@ -86,11 +86,11 @@ void CellScreen::line(int column, int row, std::uint8_t arms, int colour) {
   if (c == nullptr) return;
   std::uint8_t& joined = arms_[static_cast<std::size_t>(c - cells_.data())];
   joined = static_cast<std::uint8_t>(joined | arms);
-  c->ch = line_character(joined, characters_);
+  c->ch = lineCharacter(joined, characters_);
   c->fg = static_cast<std::uint8_t>(colour & 15);
 }
 
-void CellScreen::horizontal_line(int column1, int column2, int row, int colour) {
+void CellScreen::horizontalLine(int column1, int column2, int row, int colour) {
   for (int column = column1; column <= column2; ++column)
     line(column, row,
          static_cast<std::uint8_t>((column > column1 ? arm_left : 0) | (column < column2 ? arm_right : 0) |
@@ -98,7 +98,7 @@ void CellScreen::horizontal_line(int column1, int column2, int row, int colour) 
          colour);
 }
 
-void CellScreen::vertical_line(int column, int row1, int row2, int colour) {
+void CellScreen::verticalLine(int column, int row1, int row2, int colour) {
   for (int row = row1; row <= row2; ++row)
     line(column, row,
          static_cast<std::uint8_t>((row > row1 ? arm_up : 0) | (row < row2 ? arm_down : 0) |
@@ -106,7 +106,7 @@ void CellScreen::vertical_line(int column, int row1, int row2, int colour) {
          colour);
 }
 
-void CellScreen::dotted_line(int column1, int column2, int row, int colour) {
+void CellScreen::dottedLine(int column1, int column2, int row, int colour) {
   const char32_t dot = characters_ == CellCharacters::ascii ? U'.' : U'\u2504';  // ┄
   for (int column = column1; column <= column2; ++column) {
     Cell* c = cell(column, row);
@@ -118,7 +118,7 @@ void CellScreen::dotted_line(int column1, int column2, int row, int colour) {
 
 // One cell of a bar that covers eighths from..to of it (0 its top edge, 8
 // its bottom edge).
-void CellScreen::bar_cell(int column, int row, int from, int to, int colour, char32_t fill) {
+void CellScreen::barCell(int column, int row, int from, int to, int colour, char32_t fill) {
   const Cell* c = cell(column, row);
   const int covered = to - from;
   if (c == nullptr || covered <= 0) return;
@@ -139,22 +139,22 @@ void CellScreen::bar_cell(int column, int row, int from, int to, int colour, cha
   // U+2581..U+2587 fill the lowest 1 to 7 eighths of a cell. A bar that
   // covers the top of the cell takes the block of the part it leaves free,
   // in the colours the other way round. Patterns get a solid edge there.
-  const auto lower_block = [](int eighths) { return static_cast<char32_t>(U'\u2580' + eighths); };
+  const auto lowerBlock = [](int eighths) { return static_cast<char32_t>(U'\u2580' + eighths); };
   if (from == 0)
-    put(column, row, lower_block(eighths_per_row - covered), bg, colour);
+    put(column, row, lowerBlock(eighths_per_row - covered), bg, colour);
   else
-    put(column, row, lower_block(covered), colour, bg);
+    put(column, row, lowerBlock(covered), colour, bg);
 }
 
 void CellScreen::bar(int column1, int column2, int top, int bottom, int colour, const FillPattern& pattern) {
-  const char32_t fill = pattern_character(pattern, characters_);
+  const char32_t fill = patternCharacter(pattern, characters_);
   if (top >= bottom) return;
   const int first_row = top / eighths_per_row;
   const int last_row = (bottom - 1) / eighths_per_row;
   for (int row = first_row; row <= last_row; ++row) {
     const int from = std::max(top - row * eighths_per_row, 0);
     const int to = std::min(bottom - row * eighths_per_row, eighths_per_row);
-    for (int column = column1; column <= column2; ++column) bar_cell(column, row, from, to, colour, fill);
+    for (int column = column1; column <= column2; ++column) barCell(column, row, from, to, colour, fill);
   }
 }
 

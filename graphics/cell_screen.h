@@ -55,10 +55,10 @@ class CellScreen {
   void text(int column, int row, std::string_view text, int colour, bool downward = false);
   // Lines through cells; where arms meet in a cell they join (┤ ┼ └).
   void line(int column, int row, std::uint8_t arms, int colour);
-  void horizontal_line(int column1, int column2, int row, int colour);
-  void vertical_line(int column, int row1, int row2, int colour);
+  void horizontalLine(int column1, int column2, int row, int colour);
+  void verticalLine(int column, int row1, int row2, int colour);
   // A dotted line, as a grid is drawn; a solid line in a cell wins over it.
-  void dotted_line(int column1, int column2, int row, int colour);
+  void dottedLine(int column1, int column2, int row, int colour);
   // A bar over columns column1..column2 from `top` down to `bottom` (in
   // eighths of a row, bottom not included): in `colour` where the pattern is
   // solid, else filled with a character that shows the pattern.
@@ -67,7 +67,7 @@ class CellScreen {
  private:
   Cell* cell(int column, int row);  // nullptr off the screen
   void put(int column, int row, char32_t ch, int fg, int bg);  // clears the cell's line arms
-  void bar_cell(int column, int row, int from, int to, int colour, char32_t fill);
+  void barCell(int column, int row, int from, int to, int colour, char32_t fill);
 
   int columns_ = 0;
   int rows_ = 0;

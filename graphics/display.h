@@ -15,19 +15,19 @@ class Display {
   // Shows the whole screen as it is now.
   virtual void present(const Framebuffer& fb) = 0;
   // Returns after one keystroke, or at once when no key can come.
-  virtual void wait_for_key() = 0;
+  virtual void waitForKey() = 0;
 
   // Why the last present() showed nothing (a file that could not be
   // written); empty when it showed the screen.
   virtual std::string failure() const { return {}; }
   // A display that shows character cells in place of pixels gives a blank
   // screen of them in its size; the screen is then drawn there too and
-  // shown with present_cells(). Empty for a display of pixels.
-  virtual CellScreen blank_cells() const { return {}; }
-  virtual void present_cells(const CellScreen&) {}
+  // shown with presentCells(). Empty for a display of pixels.
+  virtual CellScreen blankCells() const { return {}; }
+  virtual void presentCells(const CellScreen&) {}
   // True while the display holds the terminal's screen: text written to the
   // terminal now is hidden by the picture and gone with it.
-  virtual bool covers_terminal() const { return false; }
+  virtual bool coversTerminal() const { return false; }
 };
 
 }  // namespace graphics

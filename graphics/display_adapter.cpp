@@ -40,32 +40,32 @@ constexpr std::array<AdapterModes, 9> adapters{{
 
 }  // namespace
 
-std::optional<DisplayAdapter> parse_display_adapter(std::string_view name) {
+std::optional<DisplayAdapter> parseDisplayAdapter(std::string_view name) {
   for (const AdapterModes& entry : adapters)
     if (entry.name == name) return entry.adapter;
   return std::nullopt;
 }
 
-DisplayAdapter adapter_from_environment() {
+DisplayAdapter adapterFromEnvironment() {
   const char* value = std::getenv("MLOG_ADAPTER");
   if (value == nullptr || *value == '\0') return DisplayAdapter::vga;
-  if (auto adapter = parse_display_adapter(value)) return *adapter;
+  if (auto adapter = parseDisplayAdapter(value)) return *adapter;
   static bool warned = false;
   if (!warned)
     std::fprintf(stderr, "MLOG_ADAPTER=%s is not known (%.*s); using vga\n", value,
-                 static_cast<int>(display_adapter_names().size()), display_adapter_names().data());
+                 static_cast<int>(displayAdapterNames().size()), displayAdapterNames().data());
   warned = true;
   return DisplayAdapter::vga;
 }
 
-bool adapter_accepts(DisplayAdapter adapter, short mode) {
+bool adapterAccepts(DisplayAdapter adapter, short mode) {
   for (const AdapterModes& entry : adapters)
     if (entry.adapter == adapter)
       return mode >= 0 && mode < 32 && (entry.modes >> mode & 1U) != 0;
   return false;
 }
 
-std::string_view display_adapter_names() {
+std::string_view displayAdapterNames() {
   return "vga, mcga, ega, ega-color, ega-mono, cga, hercules, mda, none";
 }
 

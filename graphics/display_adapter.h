@@ -20,15 +20,15 @@ enum class DisplayAdapter {
 };
 
 // The adapter named by MLOG_ADAPTER's value; nullopt for a name we do not know.
-std::optional<DisplayAdapter> parse_display_adapter(std::string_view name);
+std::optional<DisplayAdapter> parseDisplayAdapter(std::string_view name);
 
 // The adapter named by the environment variable MLOG_ADAPTER; vga when it is
 // not set. An unknown name is reported on standard error (once) and taken as vga.
-DisplayAdapter adapter_from_environment();
+DisplayAdapter adapterFromEnvironment();
 
-bool adapter_accepts(DisplayAdapter adapter, short mode);
+bool adapterAccepts(DisplayAdapter adapter, short mode);
 
-// The names parse_display_adapter knows, for messages.
-std::string_view display_adapter_names();
+// The names parseDisplayAdapter knows, for messages.
+std::string_view displayAdapterNames();
 
 }  // namespace graphics

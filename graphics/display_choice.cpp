@@ -25,9 +25,9 @@ using std::chrono::milliseconds;
 constexpr milliseconds quick_answer{400};
 constexpr milliseconds patient_answer{5000};
 
-std::unique_ptr<Display> open_window_display(int width, int height, milliseconds patience, std::string& error) {
-  if (!display_server_answers(patience, error)) return nullptr;
-  void* symbol = display_module_symbol("mlog_display_window.so", "mlog_open_window_display", error);
+std::unique_ptr<Display> openWindowDisplay(int width, int height, milliseconds patience, std::string& error) {
+  if (!displayServerAnswers(patience, error)) return nullptr;
+  void* symbol = displayModuleSymbol("mlog_display_window.so", "mlog_open_window_display", error);
   if (symbol == nullptr) return nullptr;
   std::array<char, 256> why{};
   Display* display = reinterpret_cast<OpenWindowDisplay>(symbol)(width, height, "MOTORLOG", why.data(), why.size());
@@ -37,38 +37,38 @@ std::unique_ptr<Display> open_window_display(int width, int height, milliseconds
 
 }  // namespace
 
-const char* display_choice_help() {
+const char* displayChoiceHelp() {
   return "set MLOG_DISPLAY to window (needs a display server), terminal, or png:FILE.png";
 }
 
-std::unique_ptr<Display> open_display(int width, int height, std::string& error) {
+std::unique_ptr<Display> openDisplay(int width, int height, std::string& error) {
   const char* forced = std::getenv("MLOG_DISPLAY");
   const std::string_view choice = forced == nullptr ? "" : forced;
   if (choice == "window") {
-    auto window = open_window_display(width, height, patient_answer, error);
+    auto window = openWindowDisplay(width, height, patient_answer, error);
     if (!window) error = "MLOG_DISPLAY=window: " + error;
     return window;
   }
-  if (choice == "terminal") return open_terminal_display(error);
-  if (choice.starts_with("png:") && choice.size() > 4) return open_png_display(std::string(choice.substr(4)));
+  if (choice == "terminal") return openTerminalDisplay(error);
+  if (choice.starts_with("png:") && choice.size() > 4) return openPngDisplay(std::string(choice.substr(4)));
   if (!choice.empty()) {
     error = "MLOG_DISPLAY=" + std::string(choice) + " is not a display";
     return nullptr;
   }
-  if (!display_server_named()) {
-    if (stdout_is_terminal()) return open_terminal_display(error);
+  if (!displayServerNamed()) {
+    if (stdoutIsTerminal()) return openTerminalDisplay(error);
     error = "no display server and no terminal on standard output";
     return nullptr;
   }
   std::string no_window;
-  if (auto window = open_window_display(width, height, quick_answer, no_window)) return window;
-  if (!stdout_is_terminal()) {
+  if (auto window = openWindowDisplay(width, height, quick_answer, no_window)) return window;
+  if (!stdoutIsTerminal()) {
     error = no_window + ", and no terminal on standard output";
     return nullptr;
   }
   std::fprintf(stderr, "%s: no window: %s; drawing in the terminal instead\n", program_invocation_short_name,
                no_window.c_str());
-  return open_terminal_display(error);
+  return openTerminalDisplay(error);
 }
 
 }  // namespace graphics

@@ -14,9 +14,9 @@ namespace graphics {
 
 // A display for the screen of a mode of width x height pixels; nullptr with
 // the reason in error when no display can be had.
-std::unique_ptr<Display> open_display(int width, int height, std::string& error);
+std::unique_ptr<Display> openDisplay(int width, int height, std::string& error);
 
 // How a user chooses a display, for the message when none can be had.
-const char* display_choice_help();
+const char* displayChoiceHelp();
 
 }  // namespace graphics

@@ -11,7 +11,7 @@
 
 namespace graphics {
 
-void* display_module_symbol(const char* file, const char* symbol, std::string& error) {
+void* displayModuleSymbol(const char* file, const char* symbol, std::string& error) {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) {

@@ -10,6 +10,6 @@ namespace graphics {
 // The address of `symbol` in module `file` (e.g. "mlog_display_window.so"),
 // looked for in the module folder beside the program's bin folder; nullptr
 // with the reason in error.
-void* display_module_symbol(const char* file, const char* symbol, std::string& error);
+void* displayModuleSymbol(const char* file, const char* symbol, std::string& error);
 
 }  // namespace graphics

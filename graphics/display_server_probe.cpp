@@ -13,6 +13,8 @@
 #include <optional>
 #include <string_view>
 
+#include "unique_fd.h"
+
 namespace graphics {
 namespace {
 
@@ -23,28 +25,14 @@ const char* variable(const char* name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-int remaining_ms(Clock::time_point deadline) {
+int remainingMs(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // A non-blocking connect that gives up at the deadline; the connected
 // socket's descriptor, or -1 with errno's text in why.
-int connect_by(const sockaddr* address, socklen_t length, int family, int type, Clock::time_point deadline,
+int connectBy(const sockaddr* address, socklen_t length, int family, int type, Clock::time_point deadline,
                std::string& why) {
   const int fd = ::socket(family, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) {
@@ -56,7 +44,7 @@ int connect_by(const sockaddr* address, socklen_t length, int family, int type, 
     pollfd p{fd, POLLOUT, 0};
     int error = 0;
     socklen_t size = sizeof error;
-    if (::poll(&p, 1, remaining_ms(deadline)) > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0) {
+    if (::poll(&p, 1, remainingMs(deadline)) > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0) {
       if (error == 0) return fd;
       errno = error;
     } else {
@@ -68,7 +56,7 @@ int connect_by(const sockaddr* address, socklen_t length, int family, int type, 
   return -1;
 }
 
-int connect_local(const std::string& path, bool abstract, Clock::time_point deadline, std::string& why) {
+int connectLocal(const std::string& path, bool abstract, Clock::time_point deadline, std::string& why) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   const std::size_t offset = abstract ? 1 : 0;  // an abstract name starts with NUL
@@ -78,10 +66,10 @@ int connect_local(const std::string& path, bool abstract, Clock::time_point dead
   }
   std::memcpy(address.sun_path + offset, path.data(), path.size());
   const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
-  return connect_by(reinterpret_cast<const sockaddr*>(&address), length, AF_UNIX, SOCK_STREAM, deadline, why);
+  return connectBy(reinterpret_cast<const sockaddr*>(&address), length, AF_UNIX, SOCK_STREAM, deadline, why);
 }
 
-int connect_tcp(const std::string& host, int port, Clock::time_point deadline, std::string& why) {
+int connectTcp(const std::string& host, int port, Clock::time_point deadline, std::string& why) {
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
@@ -91,7 +79,7 @@ int connect_tcp(const std::string& host, int port, Clock::time_point deadline, s
   }
   int fd = -1;
   for (addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next)
-    fd = connect_by(a->ai_addr, a->ai_addrlen, a->ai_family, a->ai_socktype, deadline, why);
+    fd = connectBy(a->ai_addr, a->ai_addrlen, a->ai_family, a->ai_socktype, deadline, why);
   ::freeaddrinfo(found);
   return fd;
 }
@@ -99,7 +87,7 @@ int connect_tcp(const std::string& host, int port, Clock::time_point deadline, s
 // The X11 display string: [protocol/][host]:number[.screen]. Xlib connects to
 // the local socket (abstract first) when the host is empty or "unix", else
 // by TCP to port 6000 + number.
-int connect_x11(std::string_view display, Clock::time_point deadline, std::string& why) {
+int connectX11(std::string_view display, Clock::time_point deadline, std::string& why) {
   std::string_view protocol;
   if (const auto slash = display.find('/'); slash != std::string_view::npos && slash < display.rfind(':')) {
     protocol = display.substr(0, slash);
@@ -119,33 +107,33 @@ int connect_x11(std::string_view display, Clock::time_point deadline, std::strin
   }
   if (host.empty() || host == "unix" || protocol == "unix") {
     const std::string path = "/tmp/.X11-unix/X" + number;
-    const int fd = connect_local(path, true, deadline, why);
-    return fd >= 0 ? fd : connect_local(path, false, deadline, why);
+    const int fd = connectLocal(path, true, deadline, why);
+    return fd >= 0 ? fd : connectLocal(path, false, deadline, why);
   }
-  return connect_tcp(host, 6000 + std::atoi(number.c_str()), deadline, why);
+  return connectTcp(host, 6000 + std::atoi(number.c_str()), deadline, why);
 }
 
 // The opening of an X connection (X Window System Protocol, "Connection
 // Setup"): byte order 'l', protocol 11.0, no authorization. Any reply, even
 // a refusal, shows that the server is there and answers.
-bool x_server_replies(int fd, Clock::time_point deadline) {
+bool xServerReplies(int fd, Clock::time_point deadline) {
   const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   if (::send(fd, setup, sizeof setup, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof setup)) return false;
   pollfd p{fd, POLLIN, 0};
   unsigned char reply = 0;
-  return ::poll(&p, 1, remaining_ms(deadline)) > 0 && ::recv(fd, &reply, 1, 0) == 1;
+  return ::poll(&p, 1, remainingMs(deadline)) > 0 && ::recv(fd, &reply, 1, 0) == 1;
 }
 
-std::optional<std::string> x11_fails(const char* display, Clock::time_point deadline) {
+std::optional<std::string> x11Fails(const char* display, Clock::time_point deadline) {
   std::string why;
-  const Socket socket(connect_x11(display, deadline, why));
-  if (socket.fd() < 0) return "no X server at DISPLAY=" + std::string(display) + " (" + why + ")";
-  if (!x_server_replies(socket.fd(), deadline))
+  const dos::UniqueFd socket(connectX11(display, deadline, why));
+  if (socket.get() < 0) return "no X server at DISPLAY=" + std::string(display) + " (" + why + ")";
+  if (!xServerReplies(socket.get(), deadline))
     return "the X server at DISPLAY=" + std::string(display) + " does not answer";
   return std::nullopt;
 }
 
-std::optional<std::string> wayland_fails(const char* name, Clock::time_point deadline) {
+std::optional<std::string> waylandFails(const char* name, Clock::time_point deadline) {
   std::string path = name;
   if (path.front() != '/') {
     const char* runtime = variable("XDG_RUNTIME_DIR");
@@ -153,23 +141,23 @@ std::optional<std::string> wayland_fails(const char* name, Clock::time_point dea
     path = std::string(runtime) + "/" + path;
   }
   std::string why;
-  const Socket socket(connect_local(path, false, deadline, why));
-  if (socket.fd() < 0) return "no Wayland server at " + path + " (" + why + ")";
+  const dos::UniqueFd socket(connectLocal(path, false, deadline, why));
+  if (socket.get() < 0) return "no Wayland server at " + path + " (" + why + ")";
   return std::nullopt;
 }
 
 }  // namespace
 
-bool display_server_named() { return variable("DISPLAY") != nullptr || variable("WAYLAND_DISPLAY") != nullptr; }
+bool displayServerNamed() { return variable("DISPLAY") != nullptr || variable("WAYLAND_DISPLAY") != nullptr; }
 
-bool display_server_answers(std::chrono::milliseconds patience, std::string& why) {
+bool displayServerAnswers(std::chrono::milliseconds patience, std::string& why) {
   const Clock::time_point deadline = Clock::now() + patience;
   why.clear();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* value = variable(name);
     if (value == nullptr) continue;
     const std::optional<std::string> failed =
-        std::string_view(name) == "DISPLAY" ? x11_fails(value, deadline) : wayland_fails(value, deadline);
+        std::string_view(name) == "DISPLAY" ? x11Fails(value, deadline) : waylandFails(value, deadline);
     if (!failed) return true;
     why += (why.empty() ? "" : "; ") + *failed;
   }

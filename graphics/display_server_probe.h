@@ -10,10 +10,10 @@
 namespace graphics {
 
 // True when DISPLAY or WAYLAND_DISPLAY is set at all.
-bool display_server_named();
+bool displayServerNamed();
 
 // True when an X server replies to the opening of a connection, or a Wayland
 // socket accepts one, within `patience`. False with the reason in `why`.
-bool display_server_answers(std::chrono::milliseconds patience, std::string& why);
+bool displayServerAnswers(std::chrono::milliseconds patience, std::string& why);
 
 }  // namespace graphics

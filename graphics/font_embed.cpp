@@ -43,7 +43,7 @@ constexpr std::array<char32_t, 256> cp437 = [] {
   return t;
 }();
 
-bool read_gzip(const std::string& path, std::vector<std::uint8_t>& out) {
+bool readGzip(const std::string& path, std::vector<std::uint8_t>& out) {
   gzFile in = gzopen(path.c_str(), "rb");
   if (in == nullptr) return false;
   std::array<std::uint8_t, 8192> buffer{};
@@ -69,11 +69,11 @@ int main(int argc, char** argv) {
     const std::string path = eq == std::string::npos ? "" : arg.substr(eq + 1);
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!read_gzip(path, bytes)) {
+    if (!readGzip(path, bytes)) {
       std::fprintf(stderr, "%s: cannot read %s\n", argv[0], path.c_str());
       return 1;
     }
-    auto font = graphics::parse_psf(bytes, error);
+    auto font = graphics::parsePsf(bytes, error);
     if (!font || font->width != 8) {
       std::fprintf(stderr, "%s: %s: %s\n", argv[0], path.c_str(), font ? "not 8 pixels wide" : error.c_str());
       return 1;

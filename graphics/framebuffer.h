@@ -22,8 +22,8 @@ struct Framebuffer {
   std::vector<std::uint8_t> pixels;      // row-major, width * height
 
   Framebuffer() = default;
-  Framebuffer(int w, int h, int colour_count)
-      : width(w), height(h), colours(colour_count),
+  Framebuffer(int w, int h, int colourCount)
+      : width(w), height(h), colours(colourCount),
         pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0) {}
 
   std::uint8_t at(int x, int y) const {
@@ -39,7 +39,7 @@ struct Framebuffer {
 
   // Packed 0xRRGGBB of every pixel scaled to the monitor's 4:3 picture,
   // out_width wide (each source pixel sampled, nearest neighbour).
-  std::vector<std::uint32_t> to_display_rgb(int out_width, int out_height) const {
+  std::vector<std::uint32_t> toDisplayRgb(int out_width, int out_height) const {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(out_width) *
                                    static_cast<std::size_t>(out_height));
     for (int y = 0; y < out_height; ++y) {

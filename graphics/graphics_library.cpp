@@ -28,7 +28,7 @@ struct GraphicsState {
   std::unique_ptr<Display> display;
   int text_row = 1;
   int text_column = 1;
-  short text_colour = 15;
+  short textColour = 15;
   // A mode set blanks the text screen. On a terminal that held a graphics
   // mode this is done when text is shown there, so a program that shows
   // none leaves the user's screen as it was.
@@ -40,7 +40,7 @@ GraphicsState& state() {
   return s;
 }
 
-Framebuffer blank_screen(const VideoMode& mode) {
+Framebuffer blankScreen(const VideoMode& mode) {
   Framebuffer fb(mode.width, mode.height, mode.colours);
   if (mode.colours == 16)
     fb.rgb = ega_colours;
@@ -51,23 +51,23 @@ Framebuffer blank_screen(const VideoMode& mode) {
 
 // A graphics mode that cannot be shown leaves the program nothing to do: it
 // says why (and how to choose a display) and ends with status 1.
-[[noreturn]] void end_without_display(GraphicsState& s, const std::string& why, bool with_help) {
+[[noreturn]] void endWithoutDisplay(GraphicsState& s, const std::string& why, bool with_help) {
   s.display.reset();
   std::fflush(stdout);
   std::fprintf(stderr, "%s: %s%s%s\n", program_invocation_short_name, why.c_str(), with_help ? "; " : "",
-               with_help ? display_choice_help() : "");
+               with_help ? displayChoiceHelp() : "");
   std::exit(1);
 }
 
-void ensure_display(GraphicsState& s, const VideoMode& mode) {
+void ensureDisplay(GraphicsState& s, const VideoMode& mode) {
   if (s.display) return;
   std::string error;
-  s.display = open_display(mode.width, mode.height, error);
-  if (!s.display) end_without_display(s, error, true);
+  s.display = openDisplay(mode.width, mode.height, error);
+  if (!s.display) endWithoutDisplay(s, error, true);
 }
 
-void draw_text_cell(GraphicsState& s, char c) {
-  const BitmapFont& font = font_for_height(find_video_mode(s.mode)->font_height);
+void drawTextCell(GraphicsState& s, char c) {
+  const BitmapFont& font = fontForHeight(findVideoMode(s.mode)->font_height);
   const int columns = s.screen.width / glyph_width;
   const int rows = s.screen.height / font.height;
   if (c == '\n' || s.text_column > columns) {
@@ -78,19 +78,19 @@ void draw_text_cell(GraphicsState& s, char c) {
   if (s.text_row > rows) s.text_row = rows;
   const int x = (s.text_column - 1) * glyph_width;
   const int y = (s.text_row - 1) * font.height;
-  fill_rect(s.screen, {x, y, x + glyph_width - 1, y + font.height - 1}, 0);
-  draw_text(s.screen, font, x, y, std::string_view(&c, 1), s.text_colour);
+  fillRect(s.screen, {x, y, x + glyph_width - 1, y + font.height - 1}, 0);
+  drawText(s.screen, font, x, y, std::string_view(&c, 1), s.textColour);
   // The same text position on the screen of characters, by proportion.
   if (!s.cells.empty()) {
     const int column = (s.text_column - 1) * s.cells.columns() / columns;
     const int row = (s.text_row - 1) * s.cells.rows() / rows;
-    s.cells.text(column, row, std::string_view(&c, 1), s.text_colour);
+    s.cells.text(column, row, std::string_view(&c, 1), s.textColour);
   }
   ++s.text_column;
 }
 
-void leave_display(GraphicsState& s) {
-  s.text_screen_blank_pending = s.display && s.display->covers_terminal();
+void leaveDisplay(GraphicsState& s) {
+  s.text_screen_blank_pending = s.display && s.display->coversTerminal();
   s.display.reset();  // gives the terminal or the window back
   s.screen = Framebuffer();
   s.cells = CellScreen();
@@ -101,27 +101,27 @@ void leave_display(GraphicsState& s) {
 short _setvideomode(short mode) {
   GraphicsState& s = state();
   if (mode == default_mode) {
-    leave_display(s);
+    leaveDisplay(s);
     s.mode = default_mode;
     s.text_row = 1;
     s.text_column = 1;
     return 1;
   }
-  const std::optional<VideoMode> info = find_video_mode(mode);
-  if (!info || !adapter_accepts(adapter_from_environment(), mode)) return 0;
+  const std::optional<VideoMode> info = findVideoMode(mode);
+  if (!info || !adapterAccepts(adapterFromEnvironment(), mode)) return 0;
   if (info->is_graphics) {
-    ensure_display(s, *info);
-    s.screen = blank_screen(*info);
-    s.cells = s.display->blank_cells();
+    ensureDisplay(s, *info);
+    s.screen = blankScreen(*info);
+    s.cells = s.display->blankCells();
     s.cells.rgb = s.screen.rgb;
     s.cells.clear(0);
   } else {
-    leave_display(s);
+    leaveDisplay(s);
   }
   s.mode = mode;
   s.text_row = 1;
   s.text_column = 1;
-  s.text_colour = static_cast<short>(info->colours == 16 ? 15 : 1);
+  s.textColour = static_cast<short>(info->colours == 16 ? 15 : 1);
   return 1;
 }
 
@@ -135,7 +135,7 @@ void _outtext(const char* text) {
     std::fflush(stdout);
     return;
   }
-  for (const char* p = text; *p != '\0'; ++p) draw_text_cell(s, *p);
+  for (const char* p = text; *p != '\0'; ++p) drawTextCell(s, *p);
 }
 
 void _settextposition(short row, short column) {
@@ -144,35 +144,35 @@ void _settextposition(short row, short column) {
 }
 
 short _settextcolor(short colour) {
-  const short previous = state().text_colour;
-  state().text_colour = colour;
+  const short previous = state().textColour;
+  state().textColour = colour;
   return previous;
 }
 
-void wait_for_key() {
+void waitForKey() {
   GraphicsState& s = state();
   if (!s.display) {
-    wait_for_terminal_key();
+    waitForTerminalKey();
     return;
   }
   std::fflush(stdout);
   if (s.cells.empty())
     s.display->present(s.screen);
   else
-    s.display->present_cells(s.cells);
-  if (const std::string failure = s.display->failure(); !failure.empty()) end_without_display(s, failure, false);
-  s.display->wait_for_key();
+    s.display->presentCells(s.cells);
+  if (const std::string failure = s.display->failure(); !failure.empty()) endWithoutDisplay(s, failure, false);
+  s.display->waitForKey();
 }
 
-bool display_covers_terminal() {
+bool displayCoversTerminal() {
   const GraphicsState& s = state();
-  return s.display && s.display->covers_terminal();
+  return s.display && s.display->coversTerminal();
 }
 
-short current_video_mode() { return state().mode; }
+short currentVideoMode() { return state().mode; }
 Framebuffer& screen() { return state().screen; }
 
-CellScreen* cell_screen() {
+CellScreen* cellScreen() {
   GraphicsState& s = state();
   return s.cells.empty() ? nullptr : &s.cells;
 }

@@ -31,20 +31,20 @@ short _settextcolor(short colour);
 // terminal on standard input, and with no window, it does not wait. A screen
 // that cannot be shown (a PNG file that cannot be written) ends the program
 // with a message and status 1.
-void wait_for_key();
+void waitForKey();
 
 // True while the graphics mode holds the terminal's screen: what the program
 // writes to the terminal now is hidden by the picture and gone with it, so
 // anything the user should read is better written after _setvideomode(-1).
-bool display_covers_terminal();
+bool displayCoversTerminal();
 
 // The mode in force (default_mode when none was set), and its screen for the
 // chart library; the screen is empty in text modes.
-short current_video_mode();
+short currentVideoMode();
 Framebuffer& screen();
 // The screen in character cells when the display shows characters in place
 // of pixels (a terminal without pixel graphics): what is drawn on the screen
 // should be drawn here too, in its place. nullptr for displays of pixels.
-CellScreen* cell_screen();
+CellScreen* cellScreen();
 
 }  // namespace graphics

@@ -15,17 +15,17 @@ class PngDisplay final : public Display {
 
   void present(const Framebuffer& fb) override {
     failure_.clear();
-    if (!write_png(path_, fb, failure_) && failure_.empty()) failure_ = path_ + ": not written";
+    if (!writePng(path_, fb, failure_) && failure_.empty()) failure_ = path_ + ": not written";
   }
 
   std::string failure() const override { return failure_; }
 
   // The picture is in the file; a user at a terminal still ends with a key,
   // and is told so, since nothing else shows that the program waits.
-  void wait_for_key() override {
-    if (!stdin_is_terminal()) return;
+  void waitForKey() override {
+    if (!stdinIsTerminal()) return;
     std::fprintf(stderr, "%s: chart written to %s; press a key\n", program_invocation_short_name, path_.c_str());
-    wait_for_terminal_key();
+    waitForTerminalKey();
   }
 
  private:
@@ -35,7 +35,7 @@ class PngDisplay final : public Display {
 
 }  // namespace
 
-std::unique_ptr<Display> open_png_display(const std::string& path) {
+std::unique_ptr<Display> openPngDisplay(const std::string& path) {
   return std::make_unique<PngDisplay>(path);
 }
 

@@ -8,6 +8,6 @@
 
 namespace graphics {
 
-std::unique_ptr<Display> open_png_display(const std::string& path);
+std::unique_ptr<Display> openPngDisplay(const std::string& path);
 
 }  // namespace graphics

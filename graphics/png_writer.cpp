@@ -24,7 +24,7 @@ struct FileCloser {
 
 // Packs one row to the PNG bit depth (1, 4 or 8 bits per pixel), leftmost
 // pixel in the high bits.
-void pack_row(const Framebuffer& fb, int y, int depth, std::vector<png_byte>& row) {
+void packRow(const Framebuffer& fb, int y, int depth, std::vector<png_byte>& row) {
   const std::uint8_t* p = fb.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fb.width);
   std::fill(row.begin(), row.end(), png_byte{0});
   const std::size_t width = static_cast<std::size_t>(fb.width);
@@ -37,15 +37,15 @@ void pack_row(const Framebuffer& fb, int y, int depth, std::vector<png_byte>& ro
   }
 }
 
-int bit_depth(const Framebuffer& fb) { return fb.colours <= 2 ? 1 : fb.colours <= 16 ? 4 : 8; }
+int bitDepth(const Framebuffer& fb) { return fb.colours <= 2 ? 1 : fb.colours <= 16 ? 4 : 8; }
 
 // libpng reports errors by longjmp: nothing here may own memory across the
 // jump, so the caller makes the row buffer and the palette.
-bool write_rows(png_structp png, png_infop info, const Framebuffer& fb, std::vector<png_byte>& row,
+bool writeRows(png_structp png, png_infop info, const Framebuffer& fb, std::vector<png_byte>& row,
                 std::array<png_color, 16>& palette) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, static_cast<png_uint_32>(fb.width), static_cast<png_uint_32>(fb.height),
-               bit_depth(fb), PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               bitDepth(fb), PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette.data(), std::min(fb.colours, 16));
   // The pixels' shape on the monitor, for viewers that honour it: pHYs gives
@@ -64,7 +64,7 @@ bool write_rows(png_structp png, png_infop info, const Framebuffer& fb, std::vec
   png_set_filter(png, 0, PNG_FILTER_NONE);
   png_write_info(png, info);
   for (int y = 0; y < fb.height; ++y) {
-    pack_row(fb, y, bit_depth(fb), row);
+    packRow(fb, y, bitDepth(fb), row);
     png_write_row(png, row.data());
   }
   png_write_end(png, info);
@@ -73,7 +73,7 @@ bool write_rows(png_structp png, png_infop info, const Framebuffer& fb, std::vec
 
 }  // namespace
 
-bool write_png(const std::string& path, const Framebuffer& fb, std::string& error) {
+bool writePng(const std::string& path, const Framebuffer& fb, std::string& error) {
   // An older picture is replaced by a new file rather than truncated: ext4
   // flushes a truncated file on close, which costs more than drawing it.
   struct stat old{};
@@ -88,13 +88,13 @@ bool write_png(const std::string& path, const Framebuffer& fb, std::string& erro
   bool ok = info != nullptr;
   if (ok) {
     png_init_io(png, file.get());
-    std::vector<png_byte> row(static_cast<std::size_t>((fb.width * bit_depth(fb) + 7) / 8));
+    std::vector<png_byte> row(static_cast<std::size_t>((fb.width * bitDepth(fb) + 7) / 8));
     std::array<png_color, 16> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
       const std::uint32_t c = fb.rgb[i];
       palette[i] = png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)};
     }
-    ok = write_rows(png, info, fb, row, palette);
+    ok = writeRows(png, info, fb, row, palette);
   }
   png_destroy_write_struct(&png, &info);
   if (ok) ok = std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;

@@ -10,6 +10,6 @@
 namespace graphics {
 
 // false with the reason in error when the file cannot be written.
-bool write_png(const std::string& path, const Framebuffer& fb, std::string& error);
+bool writePng(const std::string& path, const Framebuffer& fb, std::string& error);
 
 }  // namespace graphics

@@ -9,7 +9,7 @@ std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
 }
 
 // One UTF-8 character from the PSF2 table; 0xFFFFFFFF when it is malformed.
-char32_t next_utf8(std::span<const std::uint8_t> b, std::size_t& at) {
+char32_t nextUtf8(std::span<const std::uint8_t> b, std::size_t& at) {
   const std::uint8_t lead = b[at++];
   int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
   if (extra < 0) return 0xFFFFFFFF;
@@ -21,7 +21,7 @@ char32_t next_utf8(std::span<const std::uint8_t> b, std::size_t& at) {
   return c;
 }
 
-bool read_glyphs(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t count,
+bool readGlyphs(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t count,
                  std::size_t size, PsfFont& font, std::string& error) {
   if (count == 0 || size == 0 || offset + count * size > bytes.size()) {
     error = "glyph data is cut short";
@@ -36,7 +36,7 @@ bool read_glyphs(std::span<const std::uint8_t> bytes, std::size_t offset, std::s
 
 // PSF1: 16-bit code points per glyph, 0xFFFE starts a sequence (skipped),
 // 0xFFFF ends the glyph's entry.
-void read_psf1_table(std::span<const std::uint8_t> b, std::size_t at, PsfFont& font) {
+void readPsf1Table(std::span<const std::uint8_t> b, std::size_t at, PsfFont& font) {
   std::size_t glyph = 0;
   bool in_sequence = false;
   while (at + 1 < b.size() && glyph < font.glyphs.size()) {
@@ -54,7 +54,7 @@ void read_psf1_table(std::span<const std::uint8_t> b, std::size_t at, PsfFont& f
 }
 
 // PSF2: UTF-8 characters per glyph, 0xFE starts a sequence, 0xFF ends the entry.
-void read_psf2_table(std::span<const std::uint8_t> b, std::size_t at, PsfFont& font) {
+void readPsf2Table(std::span<const std::uint8_t> b, std::size_t at, PsfFont& font) {
   std::size_t glyph = 0;
   bool in_sequence = false;
   while (at < b.size() && glyph < font.glyphs.size()) {
@@ -66,7 +66,7 @@ void read_psf2_table(std::span<const std::uint8_t> b, std::size_t at, PsfFont& f
       ++at;
       in_sequence = true;
     } else {
-      const char32_t c = next_utf8(b, at);
+      const char32_t c = nextUtf8(b, at);
       if (!in_sequence && c != 0xFFFFFFFF) font.glyph_of.emplace(c, glyph);
     }
   }
@@ -82,7 +82,7 @@ const std::vector<std::uint8_t>* PsfFont::find(char32_t c) const {
   return c < glyphs.size() ? &glyphs[c] : nullptr;
 }
 
-std::optional<PsfFont> parse_psf(std::span<const std::uint8_t> bytes, std::string& error) {
+std::optional<PsfFont> parsePsf(std::span<const std::uint8_t> bytes, std::string& error) {
   PsfFont font;
   if (bytes.size() >= 4 && bytes[0] == 0x36 && bytes[1] == 0x04) {
     const unsigned mode = bytes[2];
@@ -90,9 +90,9 @@ std::optional<PsfFont> parse_psf(std::span<const std::uint8_t> bytes, std::strin
     font.height = bytes[3];
     font.bytes_per_row = 1;
     const std::size_t count = (mode & 1U) != 0 ? 512 : 256;
-    if (!read_glyphs(bytes, 4, count, static_cast<std::size_t>(font.height), font, error))
+    if (!readGlyphs(bytes, 4, count, static_cast<std::size_t>(font.height), font, error))
       return std::nullopt;
-    if ((mode & 6U) != 0) read_psf1_table(bytes, 4 + count * static_cast<std::size_t>(font.height), font);
+    if ((mode & 6U) != 0) readPsf1Table(bytes, 4 + count * static_cast<std::size_t>(font.height), font);
     return font;
   }
   if (bytes.size() >= 32 && le32(bytes, 0) == 0x864AB572) {
@@ -108,8 +108,8 @@ std::optional<PsfFont> parse_psf(std::span<const std::uint8_t> bytes, std::strin
       error = "implausible PSF2 header";
       return std::nullopt;
     }
-    if (!read_glyphs(bytes, header_size, count, glyph_size, font, error)) return std::nullopt;
-    if ((flags & 1U) != 0) read_psf2_table(bytes, header_size + std::size_t{count} * glyph_size, font);
+    if (!readGlyphs(bytes, header_size, count, glyph_size, font, error)) return std::nullopt;
+    if ((flags & 1U) != 0) readPsf2Table(bytes, header_size + std::size_t{count} * glyph_size, font);
     return font;
   }
   error = "not a PSF font";

@@ -26,6 +26,6 @@ struct PsfFont {
 
 // The font in these (already uncompressed) bytes; nullopt with a reason in
 // error when they are not a PSF font.
-std::optional<PsfFont> parse_psf(std::span<const std::uint8_t> bytes, std::string& error);
+std::optional<PsfFont> parsePsf(std::span<const std::uint8_t> bytes, std::string& error);
 
 }  // namespace graphics

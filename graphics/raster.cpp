@@ -4,7 +4,7 @@
 
 namespace graphics {
 
-void fill_rect(Framebuffer& fb, Rect r, int colour, const FillPattern& pattern) {
+void fillRect(Framebuffer& fb, Rect r, int colour, const FillPattern& pattern) {
   const int x1 = std::max(std::min(r.x1, r.x2), 0);
   const int x2 = std::min(std::max(r.x1, r.x2), fb.width - 1);
   const int y1 = std::max(std::min(r.y1, r.y2), 0);
@@ -23,21 +23,21 @@ void fill_rect(Framebuffer& fb, Rect r, int colour, const FillPattern& pattern) 
   }
 }
 
-void frame_rect(Framebuffer& fb, Rect r, int colour) {
-  horizontal_line(fb, r.x1, r.x2, r.y1, colour);
-  horizontal_line(fb, r.x1, r.x2, r.y2, colour);
-  vertical_line(fb, r.x1, r.y1, r.y2, colour);
-  vertical_line(fb, r.x2, r.y1, r.y2, colour);
+void frameRect(Framebuffer& fb, Rect r, int colour) {
+  horizontalLine(fb, r.x1, r.x2, r.y1, colour);
+  horizontalLine(fb, r.x1, r.x2, r.y2, colour);
+  verticalLine(fb, r.x1, r.y1, r.y2, colour);
+  verticalLine(fb, r.x2, r.y1, r.y2, colour);
 }
 
 // style is an 8-pixel on/off mask repeated along the line, as in dotted grids.
-void horizontal_line(Framebuffer& fb, int x1, int x2, int y, int colour, std::uint8_t style) {
+void horizontalLine(Framebuffer& fb, int x1, int x2, int y, int colour, std::uint8_t style) {
   if (x1 > x2) std::swap(x1, x2);
   for (int x = std::max(x1, 0); x <= std::min(x2, fb.width - 1); ++x)
     if ((style >> (7 - (x & 7)) & 1U) != 0) fb.set(x, y, colour);
 }
 
-void vertical_line(Framebuffer& fb, int x, int y1, int y2, int colour, std::uint8_t style) {
+void verticalLine(Framebuffer& fb, int x, int y1, int y2, int colour, std::uint8_t style) {
   if (y1 > y2) std::swap(y1, y2);
   for (int y = std::max(y1, 0); y <= std::min(y2, fb.height - 1); ++y)
     if ((style >> (7 - (y & 7)) & 1U) != 0) fb.set(x, y, colour);

@@ -18,9 +18,9 @@ struct Rect {
   int x1, y1, x2, y2;  // inclusive corners
 };
 
-void fill_rect(Framebuffer& fb, Rect r, int colour, const FillPattern& pattern = solid_pattern);
-void frame_rect(Framebuffer& fb, Rect r, int colour);
-void horizontal_line(Framebuffer& fb, int x1, int x2, int y, int colour, std::uint8_t style = 0xFF);
-void vertical_line(Framebuffer& fb, int x, int y1, int y2, int colour, std::uint8_t style = 0xFF);
+void fillRect(Framebuffer& fb, Rect r, int colour, const FillPattern& pattern = solid_pattern);
+void frameRect(Framebuffer& fb, Rect r, int colour);
+void horizontalLine(Framebuffer& fb, int x1, int x2, int y, int colour, std::uint8_t style = 0xFF);
+void verticalLine(Framebuffer& fb, int x, int y1, int y2, int colour, std::uint8_t style = 0xFF);
 
 }  // namespace graphics

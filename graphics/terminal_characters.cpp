@@ -10,7 +10,7 @@ namespace graphics {
 // The locale's character set, as the terminal layer reads it for every
 // program here: outside UTF-8 (the C locale's ASCII, Latin-1, ...) only
 // ASCII is sure to show as itself.
-CellCharacters characters_for_terminal() {
+CellCharacters charactersForTerminal() {
   if (!terminal::TerminalCharset::fromLocale().utf8()) return CellCharacters::ascii;
   const char* term = std::getenv("TERM");
   if (term != nullptr && std::string_view(term).starts_with("linux")) return CellCharacters::console;

@@ -7,6 +7,6 @@
 
 namespace graphics {
 
-CellCharacters characters_for_terminal();
+CellCharacters charactersForTerminal();
 
 }  // namespace graphics

@@ -26,21 +26,21 @@ class TerminalDisplay final : public Display {
   // A terminal that shows pixels gets the picture from chafa; one that has
   // only character cells gets the screen drawn in characters.
   TerminalDisplay(RenderTerminalImage render, bool shows_pixels)
-      : render_(render), shows_pixels_(shows_pixels), full_screen_(stdin_is_terminal()) {
+      : render_(render), shows_pixels_(shows_pixels), full_screen_(stdinIsTerminal()) {
     // Alternate screen, cursor hidden; undone in the same order on leaving.
-    if (full_screen_) enter_terminal_screen("\x1b[?1049h\x1b[?25l\x1b[2J", "\x1b[?25h\x1b[?1049l");
+    if (full_screen_) enterTerminalScreen("\x1b[?1049h\x1b[?25l\x1b[2J", "\x1b[?25h\x1b[?1049l");
   }
-  ~TerminalDisplay() override { leave_terminal_screen(); }
+  ~TerminalDisplay() override { leaveTerminalScreen(); }
 
   void present(const Framebuffer& fb) override {
-    const winsize size = terminal_size();
+    const winsize size = terminalSize();
     const int cell_width = size.ws_xpixel > 0 ? size.ws_xpixel / size.ws_col : 0;
     const int cell_height = size.ws_ypixel > 0 ? size.ws_ypixel / size.ws_row : 0;
     // Every mode filled a 4:3 monitor; 320-pixel modes are doubled so the
     // glyphs stay sharp.
     const int width = fb.width < 640 ? fb.width * 2 : fb.width;
     const int height = width * 3 / 4;
-    const std::vector<std::uint32_t> rgb = fb.to_display_rgb(width, height);
+    const std::vector<std::uint32_t> rgb = fb.toDisplayRgb(width, height);
     // The last row stays free: printing into it would scroll the picture.
     char* text = render_(rgb.data(), width, height, size.ws_col, size.ws_row - 1, cell_width, cell_height, environ);
     if (text == nullptr) return;
@@ -49,26 +49,26 @@ class TerminalDisplay final : public Display {
     show();
   }
 
-  CellScreen blank_cells() const override {
+  CellScreen blankCells() const override {
     if (shows_pixels_) return {};
-    const winsize size = terminal_size();
+    const winsize size = terminalSize();
     // Drawn where the cursor is, the last row stays for the line end after it.
-    return CellScreen(size.ws_col, full_screen_ ? size.ws_row : size.ws_row - 1, characters_for_terminal());
+    return CellScreen(size.ws_col, full_screen_ ? size.ws_row : size.ws_row - 1, charactersForTerminal());
   }
 
-  void present_cells(const CellScreen& cells) override {
-    shown_ = cells_to_terminal(cells, terminal_colours(), full_screen_);
+  void presentCells(const CellScreen& cells) override {
+    shown_ = cellsToTerminal(cells, terminalColours(), full_screen_);
     show();
   }
 
-  bool covers_terminal() const override { return full_screen_; }
+  bool coversTerminal() const override { return full_screen_; }
 
   // After a stop the screen is cleared again: the picture once more.
-  void wait_for_key() override { wait_for_terminal_key([this] { show(); }); }
+  void waitForKey() override { waitForTerminalKey([this] { show(); }); }
 
  private:
   // 80x24 where the terminal does not say.
-  static winsize terminal_size() {
+  static winsize terminalSize() {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row < 2) {
       size.ws_col = 80;
@@ -78,7 +78,7 @@ class TerminalDisplay final : public Display {
   }
 
   // The colours terminfo gives the terminal; none for one it does not know.
-  static terminal::ColourDepth terminal_colours() {
+  static terminal::ColourDepth terminalColours() {
     try {
       return terminal::readCapabilities(std::getenv("TERM"), std::getenv("COLORTERM"), false).colours;
     } catch (const terminal::UnusableTerminal&) {
@@ -101,9 +101,9 @@ class TerminalDisplay final : public Display {
 
 }  // namespace
 
-std::unique_ptr<Display> open_terminal_display(std::string& error) {
-  void* render = display_module_symbol("mlog_display_terminal.so", "mlog_render_terminal_image", error);
-  void* pixels = display_module_symbol("mlog_display_terminal.so", "mlog_terminal_shows_pixels", error);
+std::unique_ptr<Display> openTerminalDisplay(std::string& error) {
+  void* render = displayModuleSymbol("mlog_display_terminal.so", "mlog_render_terminal_image", error);
+  void* pixels = displayModuleSymbol("mlog_display_terminal.so", "mlog_terminal_shows_pixels", error);
   if (render == nullptr || pixels == nullptr) return nullptr;
   std::fflush(stdout);
   return std::make_unique<TerminalDisplay>(reinterpret_cast<RenderTerminalImage>(render),

@@ -11,6 +11,6 @@
 
 namespace graphics {
 
-std::unique_ptr<Display> open_terminal_display(std::string& error);
+std::unique_ptr<Display> openTerminalDisplay(std::string& error);
 
 }  // namespace graphics

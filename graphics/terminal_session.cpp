@@ -11,20 +11,20 @@
 namespace graphics {
 namespace {
 
-std::optional<terminal::Tty>& screen_tty() {
+std::optional<terminal::Tty>& screenTty() {
   static std::optional<terminal::Tty> tty;
   return tty;
 }
 
 }  // namespace
 
-bool stdin_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
-bool stdout_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+bool stdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+bool stdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
-void wait_for_terminal_key(const std::function<void()>& redraw) {
-  if (!stdin_is_terminal()) return;
+void waitForTerminalKey(const std::function<void()>& redraw) {
+  if (!stdinIsTerminal()) return;
   terminal::KeyReader reader;
-  std::optional<terminal::Tty>& screen = screen_tty();
+  std::optional<terminal::Tty>& screen = screenTty();
   if (screen && screen->holding()) {
     reader.read(*screen, redraw);
     return;
@@ -38,14 +38,14 @@ void wait_for_terminal_key(const std::function<void()>& redraw) {
   }
 }
 
-void enter_terminal_screen(std::string_view enter, std::string_view leave) {
-  std::optional<terminal::Tty>& screen = screen_tty();
+void enterTerminalScreen(std::string_view enter, std::string_view leave) {
+  std::optional<terminal::Tty>& screen = screenTty();
   if (!screen) screen.emplace(STDIN_FILENO, STDOUT_FILENO);
   screen->hold(terminal::InputMode::keys, enter, leave);
 }
 
-void leave_terminal_screen() {
-  if (std::optional<terminal::Tty>& screen = screen_tty()) screen->release();
+void leaveTerminalScreen() {
+  if (std::optional<terminal::Tty>& screen = screenTty()) screen->release();
 }
 
 }  // namespace graphics

@@ -10,19 +10,19 @@
 
 namespace graphics {
 
-bool stdin_is_terminal();
-bool stdout_is_terminal();
+bool stdinIsTerminal();
+bool stdoutIsTerminal();
 
 // Waits for one keystroke on a terminal standard input; no wait without a
 // terminal. `redraw` runs when the program came back from a stop, on the
-// screen taken by enter_terminal_screen (cleared again by its `enter`).
-void wait_for_terminal_key(const std::function<void()>& redraw = {});
+// screen taken by enterTerminalScreen (cleared again by its `enter`).
+void waitForTerminalKey(const std::function<void()>& redraw = {});
 
 // Takes the terminal of standard input and output: writes `enter` now, and
-// `leave` when the screen is given back (leave_terminal_screen, a signal,
+// `leave` when the screen is given back (leaveTerminalScreen, a signal,
 // or a stop, after which `enter` is written again). Needs a terminal
 // standard input.
-void enter_terminal_screen(std::string_view enter, std::string_view leave);
-void leave_terminal_screen();
+void enterTerminalScreen(std::string_view enter, std::string_view leave);
+void leaveTerminalScreen();
 
 }  // namespace graphics

@@ -19,7 +19,7 @@ constexpr std::array modes{
 
 }  // namespace
 
-std::optional<VideoMode> find_video_mode(short number) {
+std::optional<VideoMode> findVideoMode(short number) {
   for (const VideoMode& mode : modes)
     if (mode.number == number) return mode;
   return std::nullopt;

@@ -22,6 +22,6 @@ inline constexpr short default_mode = -1;
 inline constexpr short lowest_video_mode = 6;
 
 // The mode with this number, if the library has it.
-std::optional<VideoMode> find_video_mode(short number);
+std::optional<VideoMode> findVideoMode(short number);
 
 }  // namespace graphics

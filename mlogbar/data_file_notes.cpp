@@ -26,7 +26,7 @@ std::string shown(const std::string& word, bool cut) {
   return out + (cut ? "...\"" : "\"");
 }
 
-std::string months_read(int count, const char* const* labels) {
+std::string monthsRead(int count, const char* const* labels) {
   if (count == 0) return "no months read, all show 0";
   std::string text = std::to_string(count) + (count == 1 ? " month read (" : " months read (") + labels[0];
   if (count > 1) text += std::string(" to ") + labels[count - 1];
@@ -35,16 +35,16 @@ std::string months_read(int count, const char* const* labels) {
 
 }  // namespace
 
-std::string open_failure_note(const char* file, int error) {
+std::string openFailureNote(const char* file, int error) {
   return std::string("mlogbar: Error in opening file ") + file + ": " + std::strerror(error) + "\n";
 }
 
-std::string stop_note(const char* file, const NumberReader& reader, ReadResult result, int months_read_count,
+std::string stopNote(const char* file, const NumberReader& reader, ReadResult result, int months_read_count,
                       const char* const* labels) {
-  const std::string months = months_read(months_read_count, labels);
+  const std::string months = monthsRead(months_read_count, labels);
   if (result == ReadResult::not_a_number)
     return std::string("mlogbar: ") + file + " line " + std::to_string(reader.line()) + ": " +
-           shown(reader.word(), reader.word_cut()) + " is not a number; " + months + "\n";
+           shown(reader.word(), reader.wordCut()) + " is not a number; " + months + "\n";
   if (result == ReadResult::read_error)
     return std::string("mlogbar: ") + file + ": read error (" + std::strerror(reader.error()) + "); " + months +
            "\n";

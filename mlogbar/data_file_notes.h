@@ -11,11 +11,11 @@
 namespace mlogbar {
 
 // "mlogbar: Error in opening file NAME: REASON\n".
-std::string open_failure_note(const char* file, int error);
+std::string openFailureNote(const char* file, int error);
 
-// The line for a reading that ended with `result` after `months_read`
+// The line for a reading that ended with `result` after `monthsRead`
 // months (labels names them); "" when the data simply ended.
-std::string stop_note(const char* file, const NumberReader& reader, ReadResult result, int months_read,
+std::string stopNote(const char* file, const NumberReader& reader, ReadResult result, int monthsRead,
                       const char* const* labels);
 
 }  // namespace mlogbar

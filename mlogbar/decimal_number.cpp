@@ -8,11 +8,11 @@ namespace {
 
 constexpr long long exponent_limit = 100'000'000;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-void DecimalNumber::add_digit(char c, bool in_fraction) {
+void DecimalNumber::addDigit(char c, bool in_fraction) {
   has_digits_ = true;
   if (digits_.empty() && c == '0') {
     if (in_fraction) --point_;  // 0.05: the zeros after the point shift the value
@@ -37,8 +37,8 @@ void DecimalNumber::add(char c) {
       [[fallthrough]];
     case Part::whole:
     case Part::fraction:
-      if (is_digit(c)) {
-        add_digit(c, part_ == Part::fraction);
+      if (isDigit(c)) {
+        addDigit(c, part_ == Part::fraction);
       } else if (c == '.' && part_ == Part::whole) {
         part_ = Part::fraction;
       } else if ((c == 'e' || c == 'E') && has_digits_) {
@@ -57,7 +57,7 @@ void DecimalNumber::add(char c) {
     case Part::exponent_sign:
     case Part::exponent:
       part_ = Part::exponent;
-      if (!is_digit(c)) {
+      if (!isDigit(c)) {
         bad_ = true;
         return;
       }

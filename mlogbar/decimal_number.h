@@ -23,7 +23,7 @@ class DecimalNumber {
   // beyond them only whether a dropped digit was non-zero matters.
   static constexpr std::size_t kept_digits = 200;
 
-  void add_digit(char c, bool in_fraction);
+  void addDigit(char c, bool in_fraction);
 
   Part part_ = Part::start;
   bool bad_ = false;

@@ -2,7 +2,7 @@
 
 namespace mlogbar {
 
-void write_dos_text(std::FILE* out, std::string_view text) {
+void writeDosText(std::FILE* out, std::string_view text) {
   for (char c : text) {
     if (c == '\n') std::fputc('\r', out);
     std::fputc(c, out);

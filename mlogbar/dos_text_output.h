@@ -6,6 +6,6 @@
 
 namespace mlogbar {
 
-void write_dos_text(std::FILE* out, std::string_view text);
+void writeDosText(std::FILE* out, std::string_view text);
 
 }  // namespace mlogbar

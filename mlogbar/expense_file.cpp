@@ -14,11 +14,11 @@ namespace {
 constexpr int ctrl_z = 0x1A;
 constexpr unsigned char byte_order_mark[] = {0xEF, 0xBB, 0xBF};
 
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 }  // namespace
 
-bool parse_number(std::string_view token, float& value) {
+bool parseNumber(std::string_view token, float& value) {
   DecimalNumber number;
   for (char c : token) number.add(c);
   if (!number.valid()) return false;
@@ -26,7 +26,7 @@ bool parse_number(std::string_view token, float& value) {
   return true;
 }
 
-std::FILE* open_data_file(const char* name, int& error) {
+std::FILE* openDataFile(const char* name, int& error) {
   // Without O_NONBLOCK the open of a FIFO waits for a writer, maybe forever.
   // Once open, reads may wait again: a FIFO without a writer then reads as
   // an empty file, one with a writer as what it writes.
@@ -91,13 +91,13 @@ int NumberReader::get() {
 
 ReadResult NumberReader::next(float& value) {
   int c = get();
-  while (c != EOF && is_space(c)) c = get();
+  while (c != EOF && isSpace(c)) c = get();
   if (c == EOF) return error_ != 0 ? ReadResult::read_error : ReadResult::end_of_data;
   DecimalNumber number;
   word_.clear();
   word_cut_ = false;
   word_line_ = line_;
-  while (c != EOF && !is_space(c)) {
+  while (c != EOF && !isSpace(c)) {
     number.add(static_cast<char>(c));
     if (word_.size() < shown_word_length)
       word_.push_back(static_cast<char>(c));

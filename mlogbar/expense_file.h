@@ -21,11 +21,11 @@ enum class ReadResult {
 
 // The value of a whole token, or false when it is not a decimal number as
 // above. Too large for single precision reads as infinity.
-bool parse_number(std::string_view token, float& value);
+bool parseNumber(std::string_view token, float& value);
 
 // The data file, opened for reading; nullptr with errno's value in `error`
 // when it cannot be opened or is a folder.
-std::FILE* open_data_file(const char* name, int& error);
+std::FILE* openDataFile(const char* name, int& error);
 
 class NumberReader {
  public:
@@ -33,10 +33,10 @@ class NumberReader {
   ReadResult next(float& value);
 
   // After not_a_number: the line it stands on (1-based) and its first bytes
-  // (at most shown_word_length; `word_cut` when there were more).
+  // (at most shown_word_length; `wordCut` when there were more).
   int line() const { return word_line_; }
   const std::string& word() const { return word_; }
-  bool word_cut() const { return word_cut_; }
+  bool wordCut() const { return word_cut_; }
   // After read_error: the errno value.
   int error() const { return error_; }
 

@@ -13,6 +13,7 @@
 #include "program_about.h"
 
 using namespace graphics;
+using namespace chart;
 
 float Expense[12];
 const char* const category[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -39,10 +40,10 @@ int main(int argc, char** argv) {
   // be hidden and gone with it), once the screen is given back.
   std::string notes;
   int open_error = 0;
-  std::FILE* InFile = mlogbar::open_data_file("mlogbar.dat", open_error);
+  std::FILE* InFile = mlogbar::openDataFile("mlogbar.dat", open_error);
   if (InFile == nullptr) {
-    mlogbar::write_dos_text(stdout, "Error in opening file\n");
-    notes = mlogbar::open_failure_note("mlogbar.dat", open_error);
+    mlogbar::writeDosText(stdout, "Error in opening file\n");
+    notes = mlogbar::openFailureNote("mlogbar.dat", open_error);
   } else {
     // Twelve numbers fill the year; anything after them is left unread, and
     // so is everything from a word that is no number on.
@@ -53,10 +54,10 @@ int main(int argc, char** argv) {
       Expense[i] = Exp;
       ++i;
     }
-    if (i < 12) notes = mlogbar::stop_note("mlogbar.dat", reader, result, i, category);
+    if (i < 12) notes = mlogbar::stopNote("mlogbar.dat", reader, result, i, category);
     std::fclose(InFile);
   }
-  if (!display_covers_terminal()) {
+  if (!displayCoversTerminal()) {
     std::fputs(notes.c_str(), stderr);
     notes.clear();
   }
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     if (!notes.empty()) std::fprintf(stderr, "\n%s", notes.c_str());
     return 0;
   }
-  wait_for_key();
+  waitForKey();
   _setvideomode(default_mode);
   std::fputs(notes.c_str(), stderr);
   return 0;

@@ -2,10 +2,21 @@
 
 #include <vector>
 
-#include "cp437.h"
+#include "csi_params.h"
+#include "kitty_keyboard.h"
 #include "pc_keys.h"
 #include "pc_scan_codes.h"
 #include "terminal_charset.h"
+
+// The documents the dialects follow:
+//   xterm:          https://invisible-island.net/xterm/ctlseqs/ctlseqs.html
+//                   ("PC-Style Function Keys", "VT220-Style Function Keys")
+//   kitty:          https://sw.kovidgoyal.net/kitty/keyboard-protocol/
+//   Linux console:  console_codes(4), and the kernel's default keymap
+//                   (drivers/tty/vt/defkeymap.map)
+//   rxvt, urxvt:    rxvt(7), "Key Codes"
+//                   (http://pod.tst.eu/http://cvs.schmorp.de/rxvt-unicode/doc/rxvt.7.pod#Key_Codes)
+// screen and tmux send xterm's forms.
 
 namespace terminal {
 
@@ -14,53 +25,18 @@ namespace {
 namespace scan_code = console::scan_code;
 
 constexpr std::size_t longestSequence = 64;  // beyond this it is not a key
-constexpr unsigned heldModifiers = modifier::shift | modifier::alt | modifier::ctrl;
 
-// CSI parameters: fields split at ';', sub-parameters at ':'; -1 where empty.
-using Params = std::vector<std::vector<long>>;
-
-Params parseParams(std::string_view text) {
-  Params fields(1, std::vector<long>{-1});
-  for (char c : text) {
-    if (c == ';') {
-      fields.push_back({-1});
-    } else if (c == ':') {
-      fields.back().push_back(-1);
-    } else {
-      long& value = fields.back().back();
-      value = (value < 0 ? 0 : value) * 10 + (c - '0');
-      if (value > 0x10FFFF) value = 0x10FFFF;  // keeps absurd input harmless
-    }
-  }
-  return fields;
-}
-
-long param(const Params& p, std::size_t field, std::size_t sub = 0, long otherwise = -1) {
-  if (field >= p.size() || sub >= p[field].size() || p[field][sub] < 0) return otherwise;
-  return p[field][sub];
-}
-
-// The modifier bits of an xterm/kitty modifier parameter (1 + bits).
-unsigned modifierBits(const Params& p, std::size_t field) {
-  long value = param(p, field, 0, 1);
-  return value >= 1 ? static_cast<unsigned>(value - 1) : 0;
-}
-
-std::uint8_t locksOf(unsigned bits) {
-  return static_cast<std::uint8_t>(((bits & modifier::capsLock) ? console::shift_flag::capsLock : 0) |
-                                   ((bits & modifier::numLock) ? console::shift_flag::numLock : 0));
-}
-
-// The keys of "CSI n ~" (xterm, Linux console, rxvt, screen).
+// The keys of "CSI n ~": VT220-style keys of xterm, the Linux console,
+// rxvt and screen.
 std::optional<NamedKey> tildeKey(long n, unsigned& bits) {
   switch (n) {
-    case 1: case 7: return NamedKey::home;
+    case 1: case 7: return NamedKey::home;  // 1: Linux console, screen; 7: rxvt
     case 2: return NamedKey::insert;
     case 3: return NamedKey::del;
-    case 4: case 8: return NamedKey::end;
+    case 4: case 8: return NamedKey::end;  // 4: Linux console, screen; 8: rxvt
     case 5: return NamedKey::pageUp;
     case 6: return NamedKey::pageDown;
-    case 11: case 12: case 13: case 14: case 15:
+    case 11: case 12: case 13: case 14: case 15:  // rxvt's F1-F4; F5 everywhere
       return static_cast<NamedKey>(static_cast<long>(NamedKey::f1) + n - 11);
     case 17: case 18: case 19: case 20: case 21:
       return static_cast<NamedKey>(static_cast<long>(NamedKey::f6) + n - 17);
@@ -68,7 +44,8 @@ std::optional<NamedKey> tildeKey(long n, unsigned& bits) {
     case 24: return NamedKey::f12;
     default: break;
   }
-  // rxvt and the Linux console send Shift-F3 to Shift-F10 as these.
+  // rxvt and the Linux console send Shift-F3 to Shift-F10 as these (the
+  // VT220's F13-F20).
   constexpr long shiftedF3to10[] = {25, 26, 28, 29, 31, 32, 33, 34};
   for (long i = 0; i < 8; ++i)
     if (shiftedF3to10[i] == n) {
@@ -78,7 +55,8 @@ std::optional<NamedKey> tildeKey(long n, unsigned& bits) {
   return std::nullopt;
 }
 
-// The keys of "CSI x" and "SS3 x" with a letter final.
+// The keys of "CSI x" and "SS3 x" with a letter final (xterm's PC-style
+// cursor and F1-F4 keys).
 std::optional<NamedKey> letterKey(char final) {
   switch (final) {
     case 'A': return NamedKey::up;
@@ -95,7 +73,25 @@ std::optional<NamedKey> letterKey(char final) {
   }
 }
 
-// The keypad in application mode ("SS3 p" is 0 ... "SS3 y" is 9).
+// The key of "CSI n final" for the finals that name a key by number or
+// letter; the finals add rxvt's modifiers to `bits`. rxvt(7), "Key Codes":
+// '$' is Shift, '^' Ctrl, '@' Ctrl-Shift, and "CSI a" to "CSI d" are the
+// shifted arrows.
+std::optional<NamedKey> csiNamedKey(char final, long n, unsigned& bits) {
+  switch (final) {
+    case '~': return tildeKey(n, bits);
+    case '$': bits |= modifier::shift; return tildeKey(n, bits);
+    case '^': bits |= modifier::ctrl; return tildeKey(n, bits);
+    case '@': bits |= modifier::ctrl | modifier::shift; return tildeKey(n, bits);
+    case 'a': case 'b': case 'c': case 'd':
+      bits |= modifier::shift;
+      return letterKey(static_cast<char>(final - 'a' + 'A'));
+    default: return letterKey(final);
+  }
+}
+
+// The keypad in application mode ("SS3 p" is 0 ... "SS3 y" is 9): xterm's
+// "VT220-Style Function Keys" table, rxvt the same.
 std::optional<char> keypadChar(char final) {
   if (final >= 'p' && final <= 'y') return static_cast<char>('0' + (final - 'p'));
   switch (final) {
@@ -111,12 +107,7 @@ std::optional<char> keypadChar(char final) {
   }
 }
 
-// Kitty's private-use codes of the keypad and the modifier and lock keys.
-constexpr long kittyFirstFunctional = 57344, kittyLastFunctional = 63743;
-constexpr long kittyKeypad0 = 57399, kittyKeypadDecimal = 57409, kittyKeypadEnter = 57414;
-constexpr long kittyKeypadSeparator = 57416;
-constexpr long kittyKeypadLeft = 57417, kittyKeypadDelete = 57426;
-constexpr long kittyCapsLock = 57358, kittyNumLock = 57360;
+bool isParamByte(char c) { return (c >= '0' && c <= '9') || c == ';' || c == ':'; }
 
 }  // namespace
 
@@ -196,6 +187,11 @@ void KeyDecoder::emitAltChar(std::uint8_t ch) {
   }
 }
 
+void KeyDecoder::emitAll(std::vector<console::Key> keys) {
+  for (console::Key& key : keys) emit(std::move(key));
+}
+
+// Pre: pending_[at] is ESC.
 KeyDecoder::Step KeyDecoder::decodeEscape(std::size_t& at, bool flushing) {
   if (at + 1 == pending_.size()) {
     if (!flushing) return Step::needMore;
@@ -219,6 +215,8 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::size_t& at, bool flushing) {
     }
     return Step::done;
   }
+  // Alt sends ESC before the key's own byte (xterm's metaSendsEscape, the
+  // Linux console, rxvt, screen and tmux).
   switch (next) {
     case 0x7F: case '\b': emit(console::extendedKey(scan_code::altBackspace)); at += 2; return Step::done;
     case '\r': emit(console::extendedKey(scan_code::altEnter)); at += 2; return Step::done;
@@ -235,23 +233,18 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::size_t& at, bool flushing) {
   return Step::done;
 }
 
+// Pre: "ESC [" has just been read; pending_[start] is the byte after it.
+// ECMA-48's frame: a private leader ('<' to '?'), parameters, intermediates
+// (0x20-0x2F), one final byte (0x40-0x7E).
 KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t& at, std::size_t start) {
   const std::size_t size = pending_.size();
-  // The Linux console's F1-F5: "ESC [ [ A" to "ESC [ [ E".
-  if (start < size && pending_[start] == '[') {
-    if (start + 1 == size) return Step::needMore;
-    char final = pending_[start + 1];
-    if (final >= 'A' && final <= 'E')
-      emit(console::extendedKey(scanCode(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (final - 'A')), 0)));
-    at = start + 2;
-    return Step::done;
-  }
+  if (start < size && pending_[start] == '[') return decodeLinuxFunctionKey(at, start);
   std::size_t i = start;
   char leader = 0;
   if (i < size && pending_[i] >= '<' && pending_[i] <= '?') leader = pending_[i++];
-  std::size_t paramsStart = i;
-  while (i < size && ((pending_[i] >= '0' && pending_[i] <= '9') || pending_[i] == ';' || pending_[i] == ':')) ++i;
-  std::string_view params(pending_.data() + paramsStart, i - paramsStart);
+  const std::size_t paramsStart = i;
+  while (i < size && isParamByte(pending_[i])) ++i;
+  const std::string_view params(pending_.data() + paramsStart, i - paramsStart);
   // rxvt ends its shifted keys with '$', which is otherwise an intermediate.
   while (i < size && pending_[i] >= 0x20 && pending_[i] <= 0x2F && !(pending_[i] == '$' && leader == 0)) ++i;
   // No key is this long: line noise, dropped to its final byte even when
@@ -262,58 +255,55 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t& at, std::size_t start) {
     return Step::done;
   }
   if (i == size) return Step::needMore;
-  char final = pending_[i];
-  if (final < 0x40 || final > 0x7E) {
-    if (final != '$') {
-      emitChar(27);
-      ++at;
-      return Step::done;
-    }
-  }
-  at = i + 1;
-  if (leader != 0) return Step::done;  // a terminal's reply to a query, not a key
-  const Params p = parseParams(params);
-  if (final == 'u') {
-    kittyKey(p);
+  const char final = pending_[i];
+  if ((final < 0x40 || final > 0x7E) && final != '$') {  // not a sequence: ESC is a key of its own
+    emitChar(27);
+    ++at;
     return Step::done;
   }
-  unsigned bits = modifierBits(p, 1);
-  if (kittyLocks_) kittyLocks_ = locksOf(bits);  // kitty leaves out a modifier field of 1
-  std::optional<NamedKey> key;
-  switch (final) {
-    case '~':
-      if (param(p, 0) == 27) {  // xterm's modifyOtherKeys: CSI 27 ; mods ; code ~
-        keyEvent(param(p, 2, 0, 0), -1, bits, {});
-        return Step::done;
-      }
-      key = tildeKey(param(p, 0, 0, 0), bits);
-      break;
-    case '$': key = tildeKey(param(p, 0, 0, 0), bits); bits |= modifier::shift; break;
-    case '^': key = tildeKey(param(p, 0, 0, 0), bits); bits |= modifier::ctrl; break;
-    case '@': key = tildeKey(param(p, 0, 0, 0), bits); bits |= modifier::ctrl | modifier::shift; break;
-    case 'Z': emit(console::extendedKey(scan_code::shiftTab)); return Step::done;
-    case 'a': case 'b': case 'c': case 'd':  // rxvt's Shift with an arrow
-      key = letterKey(static_cast<char>(final - 'a' + 'A'));
-      bits |= modifier::shift;
-      break;
-    default: key = letterKey(final); break;
-  }
-  if (key) emit(console::extendedKey(scanCode(*key, bits)));
+  at = i + 1;
+  if (leader == 0) csiKey(final, params);  // else a terminal's reply to a query, not a key
   return Step::done;
 }
 
+// Pre: "ESC [ [" has just been read, pending_[start] is the second '['.
+// The Linux console's F1-F5 are "ESC [ [ A" to "ESC [ [ E" (its default
+// keymap; console_codes(4) lists the sequences the console takes).
+KeyDecoder::Step KeyDecoder::decodeLinuxFunctionKey(std::size_t& at, std::size_t start) {
+  if (start + 1 == pending_.size()) return Step::needMore;
+  const char final = pending_[start + 1];
+  if (final >= 'A' && final <= 'E')
+    emit(console::extendedKey(scanCode(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (final - 'A')), 0)));
+  at = start + 2;
+  return Step::done;
+}
+
+void KeyDecoder::csiKey(char final, std::string_view params) {
+  const CsiParams p = parseCsiParams(params);
+  if (final == 'u') return kittyKey(p);
+  unsigned bits = modifierBits(p, 1);
+  if (kittyLocks_) kittyLocks_ = locksOf(bits);  // kitty leaves out a modifier field of 1
+  // xterm's modifyOtherKeys: "CSI 27 ; modifiers ; code ~".
+  if (final == '~' && csiParam(p, 0) == 27) return emitAll(pcKeysOf(KeyPress{csiParam(p, 2, 0, 0), -1, bits, {}}));
+  if (final == 'Z') return emit(console::extendedKey(scan_code::shiftTab));  // Shift-Tab (xterm's "back tab")
+  if (auto key = csiNamedKey(final, csiParam(p, 0, 0, 0), bits)) emit(console::extendedKey(scanCode(*key, bits)));
+}
+
+// Pre: "ESC O" has just been read; pending_[start] is the byte after it.
+// SS3: xterm's application cursor keys and keypad, its F1-F4; rxvt's Ctrl
+// with an arrow ("SS3 a" to "SS3 d").
 KeyDecoder::Step KeyDecoder::decodeSs3(std::size_t& at, std::size_t start) {
   std::size_t i = start;
   while (i < pending_.size() && ((pending_[i] >= '0' && pending_[i] <= '9') || pending_[i] == ';')) ++i;
   if (i == pending_.size()) return Step::needMore;
-  const Params p = parseParams(std::string_view(pending_.data() + start, i - start));
+  const CsiParams p = parseCsiParams(std::string_view(pending_.data() + start, i - start));
   char final = pending_[i];
   at = i + 1;
   // Old xterms put the modifier first ("SS3 5 P"), newer ones second.
   unsigned bits = modifierBits(p, p.size() > 1 ? 1 : 0);
   if (auto key = letterKey(final)) {
     emit(console::extendedKey(scanCode(*key, bits)));
-  } else if (final >= 'a' && final <= 'd') {  // rxvt's Ctrl with an arrow
+  } else if (final >= 'a' && final <= 'd') {
     emit(console::extendedKey(scanCode(*letterKey(static_cast<char>(final - 'a' + 'A')), modifier::ctrl)));
   } else if (auto ch = keypadChar(final)) {
     emitChar(static_cast<std::uint8_t>(*ch));
@@ -321,6 +311,7 @@ KeyDecoder::Step KeyDecoder::decodeSs3(std::size_t& at, std::size_t start) {
   return Step::done;
 }
 
+// Pre: pending_[at] is a byte of 0x80 or more and the terminal speaks UTF-8.
 KeyDecoder::Step KeyDecoder::decodeUtf8(std::size_t& at, bool flushing) {
   auto lead = static_cast<std::uint8_t>(pending_[at]);
   std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
@@ -348,105 +339,22 @@ KeyDecoder::Step KeyDecoder::decodeUtf8(std::size_t& at, bool flushing) {
     return Step::done;
   }
   at += length;
-  emitTextChar(ch);
+  emit(textKey(ch));
   return Step::done;
 }
 
+// Pre: pending_[at] is a byte of 0x80 or more in a one-byte character set.
 KeyDecoder::Step KeyDecoder::decodeEightBit(std::size_t& at) {
   const auto byte = static_cast<std::uint8_t>(pending_[at++]);
-  emitTextChar(highBytes_[byte - 0x80u]);  // 0, no character, is refused too
+  emit(textKey(highBytes_[byte - 0x80u]));  // 0, no character, is refused too
   return Step::done;
 }
 
-void KeyDecoder::emitTextChar(char32_t ch) {
-  std::optional<std::uint8_t> code = ch != 0 ? unicodeToCp437(ch) : std::nullopt;
-  if (code && *code >= 0x20 && *code != 0x7F)
-    emitChar(*code);
-  else
-    emit(console::extendedKey(refusedTextScanCode));
-}
-
-void KeyDecoder::kittyKey(const Params& p) {
-  unsigned bits = modifierBits(p, 1);
-  kittyLocks_ = locksOf(bits);
-  if (param(p, 1, 1, 1) == 3) return;  // a release
-  // The press of a lock key reports the lock's state from before it.
-  const long code = param(p, 0, 0, 0);
-  if (code == kittyCapsLock) *kittyLocks_ ^= console::shift_flag::capsLock;
-  if (code == kittyNumLock) *kittyLocks_ ^= console::shift_flag::numLock;
-  std::vector<char32_t> text;
-  if (p.size() > 2)
-    for (long cp : p[2])
-      if (cp > 0) text.push_back(static_cast<char32_t>(cp));
-  keyEvent(param(p, 0, 0, 0), param(p, 0, 1), bits, text);
-}
-
-void KeyDecoder::emitText(const std::vector<char32_t>& text) {
-  for (char32_t ch : text) emitTextChar(ch);
-}
-
-void KeyDecoder::keyEvent(long code, long shifted, unsigned bits, const std::vector<char32_t>& text) {
-  const unsigned held = bits & heldModifiers;
-  switch (code) {
-    case 27: emitChar(27); return;
-    case 13: case kittyKeypadEnter:
-      if (held & modifier::alt) emit(console::extendedKey(scan_code::altEnter));
-      else emitChar(held & modifier::ctrl ? '\n' : '\r');
-      return;
-    case 9:
-      if (held & modifier::shift) emit(console::extendedKey(scan_code::shiftTab));
-      else if (held & modifier::alt) emit(console::extendedKey(scan_code::altTab));
-      else if (held & modifier::ctrl) emit(console::extendedKey(scan_code::ctrlTab));
-      else emitChar('\t');
-      return;
-    case 127: case 8:
-      if (held & modifier::alt) emit(console::extendedKey(scan_code::altBackspace));
-      else emitChar(held & modifier::ctrl ? 0x7F : '\b');
-      return;
-    default: break;
-  }
-  if (code >= kittyFirstFunctional && code <= kittyLastFunctional) {
-    if (!text.empty()) return emitText(text);
-    constexpr NamedKey keypadNavigation[] = {
-        NamedKey::insert, NamedKey::end, NamedKey::down, NamedKey::pageDown, NamedKey::left,
-        NamedKey::left /* 5: none */, NamedKey::right, NamedKey::home, NamedKey::up, NamedKey::pageUp};
-    constexpr NamedKey keypadKeys[] = {
-        NamedKey::left, NamedKey::right, NamedKey::up, NamedKey::down, NamedKey::pageUp,
-        NamedKey::pageDown, NamedKey::home, NamedKey::end, NamedKey::insert, NamedKey::del};
-    constexpr char keypadOperators[] = "./*-+\r=,";
-    if (code >= kittyKeypad0 && code < kittyKeypadDecimal) {
-      if (code - kittyKeypad0 != 5) emit(console::extendedKey(scanCode(keypadNavigation[code - kittyKeypad0], held)));
-    } else if (code == kittyKeypadDecimal) {
-      emit(console::extendedKey(scanCode(NamedKey::del, held)));
-    } else if (code > kittyKeypadDecimal && code <= kittyKeypadSeparator) {
-      emitChar(static_cast<std::uint8_t>(keypadOperators[code - kittyKeypadDecimal]));
-    } else if (code >= kittyKeypadLeft && code <= kittyKeypadDelete) {
-      emit(console::extendedKey(scanCode(keypadKeys[code - kittyKeypadLeft], held)));
-    }
-    return;  // modifier, lock, media and F13+ keys give nothing
-  }
-  if (code < 0x20) return;
-  if (held & modifier::alt) {
-    if (code < 0x80) {
-      if (auto scan = altScanCode(static_cast<char>(code))) return emit(console::extendedKey(*scan));
-    }
-    return;
-  }
-  if (held & modifier::ctrl) {
-    char32_t c = static_cast<char32_t>(code);
-    if (c >= 'a' && c <= 'z') return emitChar(static_cast<std::uint8_t>(c - 'a' + 1));
-    if (c >= '[' && c <= '_') return emitChar(static_cast<std::uint8_t>(c - '@'));
-    if (c == ' ' || c == '@' || c == '2') return emit(console::extendedKey(scan_code::ctrlAt));
-    return;
-  }
-  if (!text.empty()) return emitText(text);
-  auto ch = static_cast<char32_t>(code);
-  if ((held & modifier::shift) && shifted > 0) {
-    ch = static_cast<char32_t>(shifted);
-  } else if (ch >= 'a' && ch <= 'z' && ((held & modifier::shift) != 0) != ((bits & modifier::capsLock) != 0)) {
-    ch = ch - 'a' + 'A';
-  }
-  emitText({ch});
+void KeyDecoder::kittyKey(const CsiParams& p) {
+  std::uint8_t locks = 0;
+  std::optional<KeyPress> press = kittyKeyPress(p, locks);
+  kittyLocks_ = locks;
+  if (press) emitAll(pcKeysOf(*press));
 }
 
 }  // namespace terminal

@@ -2,9 +2,10 @@
 // Turns the bytes a terminal sends for key presses into PC keys: one code
 // page 437 character, or NUL and the BIOS scan code of an extended key.
 // Knows the sequences of xterm, the Linux console, rxvt, screen/tmux and the
-// kitty keyboard protocol. Pure: bytes in, keys out; the caller owns time and
-// calls timeout() when an incomplete sequence got no continuation in time,
-// which is how a lone Esc is told apart from the start of a sequence.
+// kitty keyboard protocol (kitty_keyboard.h). Pure: bytes in, keys out; the
+// caller owns time and calls timeout() when an incomplete sequence got no
+// continuation in time, which is how a lone Esc is told apart from the start
+// of a sequence.
 //
 // Text (a character typed or pasted, in UTF-8 or the terminal's character
 // set, or the text a kitty key event carries) never becomes a control key:
@@ -20,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "csi_params.h"
 #include "devices.h"
 
 namespace terminal {
@@ -43,26 +45,24 @@ class KeyDecoder {
   // report came.
   std::optional<std::uint8_t> kittyLocks() const { return kittyLocks_; }
 
-
  private:
   enum class Step { done, needMore };
   void decode(bool flushing);
   Step decodeAt(std::size_t& at, bool flushing);
   Step decodeEscape(std::size_t& at, bool flushing);
   Step decodeCsi(std::size_t& at, std::size_t start);
+  Step decodeLinuxFunctionKey(std::size_t& at, std::size_t start);
   Step decodeSs3(std::size_t& at, std::size_t start);
   Step decodeUtf8(std::size_t& at, bool flushing);
+  Step decodeEightBit(std::size_t& at);
+  // The key of a complete "CSI params final" sequence.
+  void csiKey(char final, std::string_view params);
+  void kittyKey(const CsiParams& params);
   void emit(console::Key key) { keys_.push_back(std::move(key)); }
+  void emitAll(std::vector<console::Key> keys);
   void emitChar(std::uint8_t ch) { emit(console::Key(1, static_cast<char>(ch))); }
   void emitControl(std::uint8_t byte);
   void emitAltChar(std::uint8_t ch);
-  void emitText(const std::vector<char32_t>& text);
-  void emitTextChar(char32_t ch);
-  Step decodeEightBit(std::size_t& at);
-  void kittyKey(const std::vector<std::vector<long>>& params);
-  // One key press by its Unicode or kitty code, with modifier bits and the
-  // text it produced, if the terminal told.
-  void keyEvent(long code, long shifted, unsigned bits, const std::vector<char32_t>& text);
 
   std::string pending_;
   bool inNoise_ = false;  // inside an over-long sequence, dropped up to its final byte

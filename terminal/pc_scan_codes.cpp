@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "cp437.h"
 #include "pc_keys.h"
 
 namespace terminal {
@@ -63,6 +64,12 @@ std::optional<std::uint8_t> altScanCode(char ch) {
   if (ch == '-') return sc::altMinus;
   if (ch == '=') return sc::altEquals;
   return std::nullopt;
+}
+
+console::Key textKey(char32_t ch) {
+  std::optional<std::uint8_t> code = ch != 0 ? unicodeToCp437(ch) : std::nullopt;
+  if (code && *code >= 0x20 && *code != 0x7F) return console::Key(1, static_cast<char>(*code));
+  return console::extendedKey(refusedTextScanCode);
 }
 
 }  // namespace terminal

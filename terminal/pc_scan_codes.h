@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "devices.h"
+
 namespace terminal {
 
 enum class NamedKey {
@@ -26,5 +28,9 @@ std::uint8_t scanCode(NamedKey key, unsigned modifiers);
 
 // Alt with a letter, digit, '-' or '='; nullopt for anything else.
 std::optional<std::uint8_t> altScanCode(char ch);
+
+// The key of one typed character: its code page 437 code, or the extended
+// key refusedTextScanCode where that code is a control code or there is none.
+console::Key textKey(char32_t ch);
 
 }  // namespace terminal

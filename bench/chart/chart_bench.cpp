@@ -68,7 +68,7 @@ class Terminal {
 // Milliseconds from start to end; negative when the program failed or was
 // killed at its deadline. With a terminal, standard output is that terminal,
 // read while the program runs.
-double timed_run(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env,
+double timedRun(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env,
                  const Terminal* terminal = nullptr) {
   bench::RunOptions options;
   options.folder = folder;
@@ -83,7 +83,7 @@ double timed_run(const std::vector<std::string>& argv, const fs::path& folder, c
   return run.succeeded() ? 1000 * run.seconds : -1;
 }
 
-void write_plot(const fs::path& file, const std::string& terminal) {
+void writePlot(const fs::path& file, const std::string& terminal) {
   std::ofstream plot(file);
   plot << terminal
        << "set title 'MOTORLOG V3.1'\n"
@@ -99,11 +99,11 @@ void write_plot(const fs::path& file, const std::string& terminal) {
   plot << "e\n";
 }
 
-void write_inputs(const fs::path& folder) {
+void writeInputs(const fs::path& folder) {
   std::ofstream data(folder / "mlogbar.dat");
   for (double v : values) data << v << "\r\n";
-  write_plot(folder / "chart.gp", "set terminal pngcairo size 640,480\nset output 'gnuplot.png'\n");
-  write_plot(folder / "dumb.gp", "set terminal dumb size 80,25\n");
+  writePlot(folder / "chart.gp", "set terminal pngcairo size 640,480\nset output 'gnuplot.png'\n");
+  writePlot(folder / "dumb.gp", "set terminal dumb size 80,25\n");
 }
 
 struct Rival {
@@ -118,8 +118,8 @@ bool race(const Rival& ours, const Rival& theirs, const fs::path& folder, int ro
   std::vector<double> a_times, b_times;
   for (int i = 0; i < rounds + 2; ++i) {
     fresh(folder);
-    const double a = timed_run(ours.argv, folder, ours.env, terminal);
-    const double b = timed_run(theirs.argv, folder, theirs.env, terminal);
+    const double a = timedRun(ours.argv, folder, ours.env, terminal);
+    const double b = timedRun(theirs.argv, folder, theirs.env, terminal);
     if (a < 0 || b < 0) return false;
     if (i >= 2) {
       a_times.push_back(a);
@@ -132,7 +132,7 @@ bool race(const Rival& ours, const Rival& theirs, const fs::path& folder, int ro
 }
 
 // Each writes a new file, so neither pays for truncating the last one.
-void remove_pictures(const fs::path& folder) {
+void removePictures(const fs::path& folder) {
   fs::remove(folder / "mlogbar.png");
   fs::remove(folder / "gnuplot.png");
 }
@@ -153,16 +153,16 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
   const fs::path folder = fs::temp_directory_path() / ("chart_bench_" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  write_inputs(folder);
+  writeInputs(folder);
 
-  if (timed_run({"gnuplot", "--version"}, folder, {}) < 0) {
+  if (timedRun({"gnuplot", "--version"}, folder, {}) < 0) {
     std::printf("chart_bench: gnuplot is not installed; nothing to compare with\n");
     fs::remove_all(folder);
     return 0;
   }
   double png_ours = 0, png_theirs = 0, cells_ours = 0, cells_theirs = 0;
   const bool png = race({{MLOGBAR_PATH}, {"MLOG_DISPLAY=png:mlogbar.png", "MLOG_ADAPTER=vga"}},
-                        {{"gnuplot", "chart.gp"}, {}}, folder, rounds, nullptr, remove_pictures, png_ours, png_theirs);
+                        {{"gnuplot", "chart.gp"}, {}}, folder, rounds, nullptr, removePictures, png_ours, png_theirs);
   const bool pictures = fs::exists(folder / "mlogbar.png") && fs::exists(folder / "gnuplot.png");
   const Terminal terminal;
   const bool cells = terminal.ready() &&

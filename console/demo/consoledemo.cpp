@@ -11,7 +11,7 @@
 
 #include "error_dispatch.h"
 #include "pc_keys.h"
-#include "terminal.h"
+#include "terminal_backend.h"
 #include "text_console.h"
 
 namespace {
@@ -100,7 +100,7 @@ void run(TextConsole& con) {
 
 int main() {
   try {
-    terminal::Terminal terminal;
+    terminal::TerminalBackend terminal;
     console::ErrorDispatch errors;
     console::TextConsole con(terminal.keyboard(), terminal.speaker(), terminal.display(), errors);
     run(con);

@@ -11,7 +11,7 @@ namespace {
 
 bool isDotEntry(const DirEntry& raw) {
   static constexpr std::string_view dot = ".          ", dotDot = "..         ";
-  std::string_view name(reinterpret_cast<const char*>(raw.bytes.data()), 11);
+  std::string_view name(reinterpret_cast<const char*>(raw.bytes.data()) + DIR_Name.offset, DIR_Name_Length);
   return name == dot || name == dotDot;
 }
 

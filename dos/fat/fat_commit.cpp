@@ -2,18 +2,11 @@
 // ordered writes in place (see fat_transaction.h for what each guarantees).
 #include <set>
 
-#include "fat_bytes.h"
+#include "fat_layout.h"
 #include "fat_error.h"
 #include "fat_transaction.h"
 
 namespace dos::fat {
-
-namespace {
-
-constexpr std::uint32_t fsInfoLeadSignature = 0x41615252;
-constexpr std::uint32_t fsInfoStructSignature = 0x61417272;
-
-}  // namespace
 
 // The sectors of the FAT that differ, into every copy of the FAT, the
 // first copy first.
@@ -33,10 +26,10 @@ void Transaction::updateFsInfo() {
   if (geometry_.type != FatType::fat32 || geometry_.fsInfoSector == 0) return;
   std::uint64_t offset = std::uint64_t{geometry_.fsInfoSector} * geometry_.bytesPerSector;
   const std::uint8_t* sector = sectors_.read(offset);
-  if (le32(sector) != fsInfoLeadSignature || le32(sector + 484) != fsInfoStructSignature) return;
+  if (get(sector, FSI_LeadSig) != fsInfoLeadSignature || get(sector, FSI_StrucSig) != fsInfoStructSignature) return;
   std::uint8_t* changed = sectors_.change(offset);
-  put32(changed + 488, fat_.freeCount());
-  put32(changed + 492, 0xFFFFFFFF);  // no hint
+  put(changed, FSI_Free_Count, fat_.freeCount());
+  put(changed, FSI_Nxt_Free, 0xFFFFFFFF);  // no hint
   writeAt(offset, changed, geometry_.bytesPerSector);
 }
 

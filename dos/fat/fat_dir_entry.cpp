@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dos_error.h"
-#include "fat_bytes.h"
+#include "fat_layout.h"
 
 namespace dos::fat {
 
@@ -19,18 +19,20 @@ std::string field(const std::array<std::uint8_t, DirEntry::size>& b, std::size_t
 }  // namespace
 
 std::uint32_t DirEntry::firstCluster(FatType type) const {
-  std::uint32_t high = type == FatType::fat32 ? le16(bytes.data() + 20) : 0;
-  return (high << 16) | le16(bytes.data() + 26);
+  std::uint32_t high = type == FatType::fat32 ? get(bytes.data(), DIR_FstClusHI) : 0;
+  return (high << 16) | get(bytes.data(), DIR_FstClusLO);
 }
 
-std::uint32_t DirEntry::fileSize() const { return le32(bytes.data() + 28); }
+std::uint32_t DirEntry::fileSize() const { return get(bytes.data(), DIR_FileSize); }
 
 Timestamp DirEntry::modified() const {
-  return Timestamp{static_cast<std::uint16_t>(le16(bytes.data() + 24)), static_cast<std::uint16_t>(le16(bytes.data() + 22))};
+  return Timestamp{static_cast<std::uint16_t>(get(bytes.data(), DIR_WrtDate)),
+                   static_cast<std::uint16_t>(get(bytes.data(), DIR_WrtTime))};
 }
 
 std::optional<DosName> DirEntry::visibleName() const {
-  std::string base = field(bytes, 0, 8), ext = field(bytes, 8, 3);
+  std::string base = field(bytes, DIR_Name.offset, DIR_Name_ExtOffset);
+  std::string ext = field(bytes, DIR_Name.offset + DIR_Name_ExtOffset, DIR_Name_Length - DIR_Name_ExtOffset);
   if ((base == "." || base == "..") && ext.empty()) return DosName{base, ""};
   // A first byte of 05h stands for E5h, which is not ASCII: not seen.
   std::optional<DosName> name = parseDosName(ext.empty() ? base : base + "." + ext);
@@ -47,28 +49,28 @@ std::optional<Entry> DirEntry::entry() const {
 }
 
 void DirEntry::setName(const DosName& name) {
-  std::fill(bytes.begin(), bytes.begin() + 11, ' ');
+  std::fill_n(bytes.begin(), DIR_Name_Length, ' ');
   std::copy_n(name.base.begin(), std::min<std::size_t>(name.base.size(), 8), bytes.begin());
-  std::copy_n(name.ext.begin(), std::min<std::size_t>(name.ext.size(), 3), bytes.begin() + 8);
+  std::copy_n(name.ext.begin(), std::min<std::size_t>(name.ext.size(), 3), bytes.begin() + DIR_Name_ExtOffset);
 }
 
 void DirEntry::setFirstCluster(std::uint32_t cluster, FatType type) {
-  put16(bytes.data() + 26, cluster & 0xFFFF);
-  put16(bytes.data() + 20, type == FatType::fat32 ? cluster >> 16 : 0);
+  put(bytes.data(), DIR_FstClusLO, cluster & 0xFFFF);
+  put(bytes.data(), DIR_FstClusHI, type == FatType::fat32 ? cluster >> 16 : 0);
 }
 
-void DirEntry::setFileSize(std::uint32_t value) { put32(bytes.data() + 28, value); }
+void DirEntry::setFileSize(std::uint32_t value) { put(bytes.data(), DIR_FileSize, value); }
 
 void DirEntry::setModified(Timestamp stamp) {
-  put16(bytes.data() + 22, stamp.time);
-  put16(bytes.data() + 24, stamp.date);
-  put16(bytes.data() + 18, stamp.date);
+  put(bytes.data(), DIR_WrtTime, stamp.time);
+  put(bytes.data(), DIR_WrtDate, stamp.date);
+  put(bytes.data(), DIR_LstAccDate, stamp.date);
 }
 
 void DirEntry::setCreated(Timestamp stamp) {
-  bytes[13] = 0;
-  put16(bytes.data() + 14, stamp.time);
-  put16(bytes.data() + 16, stamp.date);
+  put(bytes.data(), DIR_CrtTimeTenth, 0);
+  put(bytes.data(), DIR_CrtTime, stamp.time);
+  put(bytes.data(), DIR_CrtDate, stamp.date);
 }
 
 DirEntry makeDirEntry(const DosName& name, std::uint8_t attributes, std::uint32_t cluster, std::uint32_t size,

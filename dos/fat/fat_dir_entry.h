@@ -9,6 +9,7 @@
 #include "dos_names.h"
 #include "fat_entry.h"
 #include "fat_geometry.h"
+#include "fat_layout.h"
 
 namespace dos::fat {
 
@@ -17,11 +18,11 @@ class DirEntry {
   static constexpr std::size_t size = 32;
   std::array<std::uint8_t, size> bytes{};
 
-  bool isEnd() const { return bytes[0] == 0x00; }  // this slot and all after it are free
-  bool isDeleted() const { return bytes[0] == 0xE5; }
-  bool isLongName() const { return (bytes[11] & 0x3F) == attribute::longName; }
-  bool isVolumeLabel() const { return !isLongName() && (bytes[11] & attribute::volumeLabel); }
-  std::uint8_t attributes() const { return bytes[11]; }
+  bool isEnd() const { return get(bytes.data(), DIR_Name) == 0x00; }  // this slot and all after it are free
+  bool isDeleted() const { return get(bytes.data(), DIR_Name) == 0xE5; }
+  bool isLongName() const { return (get(bytes.data(), LDIR_Attr) & 0x3F) == attribute::longName; }
+  bool isVolumeLabel() const { return !isLongName() && (attributes() & attribute::volumeLabel); }
+  std::uint8_t attributes() const { return static_cast<std::uint8_t>(get(bytes.data(), DIR_Attr)); }
   std::uint32_t firstCluster(FatType type) const;
   std::uint32_t fileSize() const;
   Timestamp modified() const;
@@ -35,7 +36,7 @@ class DirEntry {
   std::optional<Entry> entry() const;  // live, visible short entries only
 
   void setName(const DosName& name);
-  void setAttributes(std::uint8_t value) { bytes[11] = value; }
+  void setAttributes(std::uint8_t value) { put(bytes.data(), DIR_Attr, value); }
   void setFirstCluster(std::uint32_t cluster, FatType type);
   void setFileSize(std::uint32_t value);
   void setModified(Timestamp stamp);  // the write time, and the access date

@@ -83,7 +83,7 @@ std::optional<Folder::Found> Folder::find(const DosName& name) const {
   scan([&](std::size_t i, const DirEntry& raw) {
     if (raw.isEnd()) return false;
     if (raw.isDeleted() || raw.isLongName() || raw.isVolumeLabel()) return true;
-    for (std::size_t k = 0; k < 11; ++k) {
+    for (std::size_t k = 0; k < DIR_Name_Length; ++k) {
       std::uint8_t c = raw.bytes[k];
       if ((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) != wanted.bytes[k]) return true;
     }

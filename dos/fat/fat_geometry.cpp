@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "fat_bytes.h"
+#include "fat_layout.h"
 
 namespace dos::fat {
 
@@ -18,16 +18,17 @@ constexpr std::uint32_t maxFat32Clusters = 0x0FFFFFF5;
 
 std::optional<Geometry> readGeometry(std::span<const std::uint8_t> b, std::uint64_t mediumBytes) {
   if (b.size() < 512) return std::nullopt;
-  if (b[0] != 0xEB && b[0] != 0xE9) return std::nullopt;  // every FAT boot sector starts with a jump
+  const std::uint8_t* boot = b.data();
+  if (get(boot, BS_jmpBoot) != 0xEB && get(boot, BS_jmpBoot) != 0xE9) return std::nullopt;  // every FAT boot sector starts with a jump
   Geometry g;
-  g.bytesPerSector = le16(b.data() + 11);
-  g.sectorsPerCluster = b[13];
-  g.reservedSectors = le16(b.data() + 14);
-  g.fatCount = b[16];
-  g.rootEntries = le16(b.data() + 17);
-  g.totalSectors = le16(b.data() + 19) ? le16(b.data() + 19) : le32(b.data() + 32);
-  std::uint32_t media = b[21];
-  std::uint32_t fat16Sectors = le16(b.data() + 22);
+  g.bytesPerSector = get(boot, BPB_BytsPerSec);
+  g.sectorsPerCluster = get(boot, BPB_SecPerClus);
+  g.reservedSectors = get(boot, BPB_RsvdSecCnt);
+  g.fatCount = get(boot, BPB_NumFATs);
+  g.rootEntries = get(boot, BPB_RootEntCnt);
+  g.totalSectors = get(boot, BPB_TotSec16) ? get(boot, BPB_TotSec16) : get(boot, BPB_TotSec32);
+  std::uint32_t media = get(boot, BPB_Media);
+  std::uint32_t fat16Sectors = get(boot, BPB_FATSz16);
   if (g.bytesPerSector < 512 || g.bytesPerSector > 4096 || !std::has_single_bit(g.bytesPerSector)) return std::nullopt;
   if (g.sectorsPerCluster == 0 || !std::has_single_bit(g.sectorsPerCluster)) return std::nullopt;
   if (g.clusterBytes() > 65536 || g.reservedSectors == 0 || g.fatCount == 0 || g.fatCount > 4) return std::nullopt;
@@ -39,10 +40,10 @@ std::optional<Geometry> readGeometry(std::span<const std::uint8_t> b, std::uint6
     if (g.rootEntries == 0) return std::nullopt;
   } else {
     // The FAT32 extension of the parameter block.
-    g.sectorsPerFat = le32(b.data() + 36);
-    g.rootCluster = le32(b.data() + 44);
-    g.fsInfoSector = le16(b.data() + 48);
-    if (g.sectorsPerFat == 0 || g.rootEntries != 0 || le16(b.data() + 42) != 0) return std::nullopt;
+    g.sectorsPerFat = get(boot, BPB_FATSz32);
+    g.rootCluster = get(boot, BPB_RootClus);
+    g.fsInfoSector = get(boot, BPB_FSInfo);
+    if (g.sectorsPerFat == 0 || g.rootEntries != 0 || get(boot, BPB_FSVer) != 0) return std::nullopt;
     if (g.fsInfoSector == 0xFFFF || g.fsInfoSector >= g.reservedSectors) g.fsInfoSector = 0;
   }
   if (g.fatBytes() > maxFatBytes) return std::nullopt;

@@ -35,6 +35,10 @@ bool lockForWriting(int fd) {
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_mode == b.st_mode;
+}
+
 }  // namespace
 
 Medium::Medium(const std::filesystem::path& path, bool writable, std::function<void()> beforeWrite)
@@ -42,92 +46,62 @@ Medium::Medium(const std::filesystem::path& path, bool writable, std::function<v
   std::error_code error;
   path_ = std::filesystem::canonical(path, error);
   if (error) throwHostError(error.value(), false, "open medium");
-  // Renamed over between the open and the lock: open the new one.
+  // Renamed over between the look, the open and the lock: open the new one.
   for (int attempt = 0;; ++attempt) {
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0) throwHostError(errno, false, "open medium");
-    if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) throwCorrupt("neither an image file nor a block device");
-    kind_ = S_ISBLK(st.st_mode) ? Kind::blockDevice : Kind::imageFile;
+    struct stat named {};
+    if (::stat(path_.c_str(), &named) != 0) throwHostError(errno, false, "open medium");
+    if (!S_ISREG(named.st_mode) && !S_ISBLK(named.st_mode)) throwCorrupt("neither an image file nor a block device");
+    kind_ = S_ISBLK(named.st_mode) ? Kind::blockDevice : Kind::imageFile;
     // A write-protect tab: an image without any write bit stays unwritten, by root too.
-    if (writable && kind_ == Kind::imageFile && (st.st_mode & 0222) == 0)
+    if (writable && kind_ == Kind::imageFile && (named.st_mode & 0222) == 0)
       throw DosError(dos_error::permissionDenied, "image file has no write permission");
-    // O_EXCL on a block device refuses one that is mounted.
-    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
-                (writable ? O_RDWR | (kind_ == Kind::blockDevice ? O_EXCL : 0) : O_RDONLY);
-    fd_ = ::open(path_.c_str(), flags);
-    if (fd_ < 0) throwHostError(errno, writable, "open medium");
-    struct stat opened {};
-    if (::fstat(fd_, &opened) != 0) {
-      int e = errno;
-      close();
-      throwHostError(e, false, "open medium");
-    }
-    if (opened.st_ino != st.st_ino || opened.st_dev != st.st_dev || opened.st_mode != st.st_mode) {
-      close();
-      if (attempt < 8) continue;
-      throwCorrupt("medium keeps changing");
-    }
-    if (writable && !lockForWriting(fd_)) {
-      close();
-      throw DosError(dos_error::permissionDenied, "medium is locked by another program");
-    }
-    if (struct stat now {}; writable && (::stat(path_.c_str(), &now) != 0 || now.st_ino != st.st_ino)) {
-      close();
-      if (attempt < 8) continue;
-      throwCorrupt("medium keeps changing");
-    }
-    links_ = opened.st_nlink;
-    size_ = static_cast<std::uint64_t>(opened.st_size);
-    break;
+    if (openNamed(named)) break;
+    if (attempt == 8) throwCorrupt("medium keeps changing");
   }
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  if (kind_ == Kind::blockDevice) {
-    int readOnly = 0;
-    if (::ioctl(fd_, BLKGETSIZE64, &size_) != 0) size_ = 0;
-    if (writable && ::ioctl(fd_, BLKROGET, &readOnly) == 0 && readOnly) {
-      close();
-      throw DosError(dos_error::permissionDenied, "read-only device");
-    }
-    if (size_ == 0) {
-      close();
-      throw DosError(dos_error::diskNotReady, "no medium in the device");
-    }
-  }
+  ::fcntl(fd_.get(), F_SETFL, ::fcntl(fd_.get(), F_GETFL) & ~O_NONBLOCK);
+  if (kind_ == Kind::blockDevice) checkDevice();
 }
 
-Medium::~Medium() { close(); }
-
-Medium::Medium(Medium&& other) noexcept
-    : path_(std::move(other.path_)), fd_(other.fd_), kind_(other.kind_), size_(other.size_),
-      writable_(other.writable_), links_(other.links_), beforeWrite_(std::move(other.beforeWrite_)) {
-  other.fd_ = -1;
-}
-
-Medium& Medium::operator=(Medium&& other) noexcept {
-  if (this != &other) {
-    close();
-    path_ = std::move(other.path_);
-    fd_ = other.fd_;
-    kind_ = other.kind_;
-    size_ = other.size_;
-    writable_ = other.writable_;
-    links_ = other.links_;
-    beforeWrite_ = std::move(other.beforeWrite_);
-    other.fd_ = -1;
+// Opens (and to write, locks) the file `named` describes: false, closed,
+// when the path names another one by then.
+bool Medium::openNamed(const struct stat& named) {
+  // O_EXCL on a block device refuses one that is mounted.
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+              (writable_ ? O_RDWR | (kind_ == Kind::blockDevice ? O_EXCL : 0) : O_RDONLY);
+  int fd = ::open(path_.c_str(), flags);
+  if (fd < 0) throwHostError(errno, writable_, "open medium");
+  fd_.reset(fd);
+  struct stat opened {};
+  if (::fstat(fd_.get(), &opened) != 0) throwHostError(errno, false, "open medium");
+  bool same = sameFile(opened, named);
+  if (same && writable_) {
+    if (!lockForWriting(fd_.get())) throw DosError(dos_error::permissionDenied, "medium is locked by another program");
+    struct stat now {};
+    same = ::stat(path_.c_str(), &now) == 0 && now.st_ino == named.st_ino;
   }
-  return *this;
+  if (!same) {
+    fd_.reset();
+    return false;
+  }
+  links_ = opened.st_nlink;
+  size_ = static_cast<std::uint64_t>(opened.st_size);
+  return true;
 }
 
-void Medium::close() noexcept {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+// The size of the medium in the drive, and its write-protect switch.
+void Medium::checkDevice() {
+  int readOnly = 0;
+  if (::ioctl(fd_.get(), BLKGETSIZE64, &size_) != 0) size_ = 0;
+  if (writable_ && ::ioctl(fd_.get(), BLKROGET, &readOnly) == 0 && readOnly)
+    throw DosError(dos_error::permissionDenied, "read-only device");
+  if (size_ == 0) throw DosError(dos_error::diskNotReady, "no medium in the device");
 }
 
 void Medium::read(std::uint64_t offset, void* buffer, std::size_t size) const {
   if (offset > size_ || size > size_ - offset) throwCorrupt("read outside the medium");
   auto* out = static_cast<char*>(buffer);
   while (size > 0) {
-    ssize_t n = ::pread(fd_, out, size, static_cast<off_t>(offset));
+    ssize_t n = ::pread(fd_.get(), out, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throwHostError(errno, false, "read medium");
     if (n == 0) throwCorrupt("medium is shorter than it was");
@@ -140,7 +114,7 @@ void Medium::read(std::uint64_t offset, void* buffer, std::size_t size) const {
 void Medium::write(std::uint64_t offset, const void* data, std::size_t size) {
   if (offset > size_ || size > size_ - offset) throwCorrupt("write outside the medium");
   beforeWrite();
-  writeAllAt(fd_, offset, data, size);
+  writeAllAt(fd_.get(), offset, data, size);
 }
 
 void writeAllAt(int fd, std::uint64_t offset, const void* data, std::size_t size) {
@@ -157,7 +131,7 @@ void writeAllAt(int fd, std::uint64_t offset, const void* data, std::size_t size
 
 void Medium::sync() {
   beforeWrite();
-  if (::fdatasync(fd_) != 0) throwHostError(errno, true, "flush medium");
+  if (::fdatasync(fd_.get()) != 0) throwHostError(errno, true, "flush medium");
 }
 
 }  // namespace dos::fat

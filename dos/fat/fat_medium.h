@@ -1,10 +1,14 @@
 #pragma once
 // A FAT medium on the host: a disk image file or a block device, opened for
 // reading or for writing, and read and written only inside its bounds.
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+
+#include "unique_fd.h"
 
 namespace dos::fat {
 
@@ -19,18 +23,13 @@ class Medium {
   // another program holding a lock on it); 57 when it is no file or device
   // or cannot be read. `beforeWrite` runs before every write and flush.
   Medium(const std::filesystem::path& path, bool writable, std::function<void()> beforeWrite = {});
-  ~Medium();
-  Medium(Medium&& other) noexcept;
-  Medium& operator=(Medium&& other) noexcept;
-  Medium(const Medium&) = delete;
-  Medium& operator=(const Medium&) = delete;
 
   Kind kind() const { return kind_; }
   const std::filesystem::path& path() const { return path_; }  // the resolved one
   std::uint64_t size() const { return size_; }
   bool writable() const { return writable_; }
   bool hasOtherNames() const { return links_ > 1; }  // hard links to the image file
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
 
   // Throw DosError: 57 for a read or write outside the medium or a failed
   // read; the host's errno as a DOS number for a failed write (61 a full
@@ -41,11 +40,14 @@ class Medium {
   void beforeWrite() const {
     if (beforeWrite_) beforeWrite_();
   }
-  void close() noexcept;
+  void close() noexcept { fd_.reset(); }
 
  private:
+  bool openNamed(const struct stat& named);
+  void checkDevice();
+
   std::filesystem::path path_;
-  int fd_ = -1;
+  UniqueFd fd_;
   Kind kind_ = Kind::imageFile;
   std::uint64_t size_ = 0;
   bool writable_ = false;

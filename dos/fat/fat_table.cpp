@@ -1,6 +1,6 @@
 #include "fat_table.h"
 
-#include "fat_bytes.h"
+#include "fat_layout.h"
 #include "fat_error.h"
 
 namespace dos::fat {

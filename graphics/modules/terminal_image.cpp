@@ -10,7 +10,7 @@
 
 namespace {
 
-ChafaPixelMode best_pixel_mode(const ChafaTermInfo* info) {
+ChafaPixelMode bestPixelMode(const ChafaTermInfo* info) {
   if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
     return CHAFA_PIXEL_MODE_KITTY;
   if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) return CHAFA_PIXEL_MODE_ITERM2;
@@ -18,7 +18,7 @@ ChafaPixelMode best_pixel_mode(const ChafaTermInfo* info) {
   return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
-bool has_truecolor(char** envp) {
+bool hasTruecolor(char** envp) {
   for (char** e = envp; e != nullptr && *e != nullptr; ++e)
     if (std::strncmp(*e, "COLORTERM=", 10) == 0)
       return std::strstr(*e, "truecolor") != nullptr || std::strstr(*e, "24bit") != nullptr;
@@ -29,7 +29,7 @@ bool has_truecolor(char** envp) {
 
 extern "C" int mlog_terminal_shows_pixels(char** envp) {
   ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), envp);
-  const bool pixels = best_pixel_mode(info) != CHAFA_PIXEL_MODE_SYMBOLS;
+  const bool pixels = bestPixelMode(info) != CHAFA_PIXEL_MODE_SYMBOLS;
   chafa_term_info_unref(info);
   return pixels ? 1 : 0;
 }
@@ -37,12 +37,12 @@ extern "C" int mlog_terminal_shows_pixels(char** envp) {
 extern "C" char* mlog_render_terminal_image(const std::uint32_t* rgb, int width, int height, int columns,
                                             int rows, int cell_width, int cell_height, char** envp) {
   ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), envp);
-  const ChafaPixelMode pixel_mode = best_pixel_mode(info);
+  const ChafaPixelMode pixel_mode = bestPixelMode(info);
 
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_pixel_mode(config, pixel_mode);
   chafa_canvas_config_set_canvas_mode(
-      config, has_truecolor(envp) || pixel_mode != CHAFA_PIXEL_MODE_SYMBOLS ? CHAFA_CANVAS_MODE_TRUECOLOR
+      config, hasTruecolor(envp) || pixel_mode != CHAFA_PIXEL_MODE_SYMBOLS ? CHAFA_CANVAS_MODE_TRUECOLOR
                                                                            : CHAFA_CANVAS_MODE_INDEXED_240);
   if (cell_width > 0 && cell_height > 0) chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
   const float font_ratio = cell_width > 0 && cell_height > 0

@@ -21,7 +21,7 @@ struct Size {
 };
 
 // The largest 4:3 picture that fits in `room`.
-Size picture_in(Size room) {
+Size pictureIn(Size room) {
   using graphics::monitor_aspect_height;
   using graphics::monitor_aspect_width;
   if (room.width * monitor_aspect_height <= room.height * monitor_aspect_width)
@@ -49,7 +49,7 @@ class WindowDisplay final : public graphics::Display {
 
   // Keys come from the window, whatever standard input is; the window only
   // exists where a display server shows it.
-  void wait_for_key() override {
+  void waitForKey() override {
     SDL_Event event;
     while (SDL_WaitEvent(&event) != 0) {
       if (event.type == SDL_KEYDOWN || event.type == SDL_QUIT) return;
@@ -63,14 +63,14 @@ class WindowDisplay final : public graphics::Display {
   void redraw() {
     Size output{};
     SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
-    const Size wanted = picture_in(output);
+    const Size wanted = pictureIn(output);
     if (!screen_.empty() && wanted.width > 0 && wanted.height > 0 &&
         (wanted.width != picture_size_.width || wanted.height != picture_size_.height)) {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, wanted.width,
                                    wanted.height);
       const std::vector<std::uint32_t> picture =
-          graphics::scale_by_area(screen_, screen_size_.width, screen_size_.height, wanted.width, wanted.height);
+          graphics::scaleByArea(screen_, screen_size_.width, screen_size_.height, wanted.width, wanted.height);
       SDL_UpdateTexture(texture_, nullptr, picture.data(), wanted.width * 4);
       picture_size_ = wanted;
     }
@@ -95,7 +95,7 @@ class WindowDisplay final : public graphics::Display {
 // Video drivers that put a window on a display server. Others (SDL's
 // offscreen and dummy drivers, which Debian's SDL falls back to) show
 // nothing, and a key could never come.
-bool shows_windows(const char* driver) {
+bool showsWindows(const char* driver) {
   return driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
 }
 
@@ -114,7 +114,7 @@ extern "C" graphics::Display* mlog_open_window_display(int width, int /*height: 
   // Only the drivers of display servers are tried, unless the user named one.
   if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no display server");
-  if (const char* driver = SDL_GetCurrentVideoDriver(); !shows_windows(driver)) {
+  if (const char* driver = SDL_GetCurrentVideoDriver(); !showsWindows(driver)) {
     std::snprintf(error, error_size, "no display server: SDL's video driver %s shows no window",
                   driver != nullptr ? driver : "(none)");
     SDL_Quit();
@@ -129,7 +129,7 @@ extern "C" graphics::Display* mlog_open_window_display(int width, int /*height: 
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
     const Size room{desktop.w * 9 / 10, desktop.h * 9 / 10};
     const int multiple = std::min(room.width / base.width, room.height / base.height);
-    window = multiple >= 1 ? Size{base.width * multiple, base.height * multiple} : picture_in(room);
+    window = multiple >= 1 ? Size{base.width * multiple, base.height * multiple} : pictureIn(room);
   }
   SDL_Window* sdl_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.width,
                                             window.height, SDL_WINDOW_RESIZABLE);

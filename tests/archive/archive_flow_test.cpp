@@ -46,7 +46,7 @@ std::vector<Key> operator+(std::vector<Key> a, const Key& b) { return a + std::v
 
 // A workspace (the current folder, drive A) and a stand-in command
 // interpreter that records the command lines it was given.
-struct FlowFixture : ::testing::Test, mlogtest::TestConsole {
+struct ArchiveFlow : ::testing::Test, mlogtest::TestConsole {
   mlogtest::TempFolder dir{"archive_flow_test"};
   fs::path cwd = dir / "cwd";
   fs::path driveA = dir / "a";
@@ -62,7 +62,7 @@ struct FlowFixture : ::testing::Test, mlogtest::TestConsole {
   }
 };
 
-TEST_F(FlowFixture, KeysLeadToOneScriptRunOrNone) {
+TEST_F(ArchiveFlow, KeysLeadToOneScriptRunOrNone) {
   struct Case {
     const char* name;
     std::vector<Key> keys;
@@ -110,7 +110,7 @@ TEST_F(FlowFixture, KeysLeadToOneScriptRunOrNone) {
   }
 }
 
-TEST_F(FlowFixture, UnreadableDisketteEndsWithoutRunningTheScript) {
+TEST_F(ArchiveFlow, UnreadableDisketteEndsWithoutRunningTheScript) {
   std::ofstream(driveA) << "not a folder";
   EXPECT_EQ(run(typed("b") + enter + typed("LOG.DAT") + enter + typed("a") + enter + typed("x")), 0);
   EXPECT_EQ(interpreter.calls(), "");
@@ -123,7 +123,7 @@ TEST_F(FlowFixture, UnreadableDisketteEndsWithoutRunningTheScript) {
 // returns, no key is waited for again (the key script would run out), the
 // trap is gone, and a script whose close failed keeps its old contents
 // with no temporary file left beside it.
-TEST_F(FlowFixture, EscEndsTheRunWhicheverOperationTheTrapRetries) {
+TEST_F(ArchiveFlow, EscEndsTheRunWhicheverOperationTheTrapRetries) {
   struct Case {
     const char* what;
     std::function<void()> setUp;
@@ -192,7 +192,7 @@ TEST_F(FlowFixture, EscEndsTheRunWhicheverOperationTheTrapRetries) {
   }
 }
 
-TEST_F(FlowFixture, ReloadPutsTheMainScreenBackBehindTheDrivePrompt) {
+TEST_F(ArchiveFlow, ReloadPutsTheMainScreenBackBehindTheDrivePrompt) {
   mlogtest::put(cwd / "mlogmain.scc", mlogtest::screenImageOf('M', 0x70));
   fs::create_directories(driveA);
   run(typed("b") + enter + typed("LOG.DAT") + enter + esc + esc + esc);

@@ -12,7 +12,7 @@
 #include "key_wait.h"
 #include "line_editor.h"
 #include "prompt_window.h"
-#include "terminal.h"
+#include "terminal_backend.h"
 #include "text_console.h"
 
 namespace {
@@ -25,7 +25,7 @@ void drawScreen(archive::ArchiveState& s) {
   s.console.printLine("Name:");
 }
 
-int run(terminal::Terminal& terminal) {
+int run(terminal::TerminalBackend& terminal) {
   console::ErrorDispatch errors;
   console::TextConsole con(terminal.keyboard(), terminal.speaker(), terminal.display(), errors);
   console::DosServices dos(con);
@@ -50,7 +50,7 @@ int run(terminal::Terminal& terminal) {
 
 int main() {
   try {
-    terminal::Terminal terminal;
+    terminal::TerminalBackend terminal;
     return run(terminal);
   } catch (const std::exception& e) {
     std::cerr << "edit_field_program: " << e.what() << '\n';

@@ -12,7 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 using mlogtest::PtyScreen;
 
-TEST(EditFieldInTerminal, TypedKeysReachTheFieldAndInsShowsOnTheStatusLine) {
+TEST(EditFieldTerminal, TypedKeysReachTheFieldAndInsShowsOnTheStatusLine) {
   PtyScreen app({.argv = {mlogtest::builtProgram("edit_field_program")}});
   ASSERT_TRUE(app.waitForText(6, "Name:", 5s)) << app.rowText(6);
   EXPECT_EQ(app.cell(3, 18).codepoint, U'\u2554') << "the window's top-left corner";

@@ -124,7 +124,7 @@ TEST(FramedWindow, NarrowestWindowPicture) {
   EXPECT_EQ(f.text(5, 1, 6), "..\xFF\xFF\xFF.");
 }
 
-TEST(KeyLegend, DrawsKeyCapCellForCell) {
+TEST(FramedWindowKeyLegend, DrawsKeyCapCellForCell) {
   const Box legends[] = {
       {"Esc legend", 21, 4, 1, 4, 0, 0, "Esc"},
       {"F10 legend", 21, 21, 1, 4, 0, 0, "F10"},
@@ -144,7 +144,7 @@ TEST(KeyLegend, DrawsKeyCapCellForCell) {
   }
 }
 
-TEST(KeyLegend, EscLegendPicture) {
+TEST(FramedWindowKeyLegend, EscLegendPicture) {
   ArchiveFixture f;
   prepare(f, {"", 21, 4, 1, 4, 0, 0});
   f.state.legendBack = 0;

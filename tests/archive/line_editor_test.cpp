@@ -98,7 +98,7 @@ void startEdit(ArchiveFixture& f, int fieldLen, const std::vector<std::string>& 
     f.state.fieldChars[static_cast<int>(i + 1)] = entries[i];
 }
 
-TEST(EditField, KeySequencesAgainstFieldScreenCursorAndSounds) {
+TEST(LineEditor, KeySequencesAgainstFieldScreenCursorAndSounds) {
   const EditCase cases[] = {
       {"Enter on a fresh field", 5, {}, {enter}, {"", "", "", "", ""}, "......", 30},
       {"overwrite typing echoes and moves on", 5, {}, typed("abc") + Steps{enter},
@@ -170,7 +170,7 @@ TEST(EditField, KeySequencesAgainstFieldScreenCursorAndSounds) {
   }
 }
 
-TEST(EditField, EscFlagIsResetAtEntryButListFilesFlagIsKept) {
+TEST(LineEditor, EscFlagIsResetAtEntryButListFilesFlagIsKept) {
   ArchiveFixture f;
   startEdit(f, 3, {});
   f.state.escFlag = 1;
@@ -181,7 +181,7 @@ TEST(EditField, EscFlagIsResetAtEntryButListFilesFlagIsKept) {
   EXPECT_EQ(f.state.listFilesFlag, 1);
 }
 
-TEST(EditField, WaitsWithTheUnderlineCursorOnTheField) {
+TEST(LineEditor, WaitsWithTheUnderlineCursorOnTheField) {
   ArchiveFixture f;
   startEdit(f, 5, {});
   // A Caps Lock change while idle redraws the status line; the next poll
@@ -199,7 +199,7 @@ TEST(EditField, WaitsWithTheUnderlineCursorOnTheField) {
   EXPECT_FALSE(f.con.cursor().visible);
 }
 
-TEST(EditField, EachPassPollsOnceAndReadsTheFlagsOnceButAltDReadsNone) {
+TEST(LineEditor, EachPassPollsOnceAndReadsTheFlagsOnceButAltDReadsNone) {
   struct Case {
     const char* name;
     Steps keys;
@@ -224,7 +224,7 @@ TEST(EditField, EachPassPollsOnceAndReadsTheFlagsOnceButAltDReadsNone) {
 std::string statusText(const ArchiveFixture& f) { return f.text(statusRow, 57, 75); }
 const std::string allOff = "." + std::string(17, '\xCD') + ".";
 
-TEST(KeyStatus, ItemsForEachFlagInBlackOnWhiteThenTextColours) {
+TEST(LineEditorKeyStatus, ItemsForEachFlagInBlackOnWhiteThenTextColours) {
   struct Case {
     std::uint8_t flags;
     std::string status;
@@ -258,7 +258,7 @@ TEST(KeyStatus, ItemsForEachFlagInBlackOnWhiteThenTextColours) {
   }
 }
 
-TEST(KeyStatus, EchoColoursUntilTheFirstStatusDrawing) {
+TEST(LineEditorKeyStatus, EchoColoursUntilTheFirstStatusDrawing) {
   ArchiveFixture f;
   startEdit(f, 3, {});  // echo colours 14 on 1; textFore 0 on textBack 11
   f.keyboard.push(Key("a"));
@@ -270,7 +270,7 @@ TEST(KeyStatus, EchoColoursUntilTheFirstStatusDrawing) {
   EXPECT_EQ(f.text(statusRow, 58, 63), "[NumL]");
 }
 
-TEST(KeyStatus, DrawnOnlyWhenAFlagDiffersFromWhatIsShown) {
+TEST(LineEditorKeyStatus, DrawnOnlyWhenAFlagDiffersFromWhatIsShown) {
   ArchiveFixture f;
   startEdit(f, 3, {});
   // Each edit returns the status cells and then scribbles over them, so a
@@ -297,7 +297,7 @@ TEST(KeyStatus, DrawnOnlyWhenAFlagDiffersFromWhatIsShown) {
   EXPECT_EQ(f.state.insertMode, "off");
 }
 
-TEST(FieldChars, ClearEmptiesAllEightyEntriesAndCollectJoinsOnlyTheField) {
+TEST(LineEditorFieldChars, ClearEmptiesAllEightyEntriesAndCollectJoinsOnlyTheField) {
   ArchiveFixture f;
   for (int i = 1; i <= FieldChars::size; ++i) f.state.fieldChars[i] = "z";
   f.state.fieldChars[2] = " ";

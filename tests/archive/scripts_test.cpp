@@ -19,7 +19,7 @@ using mlogtest::slurp;
 
 // Drive A is diskette/ in the workspace; a stand-in interpreter records
 // the command lines.
-struct ScriptsFixture : ::testing::Test, mlogtest::TestConsole {
+struct Scripts : ::testing::Test, mlogtest::TestConsole {
   mlogtest::TempFolder dir{"scripts_test"};
   fs::path diskette = dir / "a";
   mlogtest::FakeInterpreter interpreter{dir};
@@ -29,7 +29,7 @@ struct ScriptsFixture : ::testing::Test, mlogtest::TestConsole {
   void SetUp() override { fs::create_directories(dir / "cwd"); }
 };
 
-TEST_F(ScriptsFixture, ScriptsAreRewrittenWholeWhateverTheyHeldBefore) {
+TEST_F(Scripts, ScriptsAreRewrittenWholeWhateverTheyHeldBefore) {
   std::ofstream(dir / "cwd" / "mlogback.bat") << std::string(5000, 'x');
   std::ofstream(dir / "cwd" / "MLOGREST.BAT") << "old";
   writeBackupScript(state);
@@ -48,7 +48,7 @@ TEST_F(ScriptsFixture, ScriptsAreRewrittenWholeWhateverTheyHeldBefore) {
   EXPECT_EQ(fs::exists(dir / "cwd" / "mlogrest.bat"), false);
 }
 
-TEST_F(ScriptsFixture, CommandLinesJoinScriptDriveAndNameUnchanged) {
+TEST_F(Scripts, CommandLinesJoinScriptDriveAndNameUnchanged) {
   struct Case { bool backup; std::string drive, spec, expected; };
   fs::create_directories(diskette);
   for (const Case& c : {Case{true, "a", "LOG.DAT", "[/C][mlogback.bat a LOG.DAT]\n"},
@@ -68,7 +68,7 @@ TEST_F(ScriptsFixture, CommandLinesJoinScriptDriveAndNameUnchanged) {
   }
 }
 
-TEST_F(ScriptsFixture, DriveProbeOutcomesGoThroughTheTrap) {
+TEST_F(Scripts, DriveProbeOutcomesGoThroughTheTrap) {
   std::vector<int> seen;
   errors.install([&] {
     seen.push_back(errors.currentError());

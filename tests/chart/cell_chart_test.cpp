@@ -14,6 +14,7 @@
 #include "mlogbar_request.h"
 
 using namespace graphics;
+using namespace chart;
 using namespace mlogtest;
 
 namespace {
@@ -28,13 +29,13 @@ class CellChartTest : public GraphicsTest {
     EXPECT_NE(_setvideomode(mode), 0);
     EXPECT_EQ(_pg_initchart(), 0);
     chartenv env{};
-    make_mlogbar_request(env);
+    makeMlogbarRequest(env);
     cells_ = CellScreen(columns, rows, characters);
     cells_.rgb = screen().rgb;
     cells_.clear(0);
-    draw_cell_column_chart(cells_, screen(), build_chart_palette(screen()), env, months, values.data(), 12);
+    drawCellColumnChart(cells_, screen(), buildChartPalette(screen()), env, months, values.data(), 12);
     series_ = screen().colours == 16 ? 3 : 1;  // cyan, or the one colour of two
-    return read_cell_chart(
+    return readCellChart(
         {columns, rows,
          [this](int c, int r) {
            const Cell& cell = cells_.at(c, r);
@@ -49,7 +50,7 @@ class CellChartTest : public GraphicsTest {
 
 // Every text in characters where it belongs: the title right-aligned at the
 // top, each month label centred under its column, the axis titles.
-void expect_texts(const CellChartReading& r, int columns, const std::vector<float>& values,
+void expectTexts(const CellChartReading& r, int columns, const std::vector<float>& values,
                   const std::string& what) {
   const auto title = r.find(U"MOTORLOG V3.1");
   ASSERT_EQ(title.size(), 1U) << what;
@@ -83,7 +84,7 @@ void expect_texts(const CellChartReading& r, int columns, const std::vector<floa
 // The tick values step evenly by 1, 2 or 5 times a power of ten over the
 // rows, from at most the smallest value to the first tick at or above the
 // largest; each column reaches the line of its value, to an eighth.
-void expect_values(const CellChartReading& r, const std::vector<float>& values, const std::string& what) {
+void expectValues(const CellChartReading& r, const std::vector<float>& values, const std::string& what) {
   ASSERT_GE(r.ticks.size(), 3U) << what;
   const double step = r.ticks[0].value - r.ticks[1].value;
   const int rows = r.ticks[1].row - r.ticks[0].row;
@@ -106,13 +107,13 @@ void expect_values(const CellChartReading& r, const std::vector<float>& values, 
   // The zero line's row: the columns stand on it or hang under it; its
   // line covers the half row on either side of their value 0, as the axis
   // line at the bottom covers the half row above the lowest tick.
-  const int zero_row = static_cast<int>(std::lround(r.eighths_of(0) - 4)) / 8;
+  const int zero_row = static_cast<int>(std::lround(r.eighthsOf(0) - 4)) / 8;
   std::size_t c = 0;
   for (float v : values) {
     if (v == 0) continue;
     ASSERT_LT(c, r.columns.size()) << what;
     const CellColumn& col = r.columns[c++];
-    const double end = r.eighths_of(v);
+    const double end = r.eighthsOf(v);
     if (v > 0) {
       EXPECT_EQ(col.bottom, zero_row * 8) << what << ": " << v;
       EXPECT_NEAR(col.top, std::min(end, zero_row * 8 - 1.0), 1.0) << what << ": " << v;
@@ -131,8 +132,8 @@ TEST_F(CellChartTest, EveryTextInItsPlaceAtEveryTerminalSize) {
   for (const Size s : {Size{80, 25}, Size{80, 24}, Size{132, 43}, Size{200, 60}, Size{60, 20}, Size{40, 16}}) {
     const std::string what = std::to_string(s.columns) + "x" + std::to_string(s.rows);
     const CellChartReading r = draw(18, s.columns, s.rows, sample);
-    expect_texts(r, s.columns, sample, what);
-    expect_values(r, sample, what);
+    expectTexts(r, s.columns, sample, what);
+    expectValues(r, sample, what);
   }
 }
 
@@ -146,8 +147,8 @@ TEST_F(CellChartTest, ColumnsEndWhereTheTicksSayTheirValuesLie) {
   };
   for (const auto& values : data) {
     const CellChartReading r = draw(18, 80, 25, values);
-    expect_values(r, values, "values from " + std::to_string(values[0]));
-    expect_texts(r, 80, values, "values from " + std::to_string(values[0]));
+    expectValues(r, values, "values from " + std::to_string(values[0]));
+    expectTexts(r, 80, values, "values from " + std::to_string(values[0]));
   }
   // 1200 ends on its tick: the column's top cell is half full, on the row of "1,200".
   const CellChartReading r = draw(18, 80, 25, data[1]);
@@ -161,14 +162,14 @@ TEST_F(CellChartTest, ColumnsEndWhereTheTicksSayTheirValuesLie) {
 TEST_F(CellChartTest, TwoColourModesGetPatternedColumns) {
   for (const CellCharacters characters : {CellCharacters::unicode, CellCharacters::console, CellCharacters::ascii}) {
     const CellChartReading r = draw(6, 80, 25, sample, characters);
-    expect_texts(r, 80, sample, "two colours");
+    expectTexts(r, 80, sample, "two colours");
     std::size_t patterned = 0;
     for (const std::u32string& line : r.text)
       patterned += static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char32_t c) {
         return c == U'\u2572' || c == U'\\';
       }));
     EXPECT_GT(patterned, 30U) << "the columns' cells are hatched";
-    if (characters == CellCharacters::unicode) expect_values(r, sample, "two colours");
+    if (characters == CellCharacters::unicode) expectValues(r, sample, "two colours");
   }
 }
 
@@ -177,7 +178,7 @@ TEST_F(CellChartTest, TwoColourModesGetPatternedColumns) {
 TEST_F(CellChartTest, OnlyCharactersTheTerminalHas) {
   for (const CellCharacters characters : {CellCharacters::console, CellCharacters::ascii}) {
     const CellChartReading r = draw(18, 80, 25, sample, characters);
-    expect_texts(r, 80, sample, characters == CellCharacters::ascii ? "ascii" : "console");
+    expectTexts(r, 80, sample, characters == CellCharacters::ascii ? "ascii" : "console");
     EXPECT_GE(r.ticks.size(), 3U);
     for (const std::u32string& line : r.text)
       for (char32_t c : line) {

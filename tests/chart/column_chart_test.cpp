@@ -10,6 +10,7 @@
 #include "mlogbar_request.h"
 
 using namespace graphics;
+using namespace chart;
 using namespace mlogtest;
 
 namespace {
@@ -29,13 +30,13 @@ class ColumnChartTest : public GraphicsTest {
  protected:
   // The request mlogbar makes, in the given mode.
   short draw(const ModeCase& m, const std::vector<float>& values, const char* subtitle = "") {
-    use_adapter(m.adapter);
+    useAdapter(m.adapter);
     EXPECT_NE(_setvideomode(m.mode), 0);
     _pg_initchart();
-    make_mlogbar_request(env_, subtitle);
+    makeMlogbarRequest(env_, subtitle);
     return _pg_chart(&env_, months, values.data(), static_cast<short>(values.size()));
   }
-  Picture shot() const { return picture_of(screen()); }
+  Picture shot() const { return pictureOf(screen()); }
   std::uint32_t foreground() const { return screen().colours == 16 ? white : screen().rgb[1]; }
 
   chartenv env_{};
@@ -47,13 +48,13 @@ TEST_F(ColumnChartTest, ColumnsFollowTheValuesUnderTheirLabels) {
   for (const ModeCase& m : colour_modes) {
     ASSERT_EQ(draw(m, sample), 0) << m.mode;
     const Picture pic = shot();
-    const auto columns = find_columns(pic, cyan, bright_cyan);
+    const auto columns = findColumns(pic, cyan, bright_cyan);
     ASSERT_EQ(columns.size(), 11U) << m.mode;  // June is 0
     const Column& sep = columns[7];
     const double pixels_per_dollar = sep.height() / 1200.0;
     std::size_t c = 0;
     for (int month = 0; month < 12; ++month) {
-      const auto label = find_text(pic, months[month], m.font_height, white);
+      const auto label = findText(pic, months[month], m.font_height, white);
       ASSERT_EQ(label.size(), 1U) << m.mode << " " << months[month];
       if (sample[month] == 0) continue;
       const Column& col = columns[c++];
@@ -65,7 +66,7 @@ TEST_F(ColumnChartTest, ColumnsFollowTheValuesUnderTheirLabels) {
       else
         EXPECT_EQ(col.top, sep.bottom + 2) << m.mode << " negative goes down from the zero line";
     }
-    EXPECT_TRUE(find_text(pic, "Jul", m.font_height, white).empty());
+    EXPECT_TRUE(findText(pic, "Jul", m.font_height, white).empty());
   }
 }
 
@@ -73,19 +74,19 @@ TEST_F(ColumnChartTest, TitlesAndAxisTitlesWhereTheyBelong) {
   for (const ModeCase& m : colour_modes) {
     ASSERT_EQ(draw(m, sample), 0);
     const Picture pic = shot();
-    const auto title = find_text(pic, "MOTORLOG V3.1", m.font_height, yellow);
+    const auto title = findText(pic, "MOTORLOG V3.1", m.font_height, yellow);
     ASSERT_EQ(title.size(), 1U) << m.mode;
     const int title_right = title[0].x + 13 * 8;
     EXPECT_GE(title_right, pic.width - 16) << m.mode << ": right-aligned";
     EXPECT_LT(title[0].y + m.font_height, env_.datawindow.y1);
 
-    const auto x_title = find_text(pic, "Months", m.font_height, white);
+    const auto x_title = findText(pic, "Months", m.font_height, white);
     ASSERT_EQ(x_title.size(), 1U) << m.mode;
-    const auto jan = find_text(pic, "Jan", m.font_height, white);
+    const auto jan = findText(pic, "Jan", m.font_height, white);
     ASSERT_FALSE(jan.empty());
     EXPECT_GT(x_title[0].y, jan[0].y) << m.mode << ": under the labels";
 
-    const auto y_title = find_text(pic, "Dollars", m.font_height, white, TextDirection::upward);
+    const auto y_title = findText(pic, "Dollars", m.font_height, white, TextDirection::upward);
     ASSERT_EQ(y_title.size(), 1U) << m.mode << ": vertical";
     EXPECT_LT(y_title[0].x + m.font_height, env_.datawindow.x1);
 
@@ -100,7 +101,7 @@ TEST_F(ColumnChartTest, AnEmptySubtitleTakesNoLine) {
   const ModeCase m = colour_modes[0];
   ASSERT_EQ(draw(m, sample, "Subtitle"), 0);
   const int top_with = env_.datawindow.y1;
-  EXPECT_EQ(find_text(shot(), "Subtitle", m.font_height, yellow).size(), 1U);
+  EXPECT_EQ(findText(shot(), "Subtitle", m.font_height, yellow).size(), 1U);
   ASSERT_EQ(draw(m, sample, ""), 0);
   EXPECT_LE(env_.datawindow.y1, top_with - m.font_height);
 }
@@ -126,7 +127,7 @@ TEST_F(ColumnChartTest, TickLabelsNeverOverlap) {
       }
       EXPECT_GE(run_heights.size(), 3U) << m.mode;
       for (int h : run_heights) EXPECT_LE(h, m.font_height) << m.mode;
-      EXPECT_LE(pic.colour_count(), static_cast<std::size_t>(screen().colours));
+      EXPECT_LE(pic.colourCount(), static_cast<std::size_t>(screen().colours));
     }
 }
 
@@ -137,21 +138,21 @@ TEST_F(ColumnChartTest, HugeValuesAreScaledNotOverflowed) {
   values[1] = values[0] / 4;
   ASSERT_EQ(draw(m, values), 0);
   const Picture pic = shot();
-  const auto columns = find_columns(pic, cyan, bright_cyan);
+  const auto columns = findColumns(pic, cyan, bright_cyan);
   ASSERT_EQ(columns.size(), 2U);
   EXPECT_NEAR(columns[1].height(), columns[0].height() / 4.0, 1.5);
-  EXPECT_EQ(find_text(pic, "x 1E36", m.font_height, white).size(), 1U);
+  EXPECT_EQ(findText(pic, "x 1E36", m.font_height, white).size(), 1U);
 }
 
 TEST_F(ColumnChartTest, AllZeroDrawsAnEmptyChart) {
   const ModeCase m = colour_modes[0];
   ASSERT_EQ(draw(m, std::vector<float>(12, 0)), 0);
   const Picture pic = shot();
-  EXPECT_TRUE(find_columns(pic, cyan, bright_cyan).empty());
+  EXPECT_TRUE(findColumns(pic, cyan, bright_cyan).empty());
   // An axis of 0 to 10 in steps of 2.
-  EXPECT_EQ(find_text(pic, "8", m.font_height, white).size(), 1U);
-  EXPECT_EQ(find_text(pic, "10", m.font_height, white).size(), 1U);
-  EXPECT_EQ(find_text(pic, "Dec", m.font_height, white).size(), 1U);
+  EXPECT_EQ(findText(pic, "8", m.font_height, white).size(), 1U);
+  EXPECT_EQ(findText(pic, "10", m.font_height, white).size(), 1U);
+  EXPECT_EQ(findText(pic, "Dec", m.font_height, white).size(), 1U);
 }
 
 TEST_F(ColumnChartTest, ABorderOnlyWhenAsked) {
@@ -193,7 +194,7 @@ TEST_F(ColumnChartTest, UndrawableRequestsAreRefusedAndDrawNothing) {
     ASSERT_EQ(_pg_initchart(), 0);
     ASSERT_EQ(_pg_defaultchart(&env_, c.charttype, chart_style_plain), 0);
     EXPECT_EQ(_pg_chart(&env_, months, c.values.data(), c.count), c.expected) << c.what;
-    EXPECT_EQ(shot().colour_count(), 1U) << c.what << ": something was drawn";
+    EXPECT_EQ(shot().colourCount(), 1U) << c.what << ": something was drawn";
   }
   // Too many categories for the values at hand is refused before any is read.
   ASSERT_EQ(_pg_defaultchart(&env_, chart_type_column, chart_style_plain), 0);

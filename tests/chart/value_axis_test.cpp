@@ -2,7 +2,7 @@
 
 #include "value_axis.h"
 
-using namespace graphics;
+using namespace chart;
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST(ValueAxisTest, RangesRoundToNiceSteps) {
       {0, 600.01f, 400, 0, 700, 100},
   };
   for (const Case& c : cases) {
-    const ValueScale s = choose_value_scale(c.lo, c.hi, c.length, 40, 20);
+    const ValueScale s = chooseValueScale(c.lo, c.hi, c.length, 40, 20);
     EXPECT_DOUBLE_EQ(s.low, c.low) << c.lo << ".." << c.hi;
     EXPECT_DOUBLE_EQ(s.high, c.high) << c.lo << ".." << c.hi;
     EXPECT_DOUBLE_EQ(s.step, c.step) << c.lo << ".." << c.hi;
@@ -41,7 +41,7 @@ TEST(ValueAxisTest, TicksNeverCloserThanTheMinimum) {
   for (double hi : {1.0, 9.99, 123.0, 1e5, 3.3e38})
     for (double lo : {0.0, -0.5, -hi, -hi / 3})
       for (int length : {50, 137, 290, 400}) {
-        const ValueScale s = choose_value_scale(lo, hi, length, 40, 20);
+        const ValueScale s = chooseValueScale(lo, hi, length, 40, 20);
         EXPECT_LE(s.low, lo + s.step * 1e-6);
         EXPECT_GE(s.high, hi - s.step * 1e-6);
         EXPECT_LE(s.intervals() * 20, length) << lo << ".." << hi << " in " << length;
@@ -49,27 +49,27 @@ TEST(ValueAxisTest, TicksNeverCloserThanTheMinimum) {
 }
 
 TEST(ValueAxisTest, LabelsReadAsRoundNumbers) {
-  const ValueScale money = choose_value_scale(-20, 12000, 400, 40, 20);
-  EXPECT_EQ(format_tick(12000, money), "12,000");
-  EXPECT_EQ(format_tick(-2000, money), "-2,000");
-  EXPECT_EQ(format_tick(0, money), "0");
-  EXPECT_EQ(scale_note(money), "");
+  const ValueScale money = chooseValueScale(-20, 12000, 400, 40, 20);
+  EXPECT_EQ(formatTick(12000, money), "12,000");
+  EXPECT_EQ(formatTick(-2000, money), "-2,000");
+  EXPECT_EQ(formatTick(0, money), "0");
+  EXPECT_EQ(scaleNote(money), "");
 
-  const ValueScale small = choose_value_scale(0, 0.37, 400, 40, 20);
-  EXPECT_EQ(format_tick(0.05, small), "0.05");
-  EXPECT_EQ(format_tick(0.4, small), "0.40");
+  const ValueScale small = chooseValueScale(0, 0.37, 400, 40, 20);
+  EXPECT_EQ(formatTick(0.05, small), "0.05");
+  EXPECT_EQ(formatTick(0.4, small), "0.40");
 
-  const ValueScale huge = choose_value_scale(0, 3e38, 400, 40, 20);
-  EXPECT_EQ(scale_note(huge), "x 1E36");
-  EXPECT_EQ(format_tick(2.5e38, huge), "250");
+  const ValueScale huge = chooseValueScale(0, 3e38, 400, 40, 20);
+  EXPECT_EQ(scaleNote(huge), "x 1E36");
+  EXPECT_EQ(formatTick(2.5e38, huge), "250");
 
-  const ValueScale big = choose_value_scale(0, 1e30f, 400, 40, 20);
-  EXPECT_EQ(scale_note(big), "x 1E30");
-  EXPECT_EQ(format_tick(big.high, big), "1.0");
+  const ValueScale big = chooseValueScale(0, 1e30f, 400, 40, 20);
+  EXPECT_EQ(scaleNote(big), "x 1E30");
+  EXPECT_EQ(formatTick(big.high, big), "1.0");
 
-  const ValueScale tiny = choose_value_scale(0, 4e-40, 400, 40, 20);
-  EXPECT_EQ(scale_note(tiny), "x 1E-42");
-  EXPECT_EQ(format_tick(4e-40, tiny), "400");
+  const ValueScale tiny = chooseValueScale(0, 4e-40, 400, 40, 20);
+  EXPECT_EQ(scaleNote(tiny), "x 1E-42");
+  EXPECT_EQ(formatTick(4e-40, tiny), "400");
 }
 
 }  // namespace

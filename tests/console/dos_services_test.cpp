@@ -27,7 +27,7 @@ using mlogtest::namesIn;
 using mlogtest::put;
 using mlogtest::slurp;
 
-struct DosServicesFixture : ::testing::Test, mlogtest::TestConsole {
+struct DosServicesTest : ::testing::Test, mlogtest::TestConsole {
   mlogtest::TempFolder dir{"dos_services"};
   fs::path data = dir / "data";
   std::vector<int> trapped;
@@ -64,7 +64,7 @@ struct DosServicesFixture : ::testing::Test, mlogtest::TestConsole {
   }
 };
 
-TEST_F(DosServicesFixture, ListingsByteForByteAndTheirErrors) {
+TEST_F(DosServicesTest, ListingsByteForByteAndTheirErrors) {
   struct Case {
     fs::path driveA;
     std::string spec;
@@ -120,7 +120,7 @@ TEST_F(DosServicesFixture, ListingsByteForByteAndTheirErrors) {
 // A FAT image made and filled by mtools as drive A: the directory's order,
 // short names for long ones, no hidden, system or label entries, and the
 // diskette's own free bytes.
-TEST_F(DosServicesFixture, ListingsOfAnImage) {
+TEST_F(DosServicesTest, ListingsOfAnImage) {
   const fs::path image = dir / "diskette.img";
   mlogtest::makeImage(image, 1440);
   mlogtest::mtools({"mlabel", "-i", image.string(), "::MOTORLOG"});
@@ -166,7 +166,7 @@ TEST_F(DosServicesFixture, ListingsOfAnImage) {
   EXPECT_EQ(trapped, std::vector<int>{71});
 }
 
-TEST_F(DosServicesFixture, OutputFilesByNumber) {
+TEST_F(DosServicesTest, OutputFilesByNumber) {
   DosServices dos(con, dos::DriveMap("", "", data));
   put(data / "OUT.TXT", "an older and longer content");
   dos.openForOutput("out.txt", 3);
@@ -203,7 +203,7 @@ TEST_F(DosServicesFixture, OutputFilesByNumber) {
 // Until the close the name keeps what it had; then it is a regular file with
 // the new lines, whatever stood there: a link is replaced, its target left
 // as it was, and a FIFO or socket is never opened. A folder refuses the open.
-TEST_F(DosServicesFixture, OutputFilesReplaceWhatIsAtTheirNameOnlyAtTheClose) {
+TEST_F(DosServicesTest, OutputFilesReplaceWhatIsAtTheirNameOnlyAtTheClose) {
   struct Case {
     const char* what;
     std::function<void(const fs::path&)> make;
@@ -257,7 +257,7 @@ TEST_F(DosServicesFixture, OutputFilesReplaceWhatIsAtTheirNameOnlyAtTheClose) {
 
 // A close that fails keeps the old file and no part of the new one; the
 // retry, once there is room, writes the new one whole.
-TEST_F(DosServicesFixture, FailedCloseKeepsTheOldFileUntilTheRetryWorks) {
+TEST_F(DosServicesTest, FailedCloseKeepsTheOldFileUntilTheRetryWorks) {
   DosServices dos(con, dos::DriveMap("", "", data));
   put(data / "OUT.TXT", "old");
   FileSizeLimit full(4);
@@ -281,7 +281,7 @@ TEST_F(DosServicesFixture, FailedCloseKeepsTheOldFileUntilTheRetryWorks) {
 
 // When the trap ends the program, its reason names the file or folder and
 // says what went wrong, in the host's words where there are any.
-TEST_F(DosServicesFixture, AnEndingFaultTellsWhatAndWhy) {
+TEST_F(DosServicesTest, AnEndingFaultTellsWhatAndWhy) {
   const fs::path cwd = dir / "cwd";
   fs::create_directories(cwd / "mlogback.bat");
   fs::create_directories(cwd / "mlogmain.scc");
@@ -333,7 +333,7 @@ TEST_F(DosServicesFixture, AnEndingFaultTellsWhatAndWhy) {
   EXPECT_EQ(slurp(data / "OUT.TXT"), "old");
 }
 
-TEST_F(DosServicesFixture, ScreenImagesLoadIntoVideoMemoryOnly) {
+TEST_F(DosServicesTest, ScreenImagesLoadIntoVideoMemoryOnly) {
   auto image = [](std::uint16_t length, const std::string& bytes) {
     return mlogtest::screenImageHeader(length, 0) + bytes;
   };
@@ -364,7 +364,7 @@ TEST_F(DosServicesFixture, ScreenImagesLoadIntoVideoMemoryOnly) {
 // open), a socket or a device is a file that is not there, a folder is
 // refused, a file that cannot be read is an access fault, not a diskette
 // fault.
-TEST_F(DosServicesFixture, ScreenImagesComeFromRegularFilesOnly) {
+TEST_F(DosServicesTest, ScreenImagesComeFromRegularFilesOnly) {
   const std::string image = mlogtest::screenImageHeader(2, 0) + "OK";
   put(dir / "image.scc", image);
   struct Case {
@@ -401,7 +401,7 @@ TEST_F(DosServicesFixture, ScreenImagesComeFromRegularFilesOnly) {
   }
 }
 
-TEST_F(DosServicesFixture, CommandsRunTheInterpreterBesideTheProgramOrComspec) {
+TEST_F(DosServicesTest, CommandsRunTheInterpreterBesideTheProgramOrComspec) {
   DosServices dos(con, dos::DriveMap("", "", data));
   ::unsetenv("COMSPEC");
   ::setenv("MLOG_DRIVE_A", (dir / "a").c_str(), 1);

@@ -7,9 +7,9 @@
 namespace console {
 namespace {
 
-struct ConsoleFixture : ::testing::Test, mlogtest::TestConsole {};
+struct TextConsoleTest : ::testing::Test, mlogtest::TestConsole {};
 
-TEST_F(ConsoleFixture, PrintLineWritesInCurrentColoursAndEndsTheLine) {
+TEST_F(TextConsoleTest, PrintLineWritesInCurrentColoursAndEndsTheLine) {
   con.color(14, 1);
   con.locate(5, 10);
   con.printLine("Hi");
@@ -19,7 +19,7 @@ TEST_F(ConsoleFixture, PrintLineWritesInCurrentColoursAndEndsTheLine) {
   EXPECT_EQ(con.col(), 1);
 }
 
-TEST_F(ConsoleFixture, ColourAttributesBlinkAndDarkBackgrounds) {
+TEST_F(TextConsoleTest, ColourAttributesBlinkAndDarkBackgrounds) {
   struct Case { int fore, back; std::uint8_t attr; };
   for (Case c : {Case{0, 2, 0x20}, Case{15, 11, 0x3F}, Case{27, 4, 0xCB}, Case{7, 9, 0x17}}) {
     con.color(c.fore, c.back, 0);
@@ -27,7 +27,7 @@ TEST_F(ConsoleFixture, ColourAttributesBlinkAndDarkBackgrounds) {
   }
 }
 
-TEST_F(ConsoleFixture, TooLongTextStartsOnANewLineUnlessInColumnOne) {
+TEST_F(TextConsoleTest, TooLongTextStartsOnANewLineUnlessInColumnOne) {
   con.locate(3, 75);
   con.printLine("abcdefgh");
   EXPECT_EQ(text(4, 1, 8), "abcdefgh");
@@ -43,14 +43,14 @@ TEST_F(ConsoleFixture, TooLongTextStartsOnANewLineUnlessInColumnOne) {
   EXPECT_EQ(con.col(), 1);
 }
 
-TEST_F(ConsoleFixture, FullWidthLineAdvancesOnce) {
+TEST_F(TextConsoleTest, FullWidthLineAdvancesOnce) {
   con.locate(2, 1);
   con.printLine(std::string(80, 'x'));
   EXPECT_EQ(con.row(), 3);
   EXPECT_EQ(con.col(), 1);
 }
 
-TEST_F(ConsoleFixture, EndingALineOnRow24Or25ScrollsRowsOneTo24Only) {
+TEST_F(TextConsoleTest, EndingALineOnRow24Or25ScrollsRowsOneTo24Only) {
   for (int startRow : {24, 25}) {
     con.color(7, 0);
     con.locate(1, 1);
@@ -73,7 +73,7 @@ TEST_F(ConsoleFixture, EndingALineOnRow24Or25ScrollsRowsOneTo24Only) {
   }
 }
 
-TEST_F(ConsoleFixture, ClsBlanksRowsOneTo24AndKeepsRow25) {
+TEST_F(TextConsoleTest, ClsBlanksRowsOneTo24AndKeepsRow25) {
   con.locate(25, 1);
   con.printLine("keep");
   con.color(0, 2);
@@ -85,7 +85,7 @@ TEST_F(ConsoleFixture, ClsBlanksRowsOneTo24AndKeepsRow25) {
   EXPECT_EQ(con.col(), 1);
 }
 
-TEST_F(ConsoleFixture, LocateOutsideTheScreenRaisesError5) {
+TEST_F(TextConsoleTest, LocateOutsideTheScreenRaisesError5) {
   for (auto [row, col] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
     try {
       con.locate(row, col);
@@ -96,7 +96,7 @@ TEST_F(ConsoleFixture, LocateOutsideTheScreenRaisesError5) {
   }
 }
 
-TEST_F(ConsoleFixture, TrapRetryRunsTheFailingOperationAgain) {
+TEST_F(TextConsoleTest, TrapRetryRunsTheFailingOperationAgain) {
   int calls = 0;
   errors.install([&] {
     EXPECT_EQ(errors.currentError(), 71);
@@ -112,7 +112,7 @@ TEST_F(ConsoleFixture, TrapRetryRunsTheFailingOperationAgain) {
 
 // The end keeps the text of the error it came on, for the program to tell;
 // after the trap is uninstalled an error reaches the caller unchanged.
-TEST_F(ConsoleFixture, TrapEndThrowsProgramEndWithItsReason) {
+TEST_F(TextConsoleTest, TrapEndThrowsProgramEndWithItsReason) {
   errors.install([] { return Resume::end; });
   EXPECT_EQ(errors.endReason(), "");
   EXPECT_THROW(con.locate(0, 0), ProgramEnd);
@@ -123,7 +123,7 @@ TEST_F(ConsoleFixture, TrapEndThrowsProgramEndWithItsReason) {
   EXPECT_THROW(con.locate(0, 0), DosError);
 }
 
-TEST_F(ConsoleFixture, PollShowsChangesBeforeReadingAKey) {
+TEST_F(TextConsoleTest, PollShowsChangesBeforeReadingAKey) {
   keyboard.keys({"a"});
   con.locate(1, 1);
   con.printLine("x");
@@ -133,7 +133,7 @@ TEST_F(ConsoleFixture, PollShowsChangesBeforeReadingAKey) {
   EXPECT_EQ(display.frames, 1) << "nothing changed, nothing shown";
 }
 
-TEST_F(ConsoleFixture, InsKeyTogglesTheInsertFlag) {
+TEST_F(TextConsoleTest, InsKeyTogglesTheInsertFlag) {
   keyboard.keys({extendedKey(82), extendedKey(82)});
   con.pollKey();
   EXPECT_EQ(con.readShiftFlags() & shift_flag::insert, shift_flag::insert);

@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, FatCrash, bothWriteModes(), writeModeName);
 
 // The host disk fills while the changed image is written: the commit fails
 // with disk full, the image is the old one and its copy is gone.
-TEST(FatHostDiskFull, TheImageStaysAsItWas) {
+TEST(FatCrashHostDiskFull, TheImageStaysAsItWas) {
   TempFolder dir{"fat_host_full"};
   fs::path image = dir / "disk.img";
   makeImage(image, 1440);

@@ -99,13 +99,13 @@ TEST_P(FatSpace, AFullRootFolderRefusesAndASubfolderGrows) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FatSpace, bothWriteModes(), writeModeName);
 
-class FatRefusals : public ::testing::Test {
+class FatSpaceRefusals : public ::testing::Test {
  protected:
   TempFolder dir{"fat_refusals"};
   fs::path image = dir / "disk.img";
 };
 
-TEST_F(FatRefusals, WhatDosRefusesLeavesTheImageAsItWas) {
+TEST_F(FatSpaceRefusals, WhatDosRefusesLeavesTheImageAsItWas) {
   makeImage(image, 1440, {"-n", "MYDISK"});
   put(dir / "plain.txt", "plain");
   for (const char* name : {"RDONLY.TXT", "HIDDEN.TXT", "SYSTEM.TXT"}) mcopyIn(image, dir / "plain.txt", name);

@@ -10,11 +10,11 @@
 #include "area_scale.h"
 #include "chart_picture.h"
 
-using graphics::scale_by_area;
+using graphics::scaleByArea;
 
 namespace {
 
-std::vector<std::uint32_t> test_picture(int width, int height) {
+std::vector<std::uint32_t> testPicture(int width, int height) {
   std::vector<std::uint32_t> rgb;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
@@ -24,8 +24,8 @@ std::vector<std::uint32_t> test_picture(int width, int height) {
 }
 
 TEST(AreaScaleTest, WholeMultiplesCopyEveryPixel) {
-  const auto rgb = test_picture(7, 5);
-  const auto out = scale_by_area(rgb, 7, 5, 21, 10);
+  const auto rgb = testPicture(7, 5);
+  const auto out = scaleByArea(rgb, 7, 5, 21, 10);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 21; ++x)
       ASSERT_EQ(out[static_cast<std::size_t>(y * 21 + x)], rgb[static_cast<std::size_t>(y / 2 * 7 + x / 3)])
@@ -37,10 +37,10 @@ TEST(AreaScaleTest, OtherSizesAverageTheAreaCovered) {
     int width, height, out_width, out_height;
   };
   for (const Case c : {Case{9, 4, 8, 6}, Case{8, 7, 3, 16}, Case{16, 4, 16, 6}}) {
-    const auto rgb = test_picture(c.width, c.height);
-    const auto out = scale_by_area(rgb, c.width, c.height, c.out_width, c.out_height);
+    const auto rgb = testPicture(c.width, c.height);
+    const auto out = scaleByArea(rgb, c.width, c.height, c.out_width, c.out_height);
     const mlogtest::Picture want =
-        mlogtest::averaged_by_definition({c.width, c.height, rgb}, c.out_width, c.out_height);
+        mlogtest::averagedByDefinition({c.width, c.height, rgb}, c.out_width, c.out_height);
     for (int y = 0; y < c.out_height; ++y)
       for (int x = 0; x < c.out_width; ++x)
         for (int shift : {0, 8, 16}) {
@@ -60,7 +60,7 @@ TEST(AreaScaleTest, NoColumnIsDropped) {
   for (int line = 0; line < width; ++line) {
     std::vector<std::uint32_t> rgb(static_cast<std::size_t>(width * height), 0);
     for (int y = 0; y < height; ++y) rgb[static_cast<std::size_t>(y * width + line)] = 0xFFFFFF;
-    const auto out = scale_by_area(rgb, width, height, 640, height);
+    const auto out = scaleByArea(rgb, width, height, 640, height);
     std::uint32_t brightest = 0;
     for (int x = 0; x < 640; ++x) brightest = std::max(brightest, out[static_cast<std::size_t>(x)] & 0xFF);
     ASSERT_GE(brightest, 113U) << "column " << line;  // at least half of 640/720 of white

@@ -15,7 +15,7 @@ constexpr FillPattern dots{0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00};
 constexpr FillPattern checks{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
 
 // One column of cells down the screen, as characters.
-std::u32string column_of(const CellScreen& cells, int column) {
+std::u32string columnOf(const CellScreen& cells, int column) {
   std::u32string out;
   for (int row = 0; row < cells.rows(); ++row) out += cells.at(column, row).ch;
   return out;
@@ -47,7 +47,7 @@ TEST(CellScreenTest, BarsEndOnEighthsWhereTheTerminalHasThem) {
     CellScreen cells(1, 4, c.characters);
     cells.clear(0);
     cells.bar(0, 0, c.top, c.bottom, 3, c.pattern);
-    EXPECT_EQ(column_of(cells, 0), c.column) << c.what;
+    EXPECT_EQ(columnOf(cells, 0), c.column) << c.what;
   }
 }
 
@@ -72,13 +72,13 @@ TEST(CellScreenTest, LinesJoinWhereTheyMeet) {
     const bool ascii = characters == CellCharacters::ascii;
     CellScreen cells(5, 4, characters);
     cells.clear(0);
-    cells.dotted_line(1, 4, 1, 8);                     // a grid row
-    cells.vertical_line(1, 0, 3, 15);                  // an axis
-    cells.horizontal_line(1, 4, 3, 15);                // the axis along the bottom
+    cells.dottedLine(1, 4, 1, 8);                     // a grid row
+    cells.verticalLine(1, 0, 3, 15);                  // an axis
+    cells.horizontalLine(1, 4, 3, 15);                // the axis along the bottom
     cells.line(1, 1, arm_left, 15);                    // a tick
     cells.line(3, 3, arm_down, 15);                    // a tick under the bottom axis
-    cells.dotted_line(2, 4, 3, 8);                     // a solid line wins over dots
-    EXPECT_EQ(column_of(cells, 1), ascii ? U"|+|+" : U"\u2502\u2524\u2502\u2514") << ascii;
+    cells.dottedLine(2, 4, 3, 8);                     // a solid line wins over dots
+    EXPECT_EQ(columnOf(cells, 1), ascii ? U"|+|+" : U"\u2502\u2524\u2502\u2514") << ascii;
     EXPECT_EQ(cells.at(2, 1).ch, ascii ? U'.' : U'\u2504') << ascii;
     EXPECT_EQ(cells.at(3, 3).ch, ascii ? U'+' : U'\u252C') << ascii;
     EXPECT_EQ(cells.at(4, 3).ch, ascii ? U'-' : U'\u2500') << ascii;

@@ -56,7 +56,7 @@ class StandIn {
 };
 
 // An abstract socket named as the X display `number` would be.
-int x_socket(int number) {
+int xSocket(int number) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -66,7 +66,7 @@ int x_socket(int number) {
   return ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 ? fd : -1;
 }
 
-int tcp_socket(int port) {
+int tcpSocket(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   const int reuse = 1;  // the port again right after the last stand-in closed it
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
@@ -77,7 +77,7 @@ int tcp_socket(int port) {
   return ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? fd : -1;
 }
 
-int unix_socket(const std::string& path) {
+int unixSocket(const std::string& path) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -86,12 +86,12 @@ int unix_socket(const std::string& path) {
 }
 
 // A display number nobody uses, so the stand-in can take its names.
-int free_display_number() {
+int freeDisplayNumber() {
   for (int n = 500 + ::getpid() % 3000;; ++n) {
-    const int fd = x_socket(n);
+    const int fd = xSocket(n);
     if (fd < 0) continue;
     ::close(fd);
-    if (const int tcp = tcp_socket(6000 + n); tcp >= 0) {
+    if (const int tcp = tcpSocket(6000 + n); tcp >= 0) {
       ::close(tcp);
       return n;
     }
@@ -109,13 +109,13 @@ Answer ask(const char* display, const char* wayland) {
     value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
   const auto start = std::chrono::steady_clock::now();
   Answer a;
-  a.answers = graphics::display_server_answers(300ms, a.why);
+  a.answers = graphics::displayServerAnswers(300ms, a.why);
   a.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   return a;
 }
 
 TEST(DisplayServerProbeTest, OnlyAServerThatAnswersCounts) {
-  const int n = free_display_number();
+  const int n = freeDisplayNumber();
   const std::string local = ":" + std::to_string(n);
   const std::string by_tcp = "localhost:" + std::to_string(n) + ".0";
   mlogtest::TempFolder runtime("probe_runtime");
@@ -149,10 +149,10 @@ TEST(DisplayServerProbeTest, OnlyAServerThatAnswersCounts) {
   };
   for (const Case& c : cases) {
     std::unique_ptr<StandIn> x_local, x_tcp, wayland;
-    if (c.x_local) x_local = std::make_unique<StandIn>(x_socket(n), c.server);
-    if (c.x_tcp) x_tcp = std::make_unique<StandIn>(tcp_socket(6000 + n), c.server);
+    if (c.x_local) x_local = std::make_unique<StandIn>(xSocket(n), c.server);
+    if (c.x_tcp) x_tcp = std::make_unique<StandIn>(tcpSocket(6000 + n), c.server);
     ::unlink((runtime / "wayland-test").c_str());
-    if (c.wayland) wayland = std::make_unique<StandIn>(unix_socket((runtime / "wayland-test").string()), c.server);
+    if (c.wayland) wayland = std::make_unique<StandIn>(unixSocket((runtime / "wayland-test").string()), c.server);
     const Answer a = ask(c.display, c.wayland_display);
     EXPECT_EQ(a.answers, c.answers) << c.what << ": " << a.why;
     EXPECT_NE(a.why.find(c.why), std::string::npos) << c.what << ": " << a.why;

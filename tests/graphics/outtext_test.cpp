@@ -4,13 +4,15 @@
 #include "graphics_fixture.h"
 
 using namespace graphics;
-using mlogtest::find_text;
+using mlogtest::findText;
 using mlogtest::GraphicsTest;
-using mlogtest::picture_of;
+using mlogtest::pictureOf;
 
 namespace {
 
-TEST_F(GraphicsTest, OuttextDrawsAtTheTextPositionInTheFontOfTheMode) {
+struct OuttextTest : GraphicsTest {};
+
+TEST_F(OuttextTest, OuttextDrawsAtTheTextPositionInTheFontOfTheMode) {
   struct Case {
     short mode;
     int font_height;
@@ -21,17 +23,17 @@ TEST_F(GraphicsTest, OuttextDrawsAtTheTextPositionInTheFontOfTheMode) {
     const short colour = screen().colours == 16 ? 14 : 1;
     _settextcolor(colour);
     _outtext("Hi!");
-    const auto places = find_text(picture_of(screen()), "Hi!", c.font_height, screen().rgb[colour]);
+    const auto places = findText(pictureOf(screen()), "Hi!", c.font_height, screen().rgb[colour]);
     ASSERT_EQ(places.size(), 1U) << c.mode;
     EXPECT_EQ(places[0].x, 4 * 8) << c.mode;
     EXPECT_EQ(places[0].y, 2 * c.font_height) << c.mode;
     // The next text follows on the same row.
     _outtext("ok");
-    EXPECT_EQ(find_text(picture_of(screen()), "Hi!ok", c.font_height, screen().rgb[colour]).size(), 1U);
+    EXPECT_EQ(findText(pictureOf(screen()), "Hi!ok", c.font_height, screen().rgb[colour]).size(), 1U);
   }
 }
 
-TEST_F(GraphicsTest, OuttextInTheStartingModeWritesTheBytesUnchanged) {
+TEST_F(OuttextTest, OuttextInTheStartingModeWritesTheBytesUnchanged) {
   ASSERT_NE(_setvideomode(18), 0);
   ASSERT_NE(_setvideomode(default_mode), 0);
   testing::internal::CaptureStdout();

@@ -26,17 +26,17 @@ TEST(PngWriterTest, WritesEveryPixelInItsColour) {
     for (int y = 0; y < fb.height; ++y)
       for (int x = 0; x < fb.width; ++x) fb.set(x, y, (x * 7 + y * 3) % colours);
     std::string error;
-    ASSERT_TRUE(write_png(path.string(), fb, error)) << error;
-    const auto pic = mlogtest::read_png(path.string());
+    ASSERT_TRUE(writePng(path.string(), fb, error)) << error;
+    const auto pic = mlogtest::readPng(path.string());
     ASSERT_TRUE(pic);
-    EXPECT_EQ(pic->rgb, mlogtest::picture_of(fb).rgb) << colours << " colours";
+    EXPECT_EQ(pic->rgb, mlogtest::pictureOf(fb).rgb) << colours << " colours";
   }
 }
 
 // The pHYs chunk of a PNG file read straight from its bytes (the chunk
 // layout of https://www.w3.org/TR/png/#11pHYs): pixels per unit across,
 // down, and the unit.
-std::optional<std::array<std::uint32_t, 3>> physical_pixel_size(const std::string& path) {
+std::optional<std::array<std::uint32_t, 3>> physicalPixelSize(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto word = [&](std::size_t at) {
@@ -66,9 +66,9 @@ TEST(PngWriterTest, NonSquarePixelsCarryTheirShape) {
   for (const Case& c : cases) {
     const std::string path = (folder / "mode.png").string();
     std::string error;
-    ASSERT_TRUE(write_png(path, Framebuffer(c.width, c.height, 2), error)) << error;
-    EXPECT_EQ(physical_pixel_size(path), c.phys) << c.width << "x" << c.height;
-    const auto pic = mlogtest::read_png(path);
+    ASSERT_TRUE(writePng(path, Framebuffer(c.width, c.height, 2), error)) << error;
+    EXPECT_EQ(physicalPixelSize(path), c.phys) << c.width << "x" << c.height;
+    const auto pic = mlogtest::readPng(path);
     ASSERT_TRUE(pic);
     EXPECT_EQ(pic->width, c.width) << "the mode's own pixels";
     EXPECT_EQ(pic->height, c.height);
@@ -78,7 +78,7 @@ TEST(PngWriterTest, NonSquarePixelsCarryTheirShape) {
 TEST(PngWriterTest, AFileThatCannotBeMadeIsReported) {
   Framebuffer fb(8, 8, 2);
   std::string error;
-  EXPECT_FALSE(write_png("/nonexistent-folder/chart.png", fb, error));
+  EXPECT_FALSE(writePng("/nonexistent-folder/chart.png", fb, error));
   EXPECT_NE(error.find("/nonexistent-folder/chart.png"), std::string::npos);
 }
 

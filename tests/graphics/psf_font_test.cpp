@@ -6,12 +6,12 @@
 
 #include "psf_font.h"
 
-using graphics::parse_psf;
+using graphics::parsePsf;
 
 namespace {
 
 // 256 glyphs of 2 rows; glyph g's rows are g and 255-g.
-std::vector<std::uint8_t> psf1_glyphs(std::uint8_t mode) {
+std::vector<std::uint8_t> psf1Glyphs(std::uint8_t mode) {
   std::vector<std::uint8_t> b{0x36, 0x04, mode, 2};
   for (int g = 0; g < 256; ++g) {
     b.push_back(static_cast<std::uint8_t>(g));
@@ -26,7 +26,7 @@ void add16(std::vector<std::uint8_t>& b, unsigned v) {
 }
 
 TEST(PsfFontTest, Psf1UnicodeTableChoosesTheGlyph) {
-  auto bytes = psf1_glyphs(0x02);
+  auto bytes = psf1Glyphs(0x02);
   // Glyph 0 shows U+00C4 and, through a sequence that must be skipped, U+0041;
   // glyph 1 shows 'A'; the rest show nothing.
   add16(bytes, 0xC4);
@@ -37,7 +37,7 @@ TEST(PsfFontTest, Psf1UnicodeTableChoosesTheGlyph) {
   add16(bytes, 0xFFFF);
   for (int g = 2; g < 256; ++g) add16(bytes, 0xFFFF);
   std::string error;
-  auto font = parse_psf(bytes, error);
+  auto font = parsePsf(bytes, error);
   ASSERT_TRUE(font) << error;
   EXPECT_EQ(font->height, 2);
   ASSERT_NE(font->find(U'A'), nullptr);
@@ -55,7 +55,7 @@ TEST(PsfFontTest, Psf2WithUtf8Table) {
   for (int v : {1, 2, 3, 4, 5, 6}) b.push_back(static_cast<std::uint8_t>(v));
   for (int v : {0xE2, 0x94, 0x80, 0xFF, int{'x'}, 0xFF}) b.push_back(static_cast<std::uint8_t>(v));  // U+2500, then 'x'
   std::string error;
-  auto font = parse_psf(b, error);
+  auto font = parsePsf(b, error);
   ASSERT_TRUE(font) << error;
   EXPECT_EQ(*font->find(U'\u2500'), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(*font->find(U'x'), (std::vector<std::uint8_t>{4, 5, 6}));
@@ -63,12 +63,12 @@ TEST(PsfFontTest, Psf2WithUtf8Table) {
 
 TEST(PsfFontTest, DamagedFilesAreRefused) {
   std::string error;
-  auto cut = psf1_glyphs(0);
+  auto cut = psf1Glyphs(0);
   cut.resize(100);
-  EXPECT_FALSE(parse_psf(cut, error));
+  EXPECT_FALSE(parsePsf(cut, error));
   EXPECT_FALSE(error.empty());
   const std::vector<std::uint8_t> not_a_font{'h', 'e', 'l', 'l', 'o'};
-  EXPECT_FALSE(parse_psf(not_a_font, error));
+  EXPECT_FALSE(parsePsf(not_a_font, error));
 }
 
 }  // namespace

@@ -8,14 +8,16 @@ using mlogtest::GraphicsTest;
 
 namespace {
 
-std::vector<short> modes_accepted_from_18_down(DisplayAdapter adapter) {
+struct VideoModeTest : GraphicsTest {};
+
+std::vector<short> modesAcceptedFrom18Down(DisplayAdapter adapter) {
   std::vector<short> accepted;
   for (short mode = 18; mode >= 0; --mode)
-    if (adapter_accepts(adapter, mode)) accepted.push_back(mode);
+    if (adapterAccepts(adapter, mode)) accepted.push_back(mode);
   return accepted;
 }
 
-TEST(DisplayAdapterTest, EachCardShowsWhatTheRealOneShows) {
+TEST(VideoModeDisplayAdapterTest, EachCardShowsWhatTheRealOneShows) {
   struct Case {
     const char* name;
     std::vector<short> accepted;
@@ -32,15 +34,15 @@ TEST(DisplayAdapterTest, EachCardShowsWhatTheRealOneShows) {
       {"none", {}},
   };
   for (const Case& c : cases) {
-    const auto adapter = parse_display_adapter(c.name);
+    const auto adapter = parseDisplayAdapter(c.name);
     ASSERT_TRUE(adapter) << c.name;
-    EXPECT_EQ(modes_accepted_from_18_down(*adapter), c.accepted) << c.name;
+    EXPECT_EQ(modesAcceptedFrom18Down(*adapter), c.accepted) << c.name;
   }
-  EXPECT_FALSE(parse_display_adapter("VGA"));
-  EXPECT_FALSE(parse_display_adapter(""));
+  EXPECT_FALSE(parseDisplayAdapter("VGA"));
+  EXPECT_FALSE(parseDisplayAdapter(""));
 }
 
-TEST_F(GraphicsTest, EachModeSetsItsResolutionAndColours) {
+TEST_F(VideoModeTest, EachModeSetsItsResolutionAndColours) {
   struct Case {
     const char* adapter;
     short mode;
@@ -52,27 +54,27 @@ TEST_F(GraphicsTest, EachModeSetsItsResolutionAndColours) {
       {"vga", 6, 640, 200, 2},   {"hercules", 8, 720, 348, 2},
   };
   for (const Case& c : cases) {
-    use_adapter(c.adapter);
+    useAdapter(c.adapter);
     ASSERT_NE(_setvideomode(c.mode), 0) << c.mode;
-    EXPECT_EQ(current_video_mode(), c.mode);
+    EXPECT_EQ(currentVideoMode(), c.mode);
     EXPECT_EQ(screen().width, c.width) << c.mode;
     EXPECT_EQ(screen().height, c.height) << c.mode;
     EXPECT_EQ(screen().colours, c.colours) << c.mode;
   }
 }
 
-TEST_F(GraphicsTest, RefusedModesLeaveTheDisplayAlone) {
+TEST_F(VideoModeTest, RefusedModesLeaveTheDisplayAlone) {
   ASSERT_NE(_setvideomode(16), 0);
   for (short mode : {short{19}, short{12}, short{11}, short{10}, short{9}, short{8}, short{5}, short{0},
                      short{-2}}) {
     EXPECT_EQ(_setvideomode(mode), 0) << mode;
-    EXPECT_EQ(current_video_mode(), 16) << mode;
+    EXPECT_EQ(currentVideoMode(), 16) << mode;
     EXPECT_EQ(screen().height, 350) << mode;
   }
-  use_adapter("cga");
+  useAdapter("cga");
   EXPECT_EQ(_setvideomode(7), 0);  // CGA has no monochrome text mode
   EXPECT_NE(_setvideomode(default_mode), 0);
-  EXPECT_EQ(current_video_mode(), default_mode);
+  EXPECT_EQ(currentVideoMode(), default_mode);
   EXPECT_TRUE(screen().pixels.empty());
 }
 

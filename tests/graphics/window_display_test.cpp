@@ -20,10 +20,10 @@ namespace {
 
 // The window module's entry point; null (and the test failed) when the
 // module cannot be loaded.
-OpenWindowDisplay window_opener() {
+OpenWindowDisplay windowOpener() {
   std::string error;
   auto open = reinterpret_cast<OpenWindowDisplay>(
-      graphics::display_module_symbol("mlog_display_window.so", "mlog_open_window_display", error));
+      graphics::displayModuleSymbol("mlog_display_window.so", "mlog_open_window_display", error));
   EXPECT_NE(open, nullptr) << error;
   return open;
 }
@@ -36,13 +36,13 @@ void push(Uint32 type) {
 }
 
 TEST(WindowDisplayTest, ShowsTheScreenAndEndsOnAKeyOrOnClose) {
-  if (!mlogtest::xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+  if (!mlogtest::xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
   mlogtest::VirtualX x;
   if (!x.ready()) GTEST_SKIP() << "Xvfb gave no display number within 10 s";
   ::setenv("DISPLAY", x.display().c_str(), 1);
   ::alarm(60);  // a wait that never ends kills the test instead of hanging it
 
-  const OpenWindowDisplay open = window_opener();
+  const OpenWindowDisplay open = windowOpener();
   ASSERT_NE(open, nullptr);
   char why[256] = "";
   std::unique_ptr<graphics::Display> window(open(640, 480, "test", why, sizeof why));
@@ -50,7 +50,7 @@ TEST(WindowDisplayTest, ShowsTheScreenAndEndsOnAKeyOrOnClose) {
 
   graphics::Framebuffer fb(320, 200, 16);
   fb.rgb[4] = 0xAA0000;
-  graphics::fill_rect(fb, {0, 0, 319, 199}, 4);
+  graphics::fillRect(fb, {0, 0, 319, 199}, 4);
   window->present(fb);
   SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
   ASSERT_NE(renderer, nullptr);
@@ -60,9 +60,9 @@ TEST(WindowDisplayTest, ShowsTheScreenAndEndsOnAKeyOrOnClose) {
   EXPECT_EQ(pixel & 0xFFFFFF, 0xAA0000U);
 
   push(SDL_KEYDOWN);
-  window->wait_for_key();
+  window->waitForKey();
   push(SDL_QUIT);  // closing the window counts as a key
-  window->wait_for_key();
+  window->waitForKey();
   ::alarm(0);
 }
 
@@ -72,7 +72,7 @@ TEST(WindowDisplayTest, ShowsTheScreenAndEndsOnAKeyOrOnClose) {
 TEST(WindowDisplayTest, ADriverThatShowsNothingIsNoDisplayServer) {
   for (const char* driver : {"offscreen", "dummy"}) {
     ::setenv("SDL_VIDEODRIVER", driver, 1);
-    const OpenWindowDisplay open = window_opener();
+    const OpenWindowDisplay open = windowOpener();
     ASSERT_NE(open, nullptr);
     char why[256] = "";
     std::unique_ptr<graphics::Display> window(open(640, 480, "test", why, sizeof why));

@@ -68,11 +68,11 @@ TEST_F(InstalledPrograms, MlogbarDrawsItsChartToAPng) {
   auto run = mlogtest::runProgram(program("mlogbar"), {},
                                   {.folder = work, .env = {{"MLOG_DISPLAY", "png:" + (work / "year.png").string()}}});
   EXPECT_EQ(run.exitCode, 0);
-  auto picture = mlogtest::read_png((work / "year.png").string());
+  auto picture = mlogtest::readPng((work / "year.png").string());
   ASSERT_TRUE(picture.has_value()) << "no PNG written";
   EXPECT_EQ(picture->width, 640);
   EXPECT_EQ(picture->height, 480);
-  EXPECT_EQ(mlogtest::find_text(*picture, "MOTORLOG V3.1", 16, mlogtest::yellow).size(), 1U);
+  EXPECT_EQ(mlogtest::findText(*picture, "MOTORLOG V3.1", 16, mlogtest::yellow).size(), 1U);
 }
 
 TEST_F(InstalledPrograms, MlogbarFindsItsTerminalModule) {

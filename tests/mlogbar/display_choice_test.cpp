@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A display number no X server listens on.
-std::string dead_display() {
+std::string deadDisplay() {
   for (int n = 700 + ::getpid() % 2000;; ++n)
     if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) return ":" + std::to_string(n);
 }
@@ -100,7 +100,7 @@ class DisplayChoiceTest : public ::testing::Test {
 };
 
 TEST_F(DisplayChoiceTest, WithoutADisplayServer) {
-  const std::string dead = dead_display();
+  const std::string dead = deadDisplay();
   TempFolder runtime("mlogbar_runtime");
   const Case cases[] = {
       {"nothing named, no terminal", {}, Output::pipe, 1, "mlogbar: no display server and no terminal on standard output"},
@@ -124,7 +124,7 @@ TEST_F(DisplayChoiceTest, WithoutADisplayServer) {
 }
 
 TEST_F(DisplayChoiceTest, WithAnXServerThatShowsNothing) {
-  if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+  if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
   VirtualX x;
   if (!x.ready()) GTEST_SKIP() << "Xvfb gave no display number within 10 s";
   // SDL on a live server, told to use a driver that shows nothing. (SDL

@@ -14,12 +14,12 @@
 #include "temp_folder.h"
 
 using mlogbar::NumberReader;
-using mlogbar::parse_number;
+using mlogbar::parseNumber;
 using mlogbar::ReadResult;
 
 namespace {
 
-TEST(ParseNumberTest, DecimalNumbersWithSignsPointsAndExponents) {
+TEST(ExpenseFileParseNumberTest, DecimalNumbersWithSignsPointsAndExponents) {
   struct Case {
     const char* token;
     bool is_number;
@@ -35,17 +35,17 @@ TEST(ParseNumberTest, DecimalNumbersWithSignsPointsAndExponents) {
   };
   for (const Case& c : cases) {
     float v = -999;
-    EXPECT_EQ(parse_number(c.token, v), c.is_number) << c.token;
+    EXPECT_EQ(parseNumber(c.token, v), c.is_number) << c.token;
     if (c.is_number) {
       EXPECT_EQ(v, c.value) << c.token;  // single precision, exactly
     }
   }
   float v = 0;
-  ASSERT_TRUE(parse_number("1e39", v));  // past single precision
+  ASSERT_TRUE(parseNumber("1e39", v));  // past single precision
   EXPECT_TRUE(std::isinf(v));
 }
 
-std::vector<float> read_all(const std::string& bytes, ReadResult& last) {
+std::vector<float> readAll(const std::string& bytes, ReadResult& last) {
   std::FILE* f = ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
   NumberReader reader(f);
   std::vector<float> values;
@@ -55,7 +55,7 @@ std::vector<float> read_all(const std::string& bytes, ReadResult& last) {
   return values;
 }
 
-TEST(NumberReaderTest, DosTextFiles) {
+TEST(ExpenseFileNumberReaderTest, DosTextFiles) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -82,12 +82,12 @@ TEST(NumberReaderTest, DosTextFiles) {
   };
   for (const Case& c : cases) {
     ReadResult last{};
-    EXPECT_EQ(read_all(c.bytes, last), c.values) << c.what;
+    EXPECT_EQ(readAll(c.bytes, last), c.values) << c.what;
     EXPECT_EQ(last, c.last) << c.what;
   }
 }
 
-TEST(NumberReaderTest, ANumberOfAnyLengthIsReadAndRoundedOnce) {
+TEST(ExpenseFileNumberReaderTest, ANumberOfAnyLengthIsReadAndRoundedOnce) {
   const std::string million_zeros(1 << 20, '0');
   struct Case {
     const char* what;
@@ -106,7 +106,7 @@ TEST(NumberReaderTest, ANumberOfAnyLengthIsReadAndRoundedOnce) {
   };
   for (const Case& c : cases) {
     ReadResult last{};
-    const std::vector<float> values = read_all(c.bytes + " ", last);
+    const std::vector<float> values = readAll(c.bytes + " ", last);
     ASSERT_EQ(values.size(), 1U) << c.what;
     EXPECT_EQ(values[0], c.value) << c.what;
     EXPECT_EQ(last, ReadResult::end_of_data) << c.what;
@@ -115,7 +115,7 @@ TEST(NumberReaderTest, ANumberOfAnyLengthIsReadAndRoundedOnce) {
 
 // Where the reading stopped at a word that is no number: its line and its
 // first bytes, however long it is.
-TEST(NumberReaderTest, AWordThatIsNoNumberIsNamedWithItsLine) {
+TEST(ExpenseFileNumberReaderTest, AWordThatIsNoNumberIsNamedWithItsLine) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -140,13 +140,13 @@ TEST(NumberReaderTest, AWordThatIsNoNumberIsNamedWithItsLine) {
     EXPECT_EQ(result, ReadResult::not_a_number) << c.what;
     EXPECT_EQ(reader.line(), c.line) << c.what;
     EXPECT_EQ(reader.word(), c.word) << c.what;
-    EXPECT_EQ(reader.word_cut(), c.cut) << c.what;
+    EXPECT_EQ(reader.wordCut(), c.cut) << c.what;
   }
 }
 
 // A file that fails in the middle: the numbers before the failure are read,
 // the one it cut short is not taken, and the failure is no end of data.
-TEST(NumberReaderTest, AReadErrorIsReportedNotTakenAsTheEnd) {
+TEST(ExpenseFileNumberReaderTest, AReadErrorIsReportedNotTakenAsTheEnd) {
   struct Source {
     std::string bytes;
     std::size_t at = 0;
@@ -177,26 +177,26 @@ TEST(NumberReaderTest, AReadErrorIsReportedNotTakenAsTheEnd) {
   std::fclose(f);
 }
 
-TEST(OpenDataFileTest, AFolderIsNoDataFile) {
+TEST(ExpenseFileOpenDataFileTest, AFolderIsNoDataFile) {
   int error = 0;
   const auto folder = std::filesystem::temp_directory_path();
-  EXPECT_EQ(mlogbar::open_data_file(folder.c_str(), error), nullptr);
+  EXPECT_EQ(mlogbar::openDataFile(folder.c_str(), error), nullptr);
   EXPECT_EQ(error, EISDIR);
-  EXPECT_EQ(mlogbar::open_data_file((folder / "no such file, surely").c_str(), error), nullptr);
+  EXPECT_EQ(mlogbar::openDataFile((folder / "no such file, surely").c_str(), error), nullptr);
   EXPECT_EQ(error, ENOENT);
-  std::FILE* device = mlogbar::open_data_file("/dev/null", error);
+  std::FILE* device = mlogbar::openDataFile("/dev/null", error);
   EXPECT_NE(device, nullptr) << "a device or FIFO is read like a file";
   if (device != nullptr) std::fclose(device);
 }
 
 // A FIFO nobody writes to must not hold the program at its open: it reads
 // as an empty file.
-TEST(OpenDataFileTest, AFifoWithoutAWriterReadsAsEmpty) {
+TEST(ExpenseFileOpenDataFileTest, AFifoWithoutAWriterReadsAsEmpty) {
   mlogtest::TempFolder folder("mlogbar_fifo");
   const auto fifo = folder.path() / "mlogbar.dat";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   int error = 0;
-  std::FILE* file = mlogbar::open_data_file(fifo.c_str(), error);
+  std::FILE* file = mlogbar::openDataFile(fifo.c_str(), error);
   ASSERT_NE(file, nullptr) << std::strerror(error);
   float v = 0;
   EXPECT_EQ(mlogbar::NumberReader(file).next(v), ReadResult::end_of_data);

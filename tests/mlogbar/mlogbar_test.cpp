@@ -27,14 +27,14 @@ namespace {
 // every 10 ms.
 class MlogbarTest : public ::testing::Test {
  protected:
-  void write_data(const std::string& bytes) const {
+  void writeData(const std::string& bytes) const {
     std::ofstream(folder_ / "mlogbar.dat", std::ios::binary) << bytes;
   }
-  ProgramRun run_with(const Environment& env, const std::function<void()>& meanwhile = {}) const {
+  ProgramRun runWith(const Environment& env, const std::function<void()>& meanwhile = {}) const {
     return Program(MLOGBAR_PATH, {}, {.folder = folder_, .env = env}).finish(std::chrono::seconds(30), meanwhile);
   }
   ProgramRun run(const char* adapter = "vga", const std::function<void()>& meanwhile = {}) const {
-    return run_with({{"MLOG_ADAPTER", adapter}, {"MLOG_DISPLAY", "png:" + png().string()}}, meanwhile);
+    return runWith({{"MLOG_ADAPTER", adapter}, {"MLOG_DISPLAY", "png:" + png().string()}}, meanwhile);
   }
   fs::path png() const { return folder_ / "chart.png"; }
 
@@ -42,14 +42,14 @@ class MlogbarTest : public ::testing::Test {
 };
 
 // The signed column height of each month in a 640x480 chart, in pixels.
-std::vector<int> month_heights(const Picture& pic) {
+std::vector<int> monthHeights(const Picture& pic) {
   std::vector<int> heights(12, 0);
-  const auto columns = find_columns(pic, cyan, bright_cyan);
+  const auto columns = findColumns(pic, cyan, bright_cyan);
   // Positive columns end right above the zero line, negative ones reach below it.
   int zero = pic.height;
   for (const Column& c : columns) zero = std::min(zero, c.bottom + 1);
   for (int m = 0; m < 12; ++m) {
-    const auto label = find_text(pic, months[m], 16, white);
+    const auto label = findText(pic, months[m], 16, white);
     EXPECT_EQ(label.size(), 1U) << months[m];
     if (label.empty()) continue;
     for (const Column& c : columns)
@@ -59,8 +59,8 @@ std::vector<int> month_heights(const Picture& pic) {
   return heights;
 }
 
-void expect_chart_of(const Picture& pic, const std::vector<double>& values, const std::string& what) {
-  const std::vector<int> heights = month_heights(pic);
+void expectChartOf(const Picture& pic, const std::vector<double>& values, const std::string& what) {
+  const std::vector<int> heights = monthHeights(pic);
   double largest = 0;
   int tallest = 0;
   for (std::size_t m = 0; m < 12; ++m)
@@ -78,7 +78,7 @@ void expect_chart_of(const Picture& pic, const std::vector<double>& values, cons
 // end of the data is said on standard error in one line.
 TEST_F(MlogbarTest, DataFilesAsDosWritesThemAndWhyAMonthIsEmpty) {
   const fs::path data = folder_ / "mlogbar.dat";
-  const auto bytes = [&](std::string content) { return [&, content] { write_data(content); }; };
+  const auto bytes = [&](std::string content) { return [&, content] { writeData(content); }; };
   struct Case {
     const char* what;
     std::function<void()> make;  // puts mlogbar.dat in place; nothing: no file
@@ -129,12 +129,12 @@ TEST_F(MlogbarTest, DataFilesAsDosWritesThemAndWhyAMonthIsEmpty) {
     EXPECT_EQ(r.exitCode, 0) << c.what;
     EXPECT_EQ(r.out, c.out) << c.what;
     EXPECT_EQ(r.err, c.err) << c.what;
-    const auto pic = read_png(png().string());
+    const auto pic = readPng(png().string());
     ASSERT_TRUE(pic) << c.what;
     EXPECT_EQ(pic->width, 640);
     EXPECT_EQ(pic->height, 480);
-    expect_chart_of(*pic, c.values, c.what);
-    EXPECT_EQ(find_text(*pic, "MOTORLOG V3.1", 16, yellow).size(), 1U) << c.what;
+    expectChartOf(*pic, c.values, c.what);
+    EXPECT_EQ(findText(*pic, "MOTORLOG V3.1", 16, yellow).size(), 1U) << c.what;
   }
 }
 
@@ -168,7 +168,7 @@ TEST_F(MlogbarTest, EveryAdapterTakesItsOwnPathThroughTheModeSearch) {
     EXPECT_EQ(r.exitCode, 0) << c.adapter;
     EXPECT_EQ(r.out, c.opens_file ? "Error in opening file\r\n" : "") << c.adapter;
     EXPECT_EQ(r.err, c.err) << c.adapter;
-    const auto pic = read_png(png().string());
+    const auto pic = readPng(png().string());
     if (c.width == 0) {
       EXPECT_FALSE(pic) << c.adapter << ": nothing is shown";
       continue;
@@ -176,15 +176,15 @@ TEST_F(MlogbarTest, EveryAdapterTakesItsOwnPathThroughTheModeSearch) {
     ASSERT_TRUE(pic) << c.adapter;
     EXPECT_EQ(pic->width, c.width) << c.adapter;
     EXPECT_EQ(pic->height, c.height) << c.adapter;
-    EXPECT_LE(pic->colour_count(), c.most_colours) << c.adapter;
-    EXPECT_GE(pic->colour_count(), 2U) << c.adapter;
+    EXPECT_LE(pic->colourCount(), c.most_colours) << c.adapter;
+    EXPECT_GE(pic->colourCount(), 2U) << c.adapter;
   }
 }
 
 TEST_F(MlogbarTest, AChartTheLibraryCannotDrawEndsWithTheMessageAndNoKeyWait) {
   for (const char* data : {"1e39", "5 6 -1e39 7"}) {  // too large for single precision
     fs::remove(png());
-    write_data(data);
+    writeData(data);
     const ProgramRun r = run();
     EXPECT_EQ(r.exitCode, 0) << data;
     EXPECT_EQ(r.out, "Error:  can't draw chart") << data;
@@ -195,7 +195,7 @@ TEST_F(MlogbarTest, AChartTheLibraryCannotDrawEndsWithTheMessageAndNoKeyWait) {
 // Where the display the chart needs cannot be had, the program ends with
 // status 1 and says why; a script can tell.
 TEST_F(MlogbarTest, WithoutADisplayItEndsWithStatus1AndSaysWhy) {
-  write_data("100 200 300");
+  writeData("100 200 300");
   struct Case {
     std::optional<std::string> display;
     const char* says;
@@ -208,7 +208,7 @@ TEST_F(MlogbarTest, WithoutADisplayItEndsWithStatus1AndSaysWhy) {
   };
   for (const Case& c : cases) {
     const ProgramRun r =
-        run_with({{"MLOG_DISPLAY", c.display}, {"DISPLAY", unset}, {"WAYLAND_DISPLAY", unset}, {"MLOG_ADAPTER", unset}});
+        runWith({{"MLOG_DISPLAY", c.display}, {"DISPLAY", unset}, {"WAYLAND_DISPLAY", unset}, {"MLOG_ADAPTER", unset}});
     EXPECT_EQ(r.exitCode, 1) << c.display.value_or("(unset)");
     EXPECT_EQ(r.out, "") << c.display.value_or("(unset)");
     EXPECT_EQ(r.err.find(c.says), 0U) << c.display.value_or("(unset)") << ": " << r.err;
@@ -223,8 +223,8 @@ namespace {
 // Nothing to wait for a key on: the chart is drawn where the cursor stands
 // and stays, instead of on an alternate screen that would vanish at once.
 TEST_F(MlogbarTest, TheTerminalWithoutAKeyToWaitForKeepsTheChartOnItsScreen) {
-  write_data("100 200 300");
-  const ProgramRun r = run_with({{"MLOG_DISPLAY", "terminal"}, {"TERM", "xterm-256color"}});
+  writeData("100 200 300");
+  const ProgramRun r = runWith({{"MLOG_DISPLAY", "terminal"}, {"TERM", "xterm-256color"}});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.find("\x1b[?1049h"), std::string::npos);
   EXPECT_GT(r.out.size(), 2000U);

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-mlogtest::PtyOptions mlogbar_in(const fs::path& folder) {
+mlogtest::PtyOptions mlogbarIn(const fs::path& folder) {
   return {.argv = {MLOGBAR_PATH},
           .env = {{"MLOG_DISPLAY", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"MLOG_ADAPTER", "vga"},
                   {"LC_ALL", "C.UTF-8"}},
@@ -41,7 +41,7 @@ class TerminalDisplayTest : public ::testing::Test {
 };
 
 TEST_F(TerminalDisplayTest, AKeyEndsTheChartAndTheTerminalIsAsItWas) {
-  mlogtest::PtyScreen app(mlogbar_in(folder_));
+  mlogtest::PtyScreen app(mlogbarIn(folder_));
   ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.bytesWritten() > 2000; }, 10s));
   ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
   EXPECT_TRUE(app.running()) << "it waits for a key";
@@ -51,7 +51,7 @@ TEST_F(TerminalDisplayTest, AKeyEndsTheChartAndTheTerminalIsAsItWas) {
 }
 
 TEST_F(TerminalDisplayTest, ASignalWhileWaitingStillGivesTheTerminalBack) {
-  mlogtest::PtyScreen app(mlogbar_in(folder_));
+  mlogtest::PtyScreen app(mlogbarIn(folder_));
   ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.bytesWritten() > 2000; }, 10s));
   ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
   app.signal(SIGTERM);
@@ -61,9 +61,9 @@ TEST_F(TerminalDisplayTest, ASignalWhileWaitingStillGivesTheTerminalBack) {
 }
 
 // The chart as the screen shows it once the program has drawn it.
-mlogtest::CellChartReading chart_on(const mlogtest::PtyScreen& app) {
+mlogtest::CellChartReading chartOn(const mlogtest::PtyScreen& app) {
   const mlogtest::VtScreen& screen = app.screen();
-  return mlogtest::read_cell_chart({screen.cols(), screen.rows(),
+  return mlogtest::readCellChart({screen.cols(), screen.rows(),
                                     [&](int column, int row) {
                                       const mlogtest::ScreenCell cell = screen.cell(row + 1, column + 1);
                                       return mlogtest::CellView{cell.codepoint, cell.fgIndex(), cell.bgIndex()};
@@ -77,12 +77,12 @@ mlogtest::CellChartReading chart_on(const mlogtest::PtyScreen& app) {
 // value, and the axis titles.
 TEST_F(TerminalDisplayTest, TheChartIn80x25CharactersReadsAsText) {
   for (const char* term : {"xterm-256color", "tmux-256color", "screen", "linux"}) {
-    auto options = mlogbar_in(folder_);
+    auto options = mlogbarIn(folder_);
     options.env.emplace_back("TERM", term);
     mlogtest::PtyScreen app(options);
     ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.screen().rowText(2).find("MOTORLOG") != std::string::npos; }, 10s)) << term;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
-    const mlogtest::CellChartReading chart = chart_on(app);
+    const mlogtest::CellChartReading chart = chartOn(app);
 
     const auto title = chart.find(U"MOTORLOG V3.1");
     ASSERT_EQ(title.size(), 1U) << term;
@@ -135,7 +135,7 @@ TEST_F(TerminalDisplayTest, OnlyCharactersTheTerminalShows) {
       {"the POSIX locale", {{"LC_ALL", "POSIX"}}, true},
   };
   for (const Case& c : cases) {
-    auto options = mlogbar_in(folder_);
+    auto options = mlogbarIn(folder_);
     options.env.insert(options.env.end(), c.env.begin(), c.env.end());
     mlogtest::PtyScreen app(options);
     ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.screen().rowText(2).find("MOTORLOG") != std::string::npos; }, 10s)) << c.what;
@@ -144,7 +144,7 @@ TEST_F(TerminalDisplayTest, OnlyCharactersTheTerminalShows) {
       for (unsigned char byte : app.transcript()) ASSERT_LT(byte, 0x80) << c.what;
     }
     EXPECT_EQ(app.transcript().find("\xE2\x96\x81"), std::string::npos) << c.what << ": no eighth blocks";
-    EXPECT_GE(chart_on(app).ticks.size(), 4U) << c.what;
+    EXPECT_GE(chartOn(app).ticks.size(), 4U) << c.what;
     app.send("x");
     EXPECT_EQ(app.exitCode(10s), 0) << c.what;
   }
@@ -158,7 +158,7 @@ TEST_F(TerminalDisplayTest, APixelTerminalGetsThePicture) {
     const char* starts;
   };
   for (const Case c : {Case{"xterm-kitty", "\x1b_G"}, Case{"foot", "\x1bP0;1;0q"}}) {
-    auto options = mlogbar_in(folder_);
+    auto options = mlogbarIn(folder_);
     options.env.emplace_back("TERM", c.term);
     mlogtest::PtyScreen app(options);
     ASSERT_TRUE(app.waitUntil([&] { return app.transcript().find(c.starts) != std::string::npos; }, 10s)) << c.term;
@@ -186,7 +186,7 @@ TEST_F(TerminalDisplayTest, TheDataFileMessageIsShownAfterTheScreenIsGivenBack) 
   };
   for (const Case& c : cases) {
     c.make();
-    mlogtest::PtyScreen app(mlogbar_in(folder_));
+    mlogtest::PtyScreen app(mlogbarIn(folder_));
     ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.bytesWritten() > 2000; }, 10s)) << c.what;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
     app.send("x");
@@ -209,7 +209,7 @@ TEST_F(TerminalDisplayTest, TheDataFileMessageIsShownAfterTheScreenIsGivenBack) 
 // the program ends without waiting for a key.
 TEST_F(TerminalDisplayTest, CantDrawChartStandsAtTheTopLeft) {
   std::ofstream(folder_ / "mlogbar.dat") << "1e39";
-  mlogtest::PtyScreen app(mlogbar_in(folder_));
+  mlogtest::PtyScreen app(mlogbarIn(folder_));
   EXPECT_EQ(app.exitCode(10s), 0);
   EXPECT_FALSE(app.altScreen());
   EXPECT_EQ(app.rowText(1).substr(0, 26), "Error:  can't draw chart  ");
@@ -220,7 +220,7 @@ TEST_F(TerminalDisplayTest, CantDrawChartStandsAtTheTopLeft) {
 // A PNG written while a key is awaited: the terminal shows nothing else, so
 // the program says where the chart went and that it waits.
 TEST_F(TerminalDisplayTest, APngWrittenWhileAKeyIsAwaitedSaysSo) {
-  auto options = mlogbar_in(folder_);
+  auto options = mlogbarIn(folder_);
   const std::string png = (folder_ / "chart.png").string();
   options.env.emplace_back("MLOG_DISPLAY", "png:" + png);
   mlogtest::PtyScreen app(options);

@@ -37,7 +37,7 @@ struct XClose {
 };
 
 // The top-level window of that name, once it is on the screen.
-std::optional<Window> window_named(::Display* d, const char* name) {
+std::optional<Window> windowNamed(::Display* d, const char* name) {
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
@@ -82,7 +82,7 @@ Picture screenshot(::Display* d, Window w) {
   return pic;
 }
 
-int largest_difference(const Picture& a, const Picture& b) {
+int largestDifference(const Picture& a, const Picture& b) {
   if (a.width != b.width || a.height != b.height) return 256;
   int largest = 0;
   for (std::size_t i = 0; i < a.rgb.size(); ++i)
@@ -94,7 +94,7 @@ int largest_difference(const Picture& a, const Picture& b) {
 
 // The screenshot back at the mode's rows: from each mode row the window row
 // through its middle (mostly that row's own pixels), bright or dark.
-Picture at_mode_rows(const Picture& shot, int rows) {
+Picture atModeRows(const Picture& shot, int rows) {
   Picture pic{shot.width, rows, {}};
   for (int y = 0; y < rows; ++y) {
     const int row = static_cast<int>((y + 0.5) * shot.height / rows);
@@ -107,7 +107,7 @@ Picture at_mode_rows(const Picture& shot, int rows) {
   return pic;
 }
 
-void press_a_key(::Display* d, Window w) {
+void pressAKey(::Display* d, Window w) {
   XKeyEvent key{};
   key.type = KeyPress;
   key.display = d;
@@ -120,7 +120,7 @@ void press_a_key(::Display* d, Window w) {
 }
 
 TEST(WindowScreenshotTest, HerculesReadsMotorlogInTheWindow) {
-  if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+  if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
   VirtualX x("1280x1024x24");
   if (!x.ready()) GTEST_SKIP() << "Xvfb gave no display number within 10 s";
   TempFolder folder("mlogbar_window");
@@ -130,11 +130,11 @@ TEST(WindowScreenshotTest, HerculesReadsMotorlogInTheWindow) {
   const std::string png = (folder / "screen.png").string();
   const ProgramRun drawn = runProgram(MLOGBAR_PATH, {}, {.folder = folder, .env = {{"MLOG_ADAPTER", "hercules"}, {"MLOG_DISPLAY", "png:" + png}}}, 30s);
   ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-  const std::optional<Picture> screen = read_png(png);
+  const std::optional<Picture> screen = readPng(png);
   ASSERT_TRUE(screen);
   ASSERT_EQ(screen->width, 720);
   ASSERT_EQ(screen->height, 348);
-  const auto title = find_text(*screen, "MOTORLOG V3.1", 14, 0xFFFFFF);
+  const auto title = findText(*screen, "MOTORLOG V3.1", 14, 0xFFFFFF);
   ASSERT_EQ(title.size(), 1U);
 
   // The window; standard input is no terminal, and still it waits for a key
@@ -151,23 +151,23 @@ TEST(WindowScreenshotTest, HerculesReadsMotorlogInTheWindow) {
   Picture expected;
   for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;
        std::this_thread::sleep_for(50ms)) {
-    if (!w) w = window_named(d.get(), "MOTORLOG");
+    if (!w) w = windowNamed(d.get(), "MOTORLOG");
     if (!w) continue;
     shot = screenshot(d.get(), *w);
-    if (expected.width != shot.width) expected = averaged_by_definition(*screen, shot.width, shot.height);
-    if (largest_difference(shot, expected) <= 1) break;
+    if (expected.width != shot.width) expected = averagedByDefinition(*screen, shot.width, shot.height);
+    if (largestDifference(shot, expected) <= 1) break;
   }
   ASSERT_TRUE(w) << "no window named MOTORLOG within 10 s";
   // 720 wide at 4:3; twice that does not fit nine tenths of 1280x1024.
   EXPECT_EQ(shot.width, 720);
   EXPECT_EQ(shot.height, 540);
-  EXPECT_LE(largest_difference(shot, expected), 1) << "the screen averaged over the window's pixels";
-  const auto read_back = find_text(at_mode_rows(shot, screen->height), "MOTORLOG V3.1", 14, 0xFFFFFF);
+  EXPECT_LE(largestDifference(shot, expected), 1) << "the screen averaged over the window's pixels";
+  const auto read_back = findText(atModeRows(shot, screen->height), "MOTORLOG V3.1", 14, 0xFFFFFF);
   ASSERT_EQ(read_back.size(), 1U) << "the title reads MOTORLOG V3.1, every glyph column there";
   EXPECT_EQ(read_back[0].x, title[0].x);
   EXPECT_EQ(read_back[0].y, title[0].y);
 
-  press_a_key(d.get(), *w);
+  pressAKey(d.get(), *w);
   const ProgramRun ended = window.finish(headless_bound + 5s);
   EXPECT_FALSE(ended.timedOut) << "a key in the window ends it";
   EXPECT_EQ(ended.exitCode, 0) << ended.err;

@@ -1,6 +1,6 @@
 #pragma once
 // The batch interpreter run in the test's own process: a batch file's text
-// as DOS keeps it, and one command line run in a session of its own, with
+// as DOS keeps it, and one command line run with an interpreter state of its own, with
 // its screen text and ERRORLEVEL given back. Header-only, for the binaries
 // that link mlog_command (the support libraries do not).
 #include <string>
@@ -10,8 +10,8 @@
 #include "batch_interpreter.h"
 #include "console_input.h"
 #include "dos_drives.h"
+#include "interpreter_state.h"
 #include "key_source.h"
-#include "session.h"
 #include "teletype.h"
 
 namespace mlogtest {
@@ -34,8 +34,8 @@ inline BatchRun runBatchLine(const dos::DriveMap& drives, std::string_view line,
   command::Teletype out;
   command::ScriptedKeys answers(std::move(keys));
   command::ScriptedConsoleInput con(std::move(console));
-  command::Session session(drives, out, answers, con);
-  int level = command::BatchInterpreter(session).runLine(line);
+  command::InterpreterState state(drives, out, answers, con);
+  int level = command::BatchInterpreter(state).runLine(line);
   return {out.text(), level};
 }
 

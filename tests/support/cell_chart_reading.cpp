@@ -8,16 +8,16 @@
 namespace mlogtest {
 namespace {
 
-bool is_axis(char32_t c) { return std::u32string_view(U"│┤┼┴┐┘├└|+").find(c) != std::u32string_view::npos; }
-bool has_left_arm(char32_t c) { return std::u32string_view(U"┤┼┴┐┘+").find(c) != std::u32string_view::npos; }
-bool is_fill(char32_t c) { return std::u32string_view(U"█╲╱░▒\\/:#").find(c) != std::u32string_view::npos; }
-bool is_lower_block(char32_t c) { return c >= U'\u2581' && c <= U'\u2587'; }
+bool isAxis(char32_t c) { return std::u32string_view(U"│┤┼┴┐┘├└|+").find(c) != std::u32string_view::npos; }
+bool hasLeftArm(char32_t c) { return std::u32string_view(U"┤┼┴┐┘+").find(c) != std::u32string_view::npos; }
+bool isFill(char32_t c) { return std::u32string_view(U"█╲╱░▒\\/:#").find(c) != std::u32string_view::npos; }
+bool isLowerBlock(char32_t c) { return c >= U'\u2581' && c <= U'\u2587'; }
 
 // The eighths of a cell (0 its top edge, 8 its bottom) the columns' colour
 // covers; {0, 0} for none.
 std::pair<int, int> covered(const CellView& cell, int series) {
-  if ((cell.ch == U' ' && cell.bg == series) || (is_fill(cell.ch) && cell.fg == series)) return {0, 8};
-  if (is_lower_block(cell.ch)) {
+  if ((cell.ch == U' ' && cell.bg == series) || (isFill(cell.ch) && cell.fg == series)) return {0, 8};
+  if (isLowerBlock(cell.ch)) {
     const int k = static_cast<int>(cell.ch - U'\u2580');
     if (cell.fg == series) return {8 - k, 8};
     if (cell.bg == series) return {0, 8 - k};
@@ -38,7 +38,7 @@ std::vector<std::pair<int, int>> CellChartReading::find(std::u32string_view want
   return places;
 }
 
-double CellChartReading::eighths_of(double value) const {
+double CellChartReading::eighthsOf(double value) const {
   if (ticks.size() < 2) return 0;
   const TickLabel& a = ticks.front();
   const TickLabel& b = ticks.back();
@@ -46,7 +46,7 @@ double CellChartReading::eighths_of(double value) const {
   return (row + 0.5) * 8;
 }
 
-CellChartReading read_cell_chart(const CellGrid& grid, int series) {
+CellChartReading readCellChart(const CellGrid& grid, int series) {
   CellChartReading r;
   for (int row = 0; row < grid.rows; ++row) {
     std::u32string line;
@@ -57,7 +57,7 @@ CellChartReading read_cell_chart(const CellGrid& grid, int series) {
   int most = 0;
   for (int column = 0; column < grid.columns; ++column) {
     int count = 0;
-    for (int row = 0; row < grid.rows; ++row) count += is_axis(grid.at(column, row).ch) ? 1 : 0;
+    for (int row = 0; row < grid.rows; ++row) count += isAxis(grid.at(column, row).ch) ? 1 : 0;
     if (count > most) {
       most = count;
       r.axis_column = column;
@@ -76,7 +76,7 @@ CellChartReading read_cell_chart(const CellGrid& grid, int series) {
       if (line[i] != U',') word += static_cast<char>(line[i]);
     if (const auto note = line.find(U"x 1E"); note != std::u32string::npos && note < end)
       scale = std::pow(10.0, std::atoi(std::string(line.begin() + static_cast<long>(note) + 4, line.begin() + static_cast<long>(end)).c_str()));
-    if (!has_left_arm(line[static_cast<std::size_t>(r.axis_column)]) || word.empty()) continue;
+    if (!hasLeftArm(line[static_cast<std::size_t>(r.axis_column)]) || word.empty()) continue;
     char* rest = nullptr;
     const double value = std::strtod(word.c_str(), &rest);
     if (*rest == '\0') r.ticks.push_back({row, value});

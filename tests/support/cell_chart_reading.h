@@ -46,11 +46,11 @@ struct CellChartReading {
   std::vector<std::pair<int, int>> find(std::u32string_view text) const;
   // The row whose middle a value's line passes through, read from the
   // ticks (between them in proportion), times eight: in eighths of a row.
-  double eighths_of(double value) const;
+  double eighthsOf(double value) const;
 };
 
 // `series`: the colour the columns are drawn in.
-CellChartReading read_cell_chart(const CellGrid& grid, int series);
+CellChartReading readCellChart(const CellGrid& grid, int series);
 
 // ASCII text as the characters find() looks for.
 inline std::u32string u32(std::string_view text) { return {text.begin(), text.end()}; }

@@ -8,15 +8,15 @@
 
 namespace mlogtest {
 
-std::size_t Picture::colour_count() const { return std::set<std::uint32_t>(rgb.begin(), rgb.end()).size(); }
+std::size_t Picture::colourCount() const { return std::set<std::uint32_t>(rgb.begin(), rgb.end()).size(); }
 
-Picture picture_of(const graphics::Framebuffer& fb) {
+Picture pictureOf(const graphics::Framebuffer& fb) {
   Picture pic{fb.width, fb.height, {}};
   for (std::uint8_t p : fb.pixels) pic.rgb.push_back(fb.rgb[p & 15U]);
   return pic;
 }
 
-std::optional<Picture> read_png(const std::string& path) {
+std::optional<Picture> readPng(const std::string& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<Picture> read_png(const std::string& path) {
   return pic;
 }
 
-Picture averaged_by_definition(const Picture& pic, int width, int height) {
+Picture averagedByDefinition(const Picture& pic, int width, int height) {
   const long fine_width = std::lcm(static_cast<long>(pic.width), static_cast<long>(width));
   const long fine_height = std::lcm(static_cast<long>(pic.height), static_cast<long>(height));
   const long block_width = fine_width / width;
@@ -62,7 +62,7 @@ Picture averaged_by_definition(const Picture& pic, int width, int height) {
   return out;
 }
 
-std::vector<Column> find_columns(const Picture& pic, std::uint32_t fill, std::uint32_t edge) {
+std::vector<Column> findColumns(const Picture& pic, std::uint32_t fill, std::uint32_t edge) {
   std::vector<Column> columns;
   bool open = false;
   for (int x = 0; x < pic.width; ++x) {
@@ -88,14 +88,14 @@ std::vector<Column> find_columns(const Picture& pic, std::uint32_t fill, std::ui
   return columns;
 }
 
-std::vector<Place> find_text(const Picture& pic, std::string_view text, int font_height, std::uint32_t rgb,
+std::vector<Place> findText(const Picture& pic, std::string_view text, int font_height, std::uint32_t rgb,
                              graphics::TextDirection direction) {
-  const graphics::BitmapFont& font = graphics::font_for_height(font_height);
+  const graphics::BitmapFont& font = graphics::fontForHeight(font_height);
   const bool across = direction == graphics::TextDirection::across;
-  const int w = across ? graphics::text_width(text) : font.height;
-  const int h = across ? font.height : graphics::text_width(text);
+  const int w = across ? graphics::textWidth(text) : font.height;
+  const int h = across ? font.height : graphics::textWidth(text);
   graphics::Framebuffer mask(w, h, 2);
-  graphics::draw_text(mask, font, 0, 0, text, 1, direction);
+  graphics::drawText(mask, font, 0, 0, text, 1, direction);
   std::vector<Place> found;
   for (int y = 0; y + h <= pic.height; ++y)
     for (int x = 0; x + w <= pic.width; ++x) {

@@ -15,10 +15,10 @@ class GraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("MLOG_DISPLAY", ("png:" + png_path_).c_str(), 1);
-    use_adapter("vga");
+    useAdapter("vga");
   }
   void TearDown() override { graphics::_setvideomode(graphics::default_mode); }
-  static void use_adapter(const char* name) { ::setenv("MLOG_ADAPTER", name, 1); }
+  static void useAdapter(const char* name) { ::setenv("MLOG_ADAPTER", name, 1); }
 
   TempFolder folder_{"mlog_graphics"};
   std::string png_path_ = (folder_ / "screen.png").string();

@@ -8,8 +8,8 @@
 
 namespace mlogtest {
 
-inline void make_mlogbar_request(graphics::chartenv& env, const char* subtitle = "") {
-  using namespace graphics;
+inline void makeMlogbarRequest(chart::chartenv& env, const char* subtitle = "") {
+  using namespace chart;
   _pg_defaultchart(&env, chart_type_column, chart_style_plain);
   std::snprintf(env.maintitle.title, title_length, "MOTORLOG V3.1");
   env.maintitle.titlecolor = 6;

@@ -4,7 +4,7 @@
 // with -displayfd once it accepts connections; every wait here is bounded,
 // and so is every file it writes (the file-size limit of program_limits.h).
 //
-//     if (!mlogtest::xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+//     if (!mlogtest::xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
 //     mlogtest::VirtualX x("1280x1024x24");
 //     if (!x.ready()) GTEST_SKIP() << "Xvfb gave no display number";
 //     ... DISPLAY=x.display() ...
@@ -26,12 +26,12 @@ extern char** environ;
 namespace mlogtest {
 
 // Where Xvfb is installed; "" when it is not.
-inline std::string xvfb_path() {
+inline std::string xvfbPath() {
   for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
     if (const std::string path = std::string(dir) + "/Xvfb"; std::filesystem::exists(path)) return path;
   return "";
 }
-inline bool xvfb_installed() { return !xvfb_path().empty(); }
+inline bool xvfbInstalled() { return !xvfbPath().empty(); }
 
 class VirtualX {
  public:
@@ -42,7 +42,7 @@ class VirtualX {
     // The child's end, open across exec (dup2 onto another number clears close-on-exec).
     const int readyFd = ready[1] == 3 ? 4 : 3;
     const std::string readyArg = std::to_string(readyFd);
-    const std::string program = xvfb_path();
+    const std::string program = xvfbPath();
     const char* argv[] = {"Xvfb", "-displayfd", readyArg.c_str(), "-screen", "0", screen.c_str(),
                           "-nolisten", "tcp", nullptr};
     const pid_t child = program.empty() ? -1 : ::fork();

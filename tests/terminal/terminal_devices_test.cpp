@@ -36,7 +36,7 @@ console::Key nextKey(console::Keyboard& keyboard) {
   return {};
 }
 
-TEST(TerminalKeyboard, InsertTogglesOnEveryPressAndLocksFollowKitty) {
+TEST(TerminalDevicesKeyboard, InsertTogglesOnEveryPressAndLocksFollowKitty) {
   RawPty pty;
   TerminalKeyboard keyboard(pty.slave, false);
   EXPECT_EQ(keyboard.shiftFlags(), 0);
@@ -54,7 +54,7 @@ TEST(TerminalKeyboard, InsertTogglesOnEveryPressAndLocksFollowKitty) {
   }
 }
 
-TEST(TerminalKeyboard, KeysComeOneAPollAndALoneEscAfterItsTimeout) {
+TEST(TerminalDevicesKeyboard, KeysComeOneAPollAndALoneEscAfterItsTimeout) {
   RawPty pty;
   TerminalKeyboard keyboard(pty.slave, false);
   pty.type("ab\x1B[B");
@@ -66,7 +66,7 @@ TEST(TerminalKeyboard, KeysComeOneAPollAndALoneEscAfterItsTimeout) {
 }
 
 // Nothing typed: the poll sleeps until a key comes, however long that is.
-TEST(TerminalKeyboard, APollSleepsUntilAKeyComes) {
+TEST(TerminalDevicesKeyboard, APollSleepsUntilAKeyComes) {
   RawPty pty;
   TerminalKeyboard keyboard(pty.slave, false);
   const auto from = std::chrono::steady_clock::now();
@@ -83,7 +83,7 @@ TEST(TerminalKeyboard, APollSleepsUntilAKeyComes) {
 
 // The rest of a sequence within the Esc delay (100 ms unless ESCDELAY says
 // otherwise) still belongs to it: ESC, then "[D" 60 ms later, is Left.
-TEST(TerminalKeyboard, AnArrowSplitByALinkIsStillAnArrow) {
+TEST(TerminalDevicesKeyboard, AnArrowSplitByALinkIsStillAnArrow) {
   RawPty pty;
   TerminalKeyboard keyboard(pty.slave, false);
   std::thread typist([&] {
@@ -95,7 +95,7 @@ TEST(TerminalKeyboard, AnArrowSplitByALinkIsStillAnArrow) {
   typist.join();
 }
 
-TEST(TerminalSpeaker, BellOffAConsoleAndTonesWaitForEachOther) {
+TEST(TerminalDevicesSpeaker, BellOffAConsoleAndTonesWaitForEachOther) {
   RawPty pty;
   std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> written;
   TerminalSpeaker speaker(pty.slave, false, [&](std::string_view bytes) {
@@ -110,7 +110,7 @@ TEST(TerminalSpeaker, BellOffAConsoleAndTonesWaitForEachOther) {
   EXPECT_GE(written[1].second - written[0].second, std::chrono::milliseconds(99)) << "the beep waited for the tone";
 }
 
-TEST(CodePage437, EveryCodeHasItsGlyphAndTypedGlyphsMapBack) {
+TEST(TerminalDevicesCodePage437, EveryCodeHasItsGlyphAndTypedGlyphsMapBack) {
   struct Glyph { std::uint8_t code; char32_t ch; };
   for (Glyph g : {Glyph{0, U' '}, Glyph{1, U'\u263A'}, Glyph{0x0F, U'\u263C'}, Glyph{0x1F, U'\u25BC'},
                   Glyph{'A', U'A'}, Glyph{0x7F, U'\u2302'}, Glyph{0x80, U'\u00C7'}, Glyph{0x9E, U'\u20A7'},

@@ -16,7 +16,7 @@
 namespace terminal {
 namespace {
 
-TEST(TerminalCapabilities, ColoursAndCursorAddressingFromTerminfo) {
+TEST(TerminalKindsCapabilities, ColoursAndCursorAddressingFromTerminfo) {
   struct Case {
     const char* term;
     const char* colorTerm;
@@ -57,7 +57,7 @@ TEST(TerminalCapabilities, ColoursAndCursorAddressingFromTerminfo) {
   EXPECT_FALSE(vt100.cursorStyles);
 }
 
-TEST(TerminalCapabilities, ATerminalThatCannotPlaceTheCursorIsRefusedWithTheReason) {
+TEST(TerminalKindsCapabilities, ATerminalThatCannotPlaceTheCursorIsRefusedWithTheReason) {
   struct Case {
     const char* term;
     const char* reason;
@@ -87,7 +87,7 @@ struct Locale {
   std::optional<std::string> saved;
 };
 
-TEST(TerminalCharset, FromTheLocaleOrASoundFallback) {
+TEST(TerminalKindsCharset, FromTheLocaleOrASoundFallback) {
   struct Case {
     const char* locale;
     bool utf8;
@@ -116,7 +116,7 @@ TEST(TerminalCharset, FromTheLocaleOrASoundFallback) {
 
 // Every glyph written in a set of one byte a character: never a byte
 // 0x80-0x9F (C1 controls there), never a byte that is not the set's.
-TEST(GlyphEncoder, NoC1ByteAndBoxesThroughTheLineDrawingSet) {
+TEST(TerminalKindsGlyphEncoder, NoC1ByteAndBoxesThroughTheLineDrawingSet) {
   const LineDrawing xtermLines = readCapabilities("xterm", nullptr, false).lineDrawing;
   const LineDrawing noLines{};
   for (const char* set : {"ISO-8859-1", "ANSI_X3.4-1968", "ISO-8859-15"}) {
@@ -175,7 +175,7 @@ TEST(GlyphEncoder, NoC1ByteAndBoxesThroughTheLineDrawingSet) {
   EXPECT_EQ(latin1.text("\xC9\xCD\r\n\x82"), "\x1B(0lq\x1B(B\r\n\xE9") << "a teletype's text";
 }
 
-TEST(GlyphEncoder, Utf8IsTheCodePageItself) {
+TEST(TerminalKindsGlyphEncoder, Utf8IsTheCodePageItself) {
   GlyphEncoder utf8(TerminalCharset("UTF-8"), readCapabilities("xterm", nullptr, false).lineDrawing);
   for (int code = 0; code < 256; ++code) {
     std::string out, expected;

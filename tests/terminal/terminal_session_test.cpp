@@ -18,13 +18,13 @@ using mlogtest::PtyScreen;
 
 constexpr auto patience = 10s;  // only a hung program takes this long
 
-struct Demo : ::testing::Test {
+struct TerminalSession : ::testing::Test {
   static void SetUpTestSuite() {
     rlimit noCore{0, 0};  // the signal tests must not leave core files
     setrlimit(RLIMIT_CORE, &noCore);
   }
 
-  explicit Demo(int rows = 25, int cols = 80)
+  explicit TerminalSession(int rows = 25, int cols = 80)
       : app({.argv = {mlogtest::builtProgram("consoledemo")}, .rows = rows, .cols = cols}) {}
 
   // The whole first frame is in (the terminal may pass it on in pieces).
@@ -36,7 +36,7 @@ struct Demo : ::testing::Test {
   PtyScreen app;
 };
 
-TEST_F(Demo, DrawsTheFramedBoxInItsGlyphsAndColours) {
+TEST_F(TerminalSession, DrawsTheFramedBoxInItsGlyphsAndColours) {
   started();
   // The status line and the cursor can come in a later write than the box.
   ASSERT_TRUE(app.waitUntil(
@@ -61,7 +61,7 @@ TEST_F(Demo, DrawsTheFramedBoxInItsGlyphsAndColours) {
   EXPECT_EQ(cursor.col, 23);
 }
 
-TEST_F(Demo, EchoesTypedKeysAndReportsTheOthers) {
+TEST_F(TerminalSession, EchoesTypedKeysAndReportsTheOthers) {
   started();
   // What the row shows from the field's start (row 8) or the status line's (row 25).
   struct Step { const char* what; std::string keys; int row; std::string text; int cursorCol; };
@@ -85,7 +85,7 @@ TEST_F(Demo, EchoesTypedKeysAndReportsTheOthers) {
   EXPECT_TRUE(app.running()) << "Ctrl-C must not end it";
 }
 
-TEST_F(Demo, AChildProgramGetsAnOrdinaryTerminalAndTheScreenComesBack) {
+TEST_F(TerminalSession, AChildProgramGetsAnOrdinaryTerminalAndTheScreenComesBack) {
   started();
   app.send("ab");
   ASSERT_TRUE(app.waitForText(8, "ab", patience));
@@ -102,18 +102,18 @@ TEST_F(Demo, AChildProgramGetsAnOrdinaryTerminalAndTheScreenComesBack) {
   EXPECT_TRUE(app.waitForText(8, "abc", patience)) << "raw mode again";
 }
 
-TEST_F(Demo, EscEndsItAndTheTerminalIsAsBefore) {
+TEST_F(TerminalSession, EscEndsItAndTheTerminalIsAsBefore) {
   started();
   app.send("\x1B");
   EXPECT_EQ(app.exitCode(patience), 0);
   mlogtest::expectTerminalRestored(app);
 }
 
-TEST(DemoSignals, EveryWayOutRestoresTheTerminal) {
-  Demo::SetUpTestSuite();
+TEST(TerminalSessionSignals, EveryWayOutRestoresTheTerminal) {
+  TerminalSession::SetUpTestSuite();
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
     SCOPED_TRACE(strsignal(sig));
-    struct Run : Demo { void TestBody() override {} } run;
+    struct Run : TerminalSession { void TestBody() override {} } run;
     run.started();
     run.app.signal(sig);
     auto status = run.app.waitForExit(patience);
@@ -123,9 +123,9 @@ TEST(DemoSignals, EveryWayOutRestoresTheTerminal) {
   }
 }
 
-TEST(DemoSignals, AStackOverflowRestoresTheTerminal) {
-  Demo::SetUpTestSuite();
-  struct Run : Demo { void TestBody() override {} } run;
+TEST(TerminalSessionSignals, AStackOverflowRestoresTheTerminal) {
+  TerminalSession::SetUpTestSuite();
+  struct Run : TerminalSession { void TestBody() override {} } run;
   run.started();
   run.app.send("\x1B[19~");  // F8
   auto status = run.app.waitForExit(patience);
@@ -134,7 +134,7 @@ TEST(DemoSignals, AStackOverflowRestoresTheTerminal) {
   mlogtest::expectTerminalRestored(run.app);
 }
 
-TEST(DemoRedirected, RunsOnItsTerminalWhenOutputGoesToAFile) {
+TEST(TerminalSessionRedirected, RunsOnItsTerminalWhenOutputGoesToAFile) {
   PtyScreen app({.argv = {"sh", "-c", "exec \"$0\" >/dev/null", mlogtest::builtProgram("consoledemo")}});
   ASSERT_TRUE(app.waitForText(8, "Type:", patience)) << app.rowText(8);
   app.send("ok");
@@ -144,11 +144,11 @@ TEST(DemoRedirected, RunsOnItsTerminalWhenOutputGoesToAFile) {
   EXPECT_FALSE(app.altScreen());
 }
 
-struct SmallDemo : Demo {
-  SmallDemo() : Demo(12, 40) {}
+struct TerminalSessionSmall : TerminalSession {
+  TerminalSessionSmall() : TerminalSession(12, 40) {}
 };
 
-TEST_F(SmallDemo, RunsClippedAndRedrawsAfterAResize) {
+TEST_F(TerminalSessionSmall, RunsClippedAndRedrawsAfterAResize) {
   started();
   app.send("xyz");
   ASSERT_TRUE(app.waitForText(8, "xyz", patience));

@@ -10,11 +10,11 @@
 
 namespace command {
 
-struct Session {
+struct InterpreterState {
   // CON gives nothing: for a run whose standard input is not the console.
-  Session(const dos::DriveMap& driveMap, Teletype& teletype, KeySource& keySource)
-      : Session(driveMap, teletype, keySource, noConsoleText_) {}
-  Session(const dos::DriveMap& driveMap, Teletype& teletype, KeySource& keySource, ConsoleInput& console)
+  InterpreterState(const dos::DriveMap& driveMap, Teletype& teletype, KeySource& keySource)
+      : InterpreterState(driveMap, teletype, keySource, noConsoleText_) {}
+  InterpreterState(const dos::DriveMap& driveMap, Teletype& teletype, KeySource& keySource, ConsoleInput& console)
       : drives(driveMap), paths(drives), out(teletype), keys(keySource), con(console) {}
 
   dos::DriveMap drives;

@@ -1,12 +1,12 @@
 #pragma once
-// The console's session on the real terminal: the terminal owner (tty.h)
-// in raw mode, on the alternate screen or on the main one, with the
-// keyboard, speaker and display that the text console runs on. What the
+// mlogarch's console backend on a terminal: the terminal owner (tty.h) in
+// raw mode for the session, on the alternate screen or on the main one, with
+// the keyboard, speaker and display that the text console runs on. What the
 // terminal can do and the character set are decided once, when it opens.
 //
-//     terminal::Terminal terminal;
+//     terminal::TerminalBackend backend;
 //     console::ErrorDispatch errors;
-//     console::TextConsole con(terminal.keyboard(), terminal.speaker(), terminal.display(), errors);
+//     console::TextConsole con(backend.keyboard(), backend.speaker(), backend.display(), errors);
 #include "devices.h"
 #include "glyph_encoder.h"
 #include "terminal_capabilities.h"
@@ -23,15 +23,15 @@ namespace terminal {
 // it, with the cursor on its last row, cleared.
 enum class ScreenBuffer { alternate, main };
 
-class Terminal {
+class TerminalBackend {
  public:
   // Throws UnusableTerminal (terminal_capabilities.h) for a terminal that
   // cannot place the cursor, before anything is written to it, and
   // std::runtime_error when the program has no terminal.
-  explicit Terminal(ScreenBuffer buffer = ScreenBuffer::alternate);
-  ~Terminal();
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
+  explicit TerminalBackend(ScreenBuffer buffer = ScreenBuffer::alternate);
+  ~TerminalBackend();
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   console::Keyboard& keyboard() { return keyboard_; }
   console::Speaker& speaker() { return speaker_; }
@@ -41,16 +41,16 @@ class Terminal {
   // Shows through the renderer; around a child program it lends the
   // terminal, and takes it back when the console next shows something, so
   // that a program ending after the child ends on the child's screen.
-  class SessionDisplay : public console::Display {
+  class BackendDisplay : public console::Display {
    public:
-    explicit SessionDisplay(Terminal& terminal) : terminal_(terminal) {}
+    explicit BackendDisplay(TerminalBackend& terminal) : terminal_(terminal) {}
     void show(const console::VideoMemory& video, const console::CursorState& cursor, int border) override;
     void handOver(std::uint8_t currentAttribute) override;
     void takeBack() override;
     int childOutput() const override { return terminal_.tty_.out(); }
 
    private:
-    Terminal& terminal_;
+    TerminalBackend& terminal_;
   };
 
   void take();
@@ -69,7 +69,7 @@ class Terminal {
   TerminalRenderer renderer_;
   TerminalKeyboard keyboard_;
   TerminalSpeaker speaker_;
-  SessionDisplay display_{*this};
+  BackendDisplay display_{*this};
 };
 
 }  // namespace terminal

@@ -1,4 +1,4 @@
-#include "terminal.h"
+#include "terminal_backend.h"
 
 #include <cstdlib>
 #include <string>
@@ -23,7 +23,7 @@ bool offersKittyKeys(bool virtualConsole, std::string_view term) {
 
 }  // namespace
 
-Terminal::Terminal(ScreenBuffer buffer)
+TerminalBackend::TerminalBackend(ScreenBuffer buffer)
     : tty_(Tty::session()),
       caps_(readCapabilities(std::getenv("TERM"), std::getenv("COLORTERM"), tty_.virtualConsole())),
       glyphs_(TerminalCharset::fromLocale(), caps_.lineDrawing),
@@ -36,14 +36,14 @@ Terminal::Terminal(ScreenBuffer buffer)
   take();
 }
 
-Terminal::~Terminal() {
+TerminalBackend::~TerminalBackend() {
   // After a child program the screen is the child's: nothing moves on it,
   // only the colours it was left in go.
   if (lent_) tty_.write(caps_.resetAttributes);
   tty_.release();
 }
 
-void Terminal::take() {
+void TerminalBackend::take() {
   const bool alternate = buffer_ == ScreenBuffer::alternate;
   const std::string enter = (alternate ? caps_.enterAltScreen : "") + caps_.wrapOff + glyphs_.enableLines() +
                             std::string(kittyKeys_ ? pushKittyFlags : "");
@@ -57,7 +57,7 @@ void Terminal::take() {
   tty_.hold(InputMode::raw, enter, leave);
 }
 
-bool Terminal::followTerminal() {
+bool TerminalBackend::followTerminal() {
   const bool resized = Tty::takeResize();
   const bool stopped = Tty::takeRedraw();
   if (resized) renderer_.resize(tty_.size());
@@ -65,12 +65,12 @@ bool Terminal::followTerminal() {
   return resized || stopped;
 }
 
-void Terminal::beforeWait() {
+void TerminalBackend::beforeWait() {
   if (followTerminal()) tty_.write(renderer_.repaint());
 }
 
-void Terminal::SessionDisplay::show(const console::VideoMemory& video, const console::CursorState& cursor, int border) {
-  Terminal& t = terminal_;
+void TerminalBackend::BackendDisplay::show(const console::VideoMemory& video, const console::CursorState& cursor, int border) {
+  TerminalBackend& t = terminal_;
   if (t.lent_) {  // back from a child program, which drew over everything
     t.take();
     t.renderer_.takeBack();
@@ -80,14 +80,14 @@ void Terminal::SessionDisplay::show(const console::VideoMemory& video, const con
   t.renderer_.show(video, cursor, border);
 }
 
-void Terminal::SessionDisplay::handOver(std::uint8_t currentAttribute) {
-  Terminal& t = terminal_;
+void TerminalBackend::BackendDisplay::handOver(std::uint8_t currentAttribute) {
+  TerminalBackend& t = terminal_;
   std::string handOver = t.renderer_.handOverBytes(currentAttribute);
   if (t.kittyKeys_) handOver += popKittyFlags;
   t.tty_.lend(handOver);
   t.lent_ = true;
 }
 
-void Terminal::SessionDisplay::takeBack() { terminal_.tty_.returned(); }
+void TerminalBackend::BackendDisplay::takeBack() { terminal_.tty_.returned(); }
 
 }  // namespace terminal

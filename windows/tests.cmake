@@ -9,3 +9,22 @@ target_link_libraries(dos_dos_names_test PRIVATE mlog_dos)
 # The Win32 side of the layers: tests/windows.
 mlog_add_test(windows_host_errors_test ${tests}/windows/windows_host_errors_test.cpp)
 target_link_libraries(windows_host_errors_test PRIVATE mlog_dos)
+
+# The FAT engine on images that the host's mkfs.fat and mcopy make before
+# (a setup test run natively), checked by fsck.fat and mtype after (the
+# cleanup test); the test binary itself runs under wine, as one CTest test,
+# in the images' folder.
+set(fat_images ${CMAKE_CURRENT_BINARY_DIR}/windows-fat-images)
+add_test(NAME windows_fat_images_made
+  COMMAND ${CMAKE_COMMAND} -DFOLDER=${fat_images} -P ${tests}/windows/make_fat_images.cmake)
+add_test(NAME windows_fat_images_checked
+  COMMAND ${CMAKE_COMMAND} -DFOLDER=${fat_images} -P ${tests}/windows/check_fat_images.cmake)
+add_executable(windows_fat_images_test ${tests}/windows/fat_images_win32_test.cpp)
+target_link_libraries(windows_fat_images_test PRIVATE GTest::gtest GTest::gmock GTest::gtest_main mlog_test_support
+  mlog_fat mlog_warnings)
+add_test(NAME windows_fat_images_test COMMAND windows_fat_images_test WORKING_DIRECTORY ${fat_images})
+set_tests_properties(windows_fat_images_made PROPERTIES FIXTURES_SETUP windows_fat_images TIMEOUT 300)
+set_tests_properties(windows_fat_images_checked PROPERTIES FIXTURES_CLEANUP windows_fat_images TIMEOUT 300)
+set_tests_properties(windows_fat_images_test PROPERTIES FIXTURES_REQUIRED windows_fat_images TIMEOUT 300)
+set_tests_properties(windows_fat_images_made windows_fat_images_checked windows_fat_images_test
+  PROPERTIES LABELS windows)

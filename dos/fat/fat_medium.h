@@ -1,14 +1,20 @@
 #pragma once
 // A FAT medium on the host: a disk image file or a block device, opened for
 // reading or for writing, and read and written only inside its bounds.
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 
+// The host's own handle of the open medium (fat_medium.cpp on POSIX,
+// fat_medium_win32.cpp on Windows).
+#ifdef _WIN32
+#include "unique_handle.h"
+#else
+#include <sys/stat.h>
+
 #include "unique_fd.h"
+#endif
 
 namespace dos::fat {
 
@@ -29,7 +35,11 @@ class Medium {
   std::uint64_t size() const { return size_; }
   bool writable() const { return writable_; }
   bool hasOtherNames() const { return links_ > 1; }  // hard links to the image file
+#ifdef _WIN32
+  void* handle() const { return handle_.get(); }
+#else
   int fd() const { return fd_.get(); }
+#endif
 
   // Throw DosError: 57 for a read or write outside the medium or a failed
   // read; the host's errno as a DOS number for a failed write (61 a full
@@ -40,14 +50,23 @@ class Medium {
   void beforeWrite() const {
     if (beforeWrite_) beforeWrite_();
   }
+#ifdef _WIN32
+  void close() noexcept { handle_.reset(); }
+#else
   void close() noexcept { fd_.reset(); }
+#endif
 
  private:
-  bool openNamed(const struct stat& named);
   void checkDevice();
+#ifdef _WIN32
+  void openImage();
+  UniqueHandle handle_;
+#else
+  bool openNamed(const struct stat& named);
+  UniqueFd fd_;
+#endif
 
   std::filesystem::path path_;
-  UniqueFd fd_;
   Kind kind_ = Kind::imageFile;
   std::uint64_t size_ = 0;
   bool writable_ = false;
@@ -59,7 +78,19 @@ class Medium {
 // counts as a full disk.
 [[noreturn]] void throwHostError(int error, bool writing, const char* what);
 
+#ifdef _WIN32
+// A failed Win32 call on a medium (GetLastError's code), likewise.
+[[noreturn]] void throwWindowsMediumError(unsigned long code, bool writing, const char* what);
+
+// Takes the writer's lock of an image (or of its copy): false when another
+// writer holds it.
+bool lockForWriting(void* handle);
+
+// WriteFile of all the bytes at the offset. Throws DosError.
+void writeAllAt(void* handle, std::uint64_t offset, const void* data, std::size_t size);
+#else
 // pwrite of all the bytes, retried after signals. Throws DosError.
 void writeAllAt(int fd, std::uint64_t offset, const void* data, std::size_t size);
+#endif
 
 }  // namespace dos::fat

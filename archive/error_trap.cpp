@@ -48,7 +48,7 @@ constexpr std::array knownErrors{
 // An unknown error that comes back this often in a row has a lasting cause:
 // its number is shown so that the user knows why nothing moves on.
 constexpr int shownAfterRepeats = 3;
-const std::string escKey{console::key_char::esc};
+const std::string escKey{devices::key_char::esc};
 
 void drawMessageWindow(ArchiveState& s, Place window) {
   s.posRow = static_cast<Number>(window.row);

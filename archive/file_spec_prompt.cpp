@@ -68,7 +68,7 @@ void listDataFiles(ArchiveState& s) {
 }
 
 void reloadMainScreen(ArchiveState& s) {
-  s.dos.setLoadSegment(console::colourTextSegment);
+  s.dos.setLoadSegment(devices::colourTextSegment);
   s.dos.loadScreenImage("mlogmain.scc", 0);
   s.console.color(0, 7);  // the border stays as it is
 }

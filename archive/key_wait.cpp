@@ -2,8 +2,8 @@
 
 namespace archive {
 
-console::Key waitForKey(ArchiveState& s) {
-  console::Key key;
+devices::Key waitForKey(ArchiveState& s) {
+  devices::Key key;
   while (key.empty()) key = s.console.pollKey();
   return key;
 }

@@ -5,5 +5,5 @@
 
 namespace archive {
 // Polls until a key comes and returns it; an extended key counts as well.
-console::Key waitForKey(ArchiveState& s);
+devices::Key waitForKey(ArchiveState& s);
 }  // namespace archive

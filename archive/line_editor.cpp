@@ -93,8 +93,8 @@ struct KeyRow {
   After (*handle)(ArchiveState&);
 };
 
-namespace key_char = console::key_char;
-namespace scan_code = console::scan_code;
+namespace key_char = devices::key_char;
+namespace scan_code = devices::scan_code;
 
 // The first row that matches decides.
 constexpr KeyRow keyTable[] = {

@@ -3,7 +3,26 @@
 // graphics mode in force.
 #pragma once
 
+#include <memory>
+
 namespace chart {
+
+struct ChartState;
+
+// What the calls at the end act on: the palette built for the mode in
+// force. The program owns one (a local of main, beside its
+// graphics::GraphicsLibrary); from its construction to its end the calls
+// act on it. One at a time.
+class ChartLibrary {
+ public:
+  ChartLibrary();
+  ~ChartLibrary();
+  ChartLibrary(const ChartLibrary&) = delete;
+  ChartLibrary& operator=(const ChartLibrary&) = delete;
+
+ private:
+  std::unique_ptr<ChartState> state_;
+};
 
 inline constexpr short chart_type_bar = 1;     // horizontal bars
 inline constexpr short chart_type_column = 2;  // vertical columns

@@ -3,6 +3,7 @@
 // display that shows characters.
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "cell_chart.h"
 #include "chart_palette.h"
@@ -11,17 +12,20 @@
 #include "chart_library.h"
 
 namespace chart {
-namespace {
 
-struct ChartLibrary {
+struct ChartState {
   bool ready = false;
   short mode = graphics::default_mode;  // the palette belongs to this mode
   ChartPalette palette;
 };
 
-ChartLibrary& library() {
-  static ChartLibrary lib;
-  return lib;
+namespace {
+
+ChartState* installed = nullptr;  // the program's ChartLibrary
+
+ChartState& library() {
+  if (installed == nullptr) throw std::logic_error("the chart library is used without a ChartLibrary");
+  return *installed;
 }
 
 titletype defaultTitle() {
@@ -52,8 +56,15 @@ axistype defaultAxis(short grid) {
 
 }  // namespace
 
+ChartLibrary::ChartLibrary() : state_(std::make_unique<ChartState>()) {
+  if (installed != nullptr) throw std::logic_error("a second ChartLibrary");
+  installed = state_.get();
+}
+
+ChartLibrary::~ChartLibrary() { installed = nullptr; }
+
 short _pg_initchart() {
-  ChartLibrary& lib = library();
+  ChartState& lib = library();
   lib.ready = !graphics::screen().pixels.empty();
   lib.mode = graphics::currentVideoMode();
   if (!lib.ready) return chart_error_not_ready;
@@ -82,7 +93,7 @@ short _pg_defaultchart(chartenv* env, short charttype, short chartstyle) {
 }
 
 short _pg_chart(chartenv* env, const char* const* categories, const float* values, short n) {
-  const ChartLibrary& lib = library();
+  const ChartState& lib = library();
   if (!lib.ready || lib.mode != graphics::currentVideoMode() || graphics::screen().pixels.empty()) return chart_error_not_ready;
   if (env == nullptr || categories == nullptr || values == nullptr) return chart_error_no_data;
   // One series: plain and stacked columns are the same picture.

@@ -1,5 +1,7 @@
 #include "batch_interpreter.h"
 
+#include <new>
+
 #include "batch_arguments.h"
 #include "batch_file.h"
 #include "change_directory.h"
@@ -40,8 +42,14 @@ std::string labelKey(std::string_view label) {
 
 int BatchInterpreter::runLine(std::string_view line) {
   try {
-    if (execute(trimBlanks(line)) == Flow::chain) runBatch();
+    execute(trimBlanks(line));
+    runBatch();
   } catch (const BatchAbort&) {
+    s_.errorLevel = 1;
+  } catch (const std::bad_alloc&) {
+    // What COMMAND.COM says when it cannot get the memory it needs.
+    batch_.reset();
+    s_.out.printLine("Insufficient memory");
     s_.errorLevel = 1;
   }
   s_.out.flush();
@@ -57,40 +65,44 @@ void BatchInterpreter::showPrompt() {
 }
 
 void BatchInterpreter::runBatch() {
-  inBatch_ = true;
-  while (chain_) {
-    BatchCall call = std::move(*chain_);
-    chain_.reset();
-    std::optional<std::vector<std::string>> lines = readBatchLines(s_, call.file);
-    if (!lines) return;
-    for (std::size_t next = 0; next < lines->size();) {
-      std::string expanded = expandParameters((*lines)[next++], call.parameters);
-      if (expanded.size() > maxBatchLine) expanded.resize(maxBatchLine);
-      // Trailing blanks stay: ECHO shows them.
-      std::string_view text = trimLeadingBlanks(expanded);
-      bool quiet = !text.empty() && text.front() == '@';
-      if (quiet) text = trimLeadingBlanks(text.substr(1));
-      if (text.empty() || text.front() == ':') continue;
-      if (s_.echo && !quiet) {
-        s_.out.printLine();
-        showPrompt();
-        s_.out.printLine(text);
-      }
-      Flow flow = execute(text);
-      if (flow == Flow::chain) break;
-      if (flow == Flow::jump) {
-        std::size_t target = 0;
-        while (target < lines->size() && !(trimBlanks((*lines)[target]).starts_with(':') &&
-                                           labelKey(trimBlanks((*lines)[target])) == label_))
-          ++target;
-        if (target == lines->size()) {
-          s_.out.printLine("Label not found");
-          return;
-        }
-        next = target + 1;
-      }
+  while (batch_) {
+    std::optional<std::string> line = batch_->file.nextLine(s_);
+    if (!line) {
+      batch_.reset();
+      return;
     }
+    runBatchLine(*line);
   }
+}
+
+void BatchInterpreter::runBatchLine(std::string_view line) {
+  std::string expanded = expandParameters(line, batch_->parameters);
+  if (expanded.size() > maxBatchLine) expanded.resize(maxBatchLine);
+  // Trailing blanks stay: ECHO shows them.
+  std::string_view text = trimLeadingBlanks(expanded);
+  bool quiet = !text.empty() && text.front() == '@';
+  if (quiet) text = trimLeadingBlanks(text.substr(1));
+  if (text.empty() || text.front() == ':') return;
+  if (s_.echo && !quiet) {
+    s_.out.printLine();
+    showPrompt();
+    s_.out.printLine(text);
+  }
+  if (execute(text) == Flow::jump && !findLabel(batch_->file)) {
+    s_.out.printLine("Label not found");
+    batch_.reset();
+  }
+}
+
+// As COMMAND.COM does, from the first line on; the file is then read on
+// from the line after the label.
+bool BatchInterpreter::findLabel(BatchFile& file) {
+  file.rewind();
+  while (std::optional<std::string> line = file.nextLine(s_)) {
+    std::string_view text = trimBlanks(*line);
+    if (text.starts_with(':') && labelKey(text) == label_) return true;
+  }
+  return false;
 }
 
 BatchInterpreter::Flow BatchInterpreter::execute(std::string_view text) {
@@ -124,7 +136,7 @@ BatchInterpreter::Flow BatchInterpreter::echo(std::string_view rest) {
 }
 
 BatchInterpreter::Flow BatchInterpreter::gotoLabel(std::string_view rest) {
-  if (!inBatch_) return Flow::next;
+  if (!batch_) return Flow::next;
   label_ = labelKey(skipDelimiters(rest));
   return Flow::jump;
 }
@@ -164,10 +176,10 @@ BatchInterpreter::Flow BatchInterpreter::callBatch(std::string_view word, std::s
     s_.out.printLine("Bad command or file name");
     return Flow::next;
   }
-  BatchCall call{*file, {std::string(word)}};
-  for (std::string& parameter : splitWords(rest)) call.parameters.push_back(std::move(parameter));
-  chain_ = std::move(call);
-  return Flow::chain;
+  BatchLevel level{BatchFile(*file), {std::string(word)}};
+  for (std::string& parameter : splitWords(rest)) level.parameters.push_back(std::move(parameter));
+  batch_.emplace(std::move(level));
+  return Flow::next;
 }
 
 }  // namespace command

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch_file.h"
 #include "dos_paths.h"
 #include "interpreter_state.h"
 
@@ -23,9 +24,10 @@ class BatchInterpreter {
   int runLine(std::string_view line);
 
  private:
-  enum class Flow { next, jump, chain };
-  struct BatchCall {
-    dos::Located file;
+  enum class Flow { next, jump };
+  // A batch file being run: where it is read, and %0 to %9.
+  struct BatchLevel {
+    BatchFile file;
     std::vector<std::string> parameters;
   };
   struct InternalCommand {
@@ -36,6 +38,8 @@ class BatchInterpreter {
 
   Flow execute(std::string_view text);
   void runBatch();
+  void runBatchLine(std::string_view line);
+  bool findLabel(BatchFile& file);
   void showPrompt();
 
   Flow changeFolder(std::string_view rest);
@@ -50,9 +54,9 @@ class BatchInterpreter {
   Flow callBatch(std::string_view word, std::string_view rest);
 
   InterpreterState& s_;
-  bool inBatch_ = false;
   std::string label_;
-  std::optional<BatchCall> chain_;
+  // The batch file being run; a batch file named in it takes its place.
+  std::optional<BatchLevel> batch_;
 };
 
 }  // namespace command

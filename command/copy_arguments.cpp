@@ -37,7 +37,11 @@ CopyArguments parseCopyArguments(std::string_view rest) {
         joinNext = true;
       } else if (piece.front() == '/') {
         char letter = piece.size() == 2 ? static_cast<char>(piece[1] & ~0x20) : 0;
-        if (letter != 'A' && letter != 'B') continue;
+        if (letter == 'V') continue;  // verify: every write is flushed and its errors told anyway
+        if (letter != 'A' && letter != 'B') {
+          args.error = "Invalid switch - " + piece;
+          return args;
+        }
         mode = letter == 'A' ? CopyMode::text : CopyMode::binary;
         if (CopyName* name = lastName()) name->mode = mode;
       } else if (args.sources.empty() || joinNext) {

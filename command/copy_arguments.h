@@ -3,7 +3,8 @@
 // switches /A (text: up to the first Ctrl-Z, and a Ctrl-Z added to the
 // target) and /B (binary). As in DOS, a switch applies to the name before
 // it and to those after it, up to the next switch; a switch may follow a
-// name directly ("LOG.DAT/V"). /V and the others change nothing here.
+// name directly ("LOG.DAT/V"). /V changes nothing here; any other switch
+// makes no COPY.
 #include <optional>
 #include <string>
 #include <string_view>

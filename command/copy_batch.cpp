@@ -1,5 +1,7 @@
 #include "copy_batch.h"
 
+#include <new>
+
 #include "copy_content.h"
 #include "dos_error.h"
 #include "dos_host_errors.h"
@@ -34,6 +36,7 @@ void CopyBatch::stagePlain(const CopyJob& job, CopyResult& result) const {
       result.ontoItself = true;
       return;
     }
+    writer_->checkReplaceable(job.target);
   }
   std::unique_ptr<dos::StagedFile> file = writer_->stage(job.target, facts.permissions, job.targetExists);
   try {
@@ -49,10 +52,13 @@ void CopyBatch::stagePlain(const CopyJob& job, CopyResult& result) const {
 }
 
 // Joined, or from a device: the new file takes the time of the copy, as DOS
-// gives it, and the first file's permissions.
+// gives it, and no permission that one of its files, or the file it
+// replaces, lacks: the contents of a private file never become readable to
+// more users by being joined to another.
 void CopyBatch::stageJoined(const CopyJob& job, CopyResult& result) const {
   std::vector<std::unique_ptr<dos::ReadFile>> sources;
-  mode_t permissions = 0666;
+  mode_t permissions = 0777;
+  bool fromFiles = false;
   for (const CopyPart& part : job.parts) {
     try {
       sources.push_back(openPart(part));
@@ -60,9 +66,13 @@ void CopyBatch::stageJoined(const CopyJob& job, CopyResult& result) const {
       result = failure(error.number(), true, part.drive);
       return;
     }
-    if (sources.size() == 1 && sources.back()) permissions = sources.back()->facts().permissions;
+    if (sources.back()) permissions &= sources.back()->facts().permissions;
+    fromFiles = fromFiles || sources.back();
   }
+  if (!fromFiles) permissions = 0666;  // text typed on CON, as a new file gets it
+  if (job.targetExists) writer_->checkReplaceable(job.target);
   std::unique_ptr<dos::StagedFile> file = writer_->stage(job.target, permissions, job.targetExists);
+  file->narrowPermissions(permissions);
   for (std::size_t i = 0; i < job.parts.size(); ++i) {
     try {
       readPart(job.parts[i], sources[i].get(), [&](std::string_view piece) { file->write(piece.data(), piece.size()); });
@@ -89,6 +99,8 @@ CopyResult CopyBatch::copy(const CopyJob& job) const {
     result.reading = false;
     result.drive = drive_;
     if (auto* host = dynamic_cast<const dos::HostError*>(&error)) result.hostError = host->hostError();
+  } catch (const std::bad_alloc&) {  // on a worker thread too, where it would end the program
+    result = failure(dos::dos_error::outOfMemory, false, drive_);
   }
   return result;
 }

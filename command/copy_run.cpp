@@ -17,6 +17,7 @@ using dos::dos_error::diskFull;
 // What COPY says of a file it could not copy, where no prompt has asked.
 std::string failureMessage(const CopyJob& job, const CopyResult& result) {
   // A read-only file in the way, or another the medium refuses to replace.
+  if (result.dosError == dos::dos_error::outOfMemory) return "Insufficient memory";
   if (!result.reading) return result.dosError == dos::dos_error::pathFileAccessError ? "Access denied" : "File creation error";
   bool gone = result.dosError == dos::dos_error::fileNotFound || result.dosError == dos::dos_error::pathNotFound;
   return gone && !job.shown.empty() ? "File not found - " + job.shown.front() : "Access denied";
@@ -34,8 +35,9 @@ class FolderRun {
         threads_(batch.writer().oneAtATime() ? 0 : ParallelCopies::maxThreads) {}
 
   CopyTally run(bool showNames) {
+    showNames_ = showNames;
     try {
-      copyInOrder(showNames);
+      copyInOrder();
     } catch (const BatchAbort&) {
       // As under DOS, the files copied before the Abort stay copied.
       copies_.reset();
@@ -50,10 +52,10 @@ class FolderRun {
  private:
   enum class Outcome { copied, failed, stop };
 
-  void copyInOrder(bool showNames) {
+  void copyInOrder() {
     copies_.emplace(batch_, jobs_, 0, threads_);
     for (std::size_t i = 0; i < jobs_.size(); ++i) {
-      show(s_, jobs_[i], showNames);
+      show(s_, jobs_[i], showNames_);
       if (jobs_[i].blocked) {
         s_.out.printLine("File creation error");
         tally_.failed = true;
@@ -67,14 +69,33 @@ class FolderRun {
     }
   }
 
-  // False after telling why it failed.
+  // False after telling why it failed. A file the commit cannot put in
+  // place (a full root directory) is named with its failure, and the files
+  // after it, which the commit dropped, are staged and committed again.
   bool commitStaged() {
-    dos::CommitResult result = batch_.commit();
-    tally_.copied += result.done;
-    if (result.dosError == 0) return true;
-    if (result.dosError == diskFull) s_.out.printLine("Insufficient disk space");
-    tally_.failed = true;
-    return false;
+    for (;;) {
+      dos::CommitResult result = batch_.commit();
+      std::vector<std::size_t> staged = std::move(staged_);
+      staged_.clear();
+      tally_.copied += result.done;
+      if (result.dosError == 0) return true;
+      tally_.failed = true;
+      if (result.dosError == diskFull) s_.out.printLine("Insufficient disk space");
+      if (result.dosError == diskFull || result.done >= staged.size()) return false;
+      const CopyJob& failed = jobs_[staged[result.done]];
+      show(s_, failed, showNames_);
+      CopyResult failure;
+      failure.dosError = result.dosError;
+      s_.out.printLine(failureMessage(failed, failure));
+      for (std::size_t i = result.done + 1; i < staged.size(); ++i) {
+        CopyResult again = batch_.copy(jobs_[staged[i]]);
+        if (again.dosError != 0 || again.ontoItself) show(s_, jobs_[staged[i]], showNames_);  // named with its failure
+        Outcome outcome = settle(staged[i], std::move(again));
+        if (outcome != Outcome::copied) tally_.failed = true;
+        if (outcome == Outcome::stop) return false;
+      }
+      if (staged_.empty()) return true;
+    }
   }
 
   // Whether the new content could fit once the old copy is gone, going by
@@ -105,6 +126,7 @@ class FolderRun {
       }
       if (result.dosError == 0) {
         batch_.keep(std::move(result.file));
+        staged_.push_back(index);
         return Outcome::copied;
       }
       if (result.dosError == diskFull && !result.reading) {
@@ -141,6 +163,8 @@ class FolderRun {
   const std::vector<CopyJob>& jobs_;
   unsigned threads_;
   std::optional<ParallelCopies> copies_;
+  std::vector<std::size_t> staged_;  // the jobs of the files staged, in order
+  bool showNames_ = false;
   CopyTally tally_;
 };
 

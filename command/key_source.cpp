@@ -23,7 +23,7 @@ std::optional<char> StandardInputKeys::readKey() {
       // Ctrl-C still interrupts, as it does DOS's batch files.
       terminal::Tty tty(STDIN_FILENO, STDOUT_FILENO);
       tty.hold(terminal::InputMode::keysWithSignals, "", "");
-      std::optional<console::Key> key = reader_.read(tty, [&] { screen_.showLineAgain(); });
+      std::optional<devices::Key> key = reader_.read(tty, [&] { screen_.showLineAgain(); });
       if (!key) return std::nullopt;
       return (*key)[0];
     } catch (const std::runtime_error&) {

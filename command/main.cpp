@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "batch_interpreter.h"
@@ -11,7 +12,7 @@
 #include "temporary_files.h"
 #include "terminal_signals.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   if (auto status = about::answerAboutRequest(argc, argv, "mlogcmd", command::mlogcmdUsage)) return *status;
   int at = 1;
   while (at < argc && std::string(argv[at]) != "/C" && std::string(argv[at]) != "/c") ++at;
@@ -31,4 +32,8 @@ int main(int argc, char** argv) {
   command::StandardInputText console;
   command::InterpreterState state(dos::DriveMap::fromEnvironment(), out, keys, console);
   return command::BatchInterpreter(state).runLine(line);
+} catch (const std::exception& e) {
+  // Out of memory before a command could tell it, or the like: one line.
+  std::fprintf(stderr, "mlogcmd: %s\n", e.what());
+  return 1;
 }

@@ -6,6 +6,9 @@
 
 namespace console {
 
+using devices::VideoMemory;
+using devices::colourTextSegment;
+
 namespace {
 constexpr std::size_t headerSize = 7;
 constexpr std::uint32_t videoStart = static_cast<std::uint32_t>(colourTextSegment) * 16;

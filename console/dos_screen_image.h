@@ -12,6 +12,6 @@ namespace console {
 // the colour text video memory are dropped. Throws DosError 54 when the
 // data is shorter than its header or than 7 + N.
 void loadScreenImageBytes(std::string_view file, std::uint16_t segment, std::uint16_t offset,
-                          VideoMemory& video);
+                          devices::VideoMemory& video);
 
 }  // namespace console

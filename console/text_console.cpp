@@ -2,6 +2,14 @@
 
 namespace console {
 
+using devices::Key;
+using devices::Keyboard;
+using devices::Speaker;
+using devices::Display;
+using devices::Cell;
+using devices::screenRows;
+using devices::screenCols;
+
 namespace {
 constexpr int scrollBottom = 24;  // rows 1-24 scroll; row 25 stays
 }

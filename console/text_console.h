@@ -14,10 +14,10 @@ namespace console {
 
 class TextConsole {
  public:
-  TextConsole(Keyboard& keyboard, Speaker& speaker, Display& display, ErrorDispatch& errors);
+  TextConsole(devices::Keyboard& keyboard, devices::Speaker& speaker, devices::Display& display, ErrorDispatch& errors);
 
-  VideoMemory& video() { return video_; }
-  const VideoMemory& video() const { return video_; }
+  devices::VideoMemory& video() { return video_; }
+  const devices::VideoMemory& video() const { return video_; }
   ErrorDispatch& errors() { return errors_; }
 
   // Text mode 0. The console is always in it, so the screen is kept.
@@ -39,7 +39,7 @@ class TextConsole {
   void cls();
 
   // "" at once when no key is ready, else one character, or NUL and scan code.
-  Key pollKey();
+  devices::Key pollKey();
   std::uint8_t readShiftFlags();
   void beep();
   void tone(double hertz, double ticks);
@@ -56,7 +56,7 @@ class TextConsole {
 
   int row() const { return cursor_.row; }
   int col() const { return cursor_.col; }
-  const CursorState& cursor() const { return cursor_; }
+  const devices::CursorState& cursor() const { return cursor_; }
   std::uint8_t attribute() const { return attribute_; }
   int foreground() const { return fore_; }
   int background() const { return back_; }
@@ -67,16 +67,16 @@ class TextConsole {
   void scrollUp();
   void put(std::uint8_t ch);
 
-  Keyboard& keyboard_;
-  Speaker& speaker_;
-  Display& display_;
+  devices::Keyboard& keyboard_;
+  devices::Speaker& speaker_;
+  devices::Display& display_;
   ErrorDispatch& errors_;
-  VideoMemory video_;
-  CursorState cursor_;
+  devices::VideoMemory video_;
+  devices::CursorState cursor_;
   int fore_ = 7, back_ = 0, border_ = 0;
   std::uint8_t attribute_ = 0x07;
   std::uint64_t shownGeneration_ = ~0ull;
-  CursorState shownCursor_{};
+  devices::CursorState shownCursor_{};
   int shownBorder_ = -1;
 };
 

@@ -1,6 +1,7 @@
 #include "host_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -45,6 +46,13 @@ class HostStagedFile : public StagedFile {
     writing([&] { file_.writeAll(data, size); });
   }
   int hostDescriptor() const override { return file_.fd(); }
+
+  void narrowPermissions(mode_t allowed) override {
+    struct stat st {};
+    if (::fstat(file_.fd(), &st) != 0) throwHostError(errno, Access::write);
+    if ((st.st_mode & ~allowed & 0777) != 0 && ::fchmod(file_.fd(), st.st_mode & allowed & 0777) != 0)
+      throwHostError(errno, Access::write);
+  }
 
   void finish(const FileFacts* timesOf) override {
     if (timesOf) {
@@ -178,16 +186,26 @@ void HostFolderWriter::remove(const std::string& name) {
   if (::unlinkat(folder_->fd.get(), name.c_str(), 0) != 0) throwHostError(errno, Access::write);
 }
 
+// A file without the owner's write bit is read-only, as the DOS attribute
+// makes it, for every user, root too (whom the bits alone would not stop);
+// one the user may not write in a folder they may is the same to them.
 void HostFolderWriter::checkReplaceable(const std::string& name) const {
   int fd = folder_->fd.get();
+  int noFollow = followLinks_ ? 0 : AT_SYMLINK_NOFOLLOW;
   struct stat st {};
-  if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (::fstatat(fd, name.c_str(), &st, noFollow) != 0) {
     if (errno == ENOENT) return;  // a new file
     throwHostError(errno, Access::write);
   }
   if (S_ISDIR(st.st_mode)) throwHostError(EISDIR, Access::write);
-  if (S_ISREG(st.st_mode) && ::faccessat(fd, name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+  if (!S_ISREG(st.st_mode)) return;
+  // A folder that may not be written is a write-protected diskette first.
+  if (::faccessat(fd, ".", W_OK, AT_EACCESS) != 0) throwHostError(errno, Access::write);
+  if ((st.st_mode & S_IWUSR) == 0) throw DosError(dos_error::pathFileAccessError);
+  if (::faccessat(fd, name.c_str(), W_OK, AT_EACCESS | noFollow) != 0) {
+    if (errno == EACCES || errno == EPERM) throw DosError(dos_error::pathFileAccessError);
     throwHostError(errno, Access::write);
+  }
 }
 
 std::uint64_t HostFolderWriter::freeBytes() const { return freeBytesOn(folder_->fd.get()); }

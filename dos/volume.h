@@ -72,6 +72,9 @@ class StagedFile {
   virtual void write(const char* data, std::size_t size) = 0;
   // A host descriptor that may be written in place of write(), else -1.
   virtual int hostDescriptor() const { return -1; }
+  // Takes away every permission bit not in `allowed`, from the permissions
+  // the file was staged with; nothing on a medium that keeps none.
+  virtual void narrowPermissions(mode_t allowed) { static_cast<void>(allowed); }
   // Done writing. The file takes the times of `timesOf`, or the time of the
   // copy when none is given.
   virtual void finish(const FileFacts* timesOf) = 0;
@@ -98,7 +101,9 @@ class FolderWriter {
   virtual std::optional<FileFacts> facts(const std::string& name) const = 0;
   virtual void remove(const std::string& name) = 0;
   // Throws when what stands at `name` cannot be replaced: a folder (75), a
-  // file that may not be written (70). Anything else is replaced whole.
+  // read-only file (75, as DOS's read-only attribute gives it: on a host
+  // folder one without its owner's write bit, or one the user may not
+  // write). Anything else is replaced whole.
   virtual void checkReplaceable(const std::string& name) const = 0;
   virtual std::uint64_t freeBytes() const = 0;
   // A medium that takes one write at a time, where files written side by

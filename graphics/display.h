@@ -18,7 +18,8 @@ class Display {
   virtual void waitForKey() = 0;
 
   // Why the last present() showed nothing (a file that could not be
-  // written); empty when it showed the screen.
+  // written), or why the wait for a key ended without one (the window went
+  // away); empty when neither.
   virtual std::string failure() const { return {}; }
   // A display that shows character cells in place of pixels gives a blank
   // screen of them in its size; the screen is then drawn there too and

@@ -1,10 +1,9 @@
 #include "graphics_library.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "bitmap_font.h"
@@ -21,6 +20,8 @@ constexpr std::array<std::uint32_t, 16> ega_colours{
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
+}  // namespace
+
 struct GraphicsState {
   short mode = default_mode;
   Framebuffer screen;
@@ -35,9 +36,13 @@ struct GraphicsState {
   bool text_screen_blank_pending = false;
 };
 
+namespace {
+
+GraphicsState* installed = nullptr;  // the program's GraphicsLibrary
+
 GraphicsState& state() {
-  static GraphicsState s;
-  return s;
+  if (installed == nullptr) throw std::logic_error("the graphics library is used without a GraphicsLibrary");
+  return *installed;
 }
 
 Framebuffer blankScreen(const VideoMode& mode) {
@@ -49,14 +54,13 @@ Framebuffer blankScreen(const VideoMode& mode) {
   return fb;
 }
 
-// A graphics mode that cannot be shown leaves the program nothing to do: it
-// says why (and how to choose a display) and ends with status 1.
+// A graphics mode that cannot be shown leaves the program nothing to do:
+// the display is given back and the caller told why (and how to choose a
+// display).
 [[noreturn]] void endWithoutDisplay(GraphicsState& s, const std::string& why, bool with_help) {
   s.display.reset();
   std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s%s%s\n", program_invocation_short_name, why.c_str(), with_help ? "; " : "",
-               with_help ? displayChoiceHelp() : "");
-  std::exit(1);
+  throw DisplayUnavailable(with_help ? why + "; " + displayChoiceHelp() : why);
 }
 
 void ensureDisplay(GraphicsState& s, const VideoMode& mode) {
@@ -97,6 +101,16 @@ void leaveDisplay(GraphicsState& s) {
 }
 
 }  // namespace
+
+GraphicsLibrary::GraphicsLibrary() : state_(std::make_unique<GraphicsState>()) {
+  if (installed != nullptr) throw std::logic_error("a second GraphicsLibrary");
+  installed = state_.get();
+}
+
+GraphicsLibrary::~GraphicsLibrary() {
+  leaveDisplay(*state_);
+  installed = nullptr;
+}
 
 short _setvideomode(short mode) {
   GraphicsState& s = state();
@@ -162,6 +176,7 @@ void waitForKey() {
     s.display->presentCells(s.cells);
   if (const std::string failure = s.display->failure(); !failure.empty()) endWithoutDisplay(s, failure, false);
   s.display->waitForKey();
+  if (const std::string failure = s.display->failure(); !failure.empty()) endWithoutDisplay(s, failure, false);
 }
 
 bool displayCoversTerminal() {

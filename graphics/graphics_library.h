@@ -2,20 +2,47 @@
 // window, the terminal or a PNG file. The names are the classic library's.
 #pragma once
 
+#include <memory>
+#include <stdexcept>
+
 #include "cell_screen.h"
 #include "framebuffer.h"
 #include "video_mode.h"
 
 namespace graphics {
 
+struct GraphicsState;
+
+// What the calls below act on: the mode in force, its screen, the display
+// and the text position. The program owns one (a local of main); from its
+// construction to its end the calls act on it, and its end gives the
+// display back. One at a time.
+class GraphicsLibrary {
+ public:
+  GraphicsLibrary();
+  ~GraphicsLibrary();
+  GraphicsLibrary(const GraphicsLibrary&) = delete;
+  GraphicsLibrary& operator=(const GraphicsLibrary&) = delete;
+
+ private:
+  std::unique_ptr<GraphicsState> state_;
+};
+
+// No display can show the screen: none to be had for a graphics mode, or a
+// screen that could not be shown (a PNG file that cannot be written). The
+// text says why, without the program's name.
+class DisplayUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Sets a video mode, or with default_mode (-1) goes back to the mode the
 // program started in. 0 when the adapter cannot show the mode (nothing
-// changes); non-zero when the mode is now in force.
+// changes); non-zero when the mode is now in force. A graphics mode goes to
+// the display MLOG_DISPLAY names, or the one the choice finds
+// (display_choice.h); when there is none, DisplayUnavailable, with how to
+// choose one.
 short _setvideomode(short mode);
-
-// Sets a graphics mode on the display MLOG_DISPLAY names, or the one the
-// choice finds (display_choice.h); when there is none, the program ends with
-// a message and status 1.
 
 // Text at the current text position in the current text colour; advances the
 // position. In a text mode the bytes go to standard output unchanged; after
@@ -29,8 +56,8 @@ short _settextcolor(short colour);
 
 // Shows the screen and waits for one keystroke (not echoed). Without a
 // terminal on standard input, and with no window, it does not wait. A screen
-// that cannot be shown (a PNG file that cannot be written) ends the program
-// with a message and status 1.
+// that cannot be shown (a PNG file that cannot be written) throws
+// DisplayUnavailable.
 void waitForKey();
 
 // True while the graphics mode holds the terminal's screen: what the program

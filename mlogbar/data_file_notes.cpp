@@ -35,8 +35,8 @@ std::string monthsRead(int count, const char* const* labels) {
 
 }  // namespace
 
-std::string openFailureNote(const char* file, int error) {
-  return std::string("mlogbar: Error in opening file ") + file + ": " + std::strerror(error) + "\n";
+std::string openFailureNote(const char* file, const std::string& why) {
+  return std::string("mlogbar: Error in opening file ") + file + ": " + why + "\n";
 }
 
 std::string stopNote(const char* file, const NumberReader& reader, ReadResult result, int months_read_count,
@@ -45,6 +45,9 @@ std::string stopNote(const char* file, const NumberReader& reader, ReadResult re
   if (result == ReadResult::not_a_number)
     return std::string("mlogbar: ") + file + " line " + std::to_string(reader.line()) + ": " +
            shown(reader.word(), reader.wordCut()) + " is not a number; " + months + "\n";
+  if (result == ReadResult::beyond_limit)
+    return std::string("mlogbar: ") + file + ": not read past its first " + std::to_string(data_read_limit) +
+           " bytes; " + months + "\n";
   if (result == ReadResult::read_error)
     return std::string("mlogbar: ") + file + ": read error (" + std::strerror(reader.error()) + "); " + months +
            "\n";

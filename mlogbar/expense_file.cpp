@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "decimal_number.h"
 
@@ -13,6 +14,18 @@ namespace {
 
 constexpr int ctrl_z = 0x1A;
 constexpr unsigned char byte_order_mark[] = {0xEF, 0xBB, 0xBF};
+
+// What a file that is not a regular one is, as the reason it is not read;
+// nullptr for a regular file.
+const char* notRegular(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+  if (S_ISCHR(mode)) return "not a regular file but a character device";
+  if (S_ISBLK(mode)) return "not a regular file but a block device";
+  if (S_ISFIFO(mode)) return "not a regular file but a FIFO";
+  if (S_ISSOCK(mode)) return "not a regular file but a socket";
+  return "not a regular file";
+}
 
 bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -26,28 +39,28 @@ bool parseNumber(std::string_view token, float& value) {
   return true;
 }
 
-std::FILE* openDataFile(const char* name, int& error) {
-  // Without O_NONBLOCK the open of a FIFO waits for a writer, maybe forever.
-  // Once open, reads may wait again: a FIFO without a writer then reads as
-  // an empty file, one with a writer as what it writes.
-  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return nullptr;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) {
-    error = errno;
-    ::close(fd);
-    return nullptr;
-  }
-  // A folder opens, but holds no text to read.
+std::FILE* openDataFile(const char* name, std::string& why) {
   struct stat info{};
-  if (::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(file);
-    error = EISDIR;
+  if (::stat(name, &info) != 0) {
+    why = std::strerror(errno);
     return nullptr;
+  }
+  if (const char* kind = notRegular(info.st_mode)) {
+    why = kind;
+    return nullptr;
+  }
+  // O_NONBLOCK: should a FIFO take the name's place after the look above,
+  // its open does not wait for a writer either.
+  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return nullptr;
+  }
+  const char* kind = ::fstat(fd, &info) == 0 ? notRegular(info.st_mode) : std::strerror(errno);
+  std::FILE* file = kind == nullptr ? ::fdopen(fd, "rb") : nullptr;
+  if (file == nullptr) {
+    why = kind != nullptr ? kind : std::strerror(errno);
+    ::close(fd);
   }
   return file;
 }
@@ -63,6 +76,12 @@ int NumberReader::byte() {
   if (c == EOF) {
     source_ended_ = true;
     if (std::ferror(file_)) error_ = errno != 0 ? errno : EIO;
+  } else if (left_ == 0) {  // a byte past the limit: the file goes on
+    source_ended_ = true;
+    beyond_limit_ = true;
+    return EOF;
+  } else {
+    --left_;
   }
   return c;
 }
@@ -92,7 +111,7 @@ int NumberReader::get() {
 ReadResult NumberReader::next(float& value) {
   int c = get();
   while (c != EOF && isSpace(c)) c = get();
-  if (c == EOF) return error_ != 0 ? ReadResult::read_error : ReadResult::end_of_data;
+  if (c == EOF) return error_ != 0 ? ReadResult::read_error : beyond_limit_ ? ReadResult::beyond_limit : ReadResult::end_of_data;
   DecimalNumber number;
   word_.clear();
   word_cut_ = false;
@@ -105,8 +124,10 @@ ReadResult NumberReader::next(float& value) {
       word_cut_ = true;
     c = get();
   }
-  // A number cut short by a read error is not the number that was written.
+  // A number cut short by a read error or the limit is not the number that
+  // was written.
   if (error_ != 0) return ReadResult::read_error;
+  if (beyond_limit_ && c == EOF) return ReadResult::beyond_limit;
   if (!number.valid()) return ReadResult::not_a_number;
   value = number.value();
   return ReadResult::number;

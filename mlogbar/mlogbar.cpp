@@ -2,6 +2,7 @@
 // mode the display shows, reads up to twelve monthly totals from
 // "mlogbar.dat", draws them as a column chart and waits for a key.
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "data_file_notes.h"
@@ -19,8 +20,9 @@ float Expense[12];
 const char* const category[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                   "Jly", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-int main(int argc, char** argv) {
-  if (auto status = about::answerAboutRequest(argc, argv, "mlogbar", mlogbar::mlogbarUsage)) return *status;
+namespace {
+
+int drawChart() {
   short i = 0;
 
   short mode = 18;
@@ -39,14 +41,15 @@ int main(int argc, char** argv) {
   // at once, or, while the chart holds the terminal's screen (where it would
   // be hidden and gone with it), once the screen is given back.
   std::string notes;
-  int open_error = 0;
+  std::string open_error;
   std::FILE* InFile = mlogbar::openDataFile("mlogbar.dat", open_error);
   if (InFile == nullptr) {
     mlogbar::writeDosText(stdout, "Error in opening file\n");
     notes = mlogbar::openFailureNote("mlogbar.dat", open_error);
   } else {
     // Twelve numbers fill the year; anything after them is left unread, and
-    // so is everything from a word that is no number on.
+    // so is everything from a word that is no number on, and everything
+    // past the reader's limit.
     mlogbar::NumberReader reader(InFile);
     float Exp = 0;
     mlogbar::ReadResult result = mlogbar::ReadResult::number;
@@ -86,4 +89,29 @@ int main(int argc, char** argv) {
   _setvideomode(default_mode);
   std::fputs(notes.c_str(), stderr);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto status = about::answerAboutRequest(argc, argv, "mlogbar", mlogbar::mlogbarUsage)) return *status;
+  // The libraries' state lives here: on every way out of main the display
+  // is given back before anything of the process goes.
+  GraphicsLibrary graphics;
+  ChartLibrary charts;
+  try {
+    return drawChart();
+  } catch (const DisplayUnavailable& e) {
+    std::fprintf(stderr, "mlogbar: %s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    // Out of memory, or the like: the screen given back first, so that the
+    // one line that tells it stays to be read.
+    try {
+      _setvideomode(default_mode);
+    } catch (const std::exception&) {
+    }
+    std::fprintf(stderr, "mlogbar: %s\n", e.what());
+    return 1;
+  }
 }

@@ -7,35 +7,50 @@
 #   fuzz     build and run the fuzz targets with clang (scripts/fuzz.sh)
 #   package  build the Debian package and check it with lintian
 #   windows  cross-build the Windows programs with mingw-w64 and run their
-#            tests under wine, zip them (scripts/windows.sh)
-# Several purposes may be given. Non-interactive and idempotent: packages
-# already present are left alone. debian/control names the same build
-# dependencies; the package build checks them (dpkg-checkbuilddeps).
+#            tests under wine (scripts/windows.sh)
+# Several purposes may be given. Non-interactive (also through sudo, which
+# drops DEBIAN_FRONTEND from the environment) and idempotent: packages
+# already present are left alone.
+#
+# --build-depends prints, one a line, what debian/control's Build-Depends
+# must name: each package of the package build, those of its tests with
+# " <!nocheck>". A test of the suite fails when the two lists part, so a
+# package added here for the build or the tests goes there too.
 set -euo pipefail
 
-build=(build-essential cmake ninja-build pkg-config zlib1g-dev libpng-dev libsdl2-dev libchafa-dev
-  libncurses-dev console-setup-linux)
-test_support=(libvterm-dev)
-# What the tests run against: terminfo entries of many terminals, a Latin-1
-# locale built on the spot, an X server and its client library, the
-# independent FAT tools that check our disk images, and strace, which stops
-# a COPY at each of its writes.
-test_tools=(libgtest-dev libgmock-dev libx11-dev xvfb groff-base ncurses-base ncurses-term locales
-  dosfstools mtools xfsprogs strace)
+# The package build: Build-Depends of debian/control.
+build_depends=(cmake pkg-config console-setup-linux zlib1g-dev libpng-dev libchafa-dev libsdl2-dev libx11-dev libncurses-dev)
+# What the tests build with and run against (Build-Depends <!nocheck>): the
+# test frameworks and the pseudo-terminal harness's emulator, terminfo
+# entries of many terminals (kitty's are a package of their own), a
+# Latin-1 locale built on the spot, an X server,
+# the independent FAT tools that check our disk images, an XFS to try
+# reflinks on, and strace, which stops a COPY at each of its writes.
+check_depends=(libgtest-dev libgmock-dev libvterm-dev xvfb groff-base ncurses-base ncurses-term
+  kitty-terminfo locales dosfstools mtools xfsprogs strace)
+# Not in Build-Depends: the compiler, which Debian takes for granted there
+# (build-essential), and ninja, which scripts/ builds with.
+toolchain=(build-essential ninja-build)
+build=("${toolchain[@]}" "${build_depends[@]}")
 declare -A needs=(
   [build]="${build[*]}"
-  [demo]="${build[*]} dosfstools"
-  [test]="${build[*]} ${test_support[*]} ${test_tools[*]} clang"
-  [bench]="${build[*]} ${test_support[*]} vim nano gnuplot-nox dosfstools mtools"
-  [fuzz]="${build[*]} ${test_support[*]} clang libclang-rt-14-dev"
-  [package]="${build[*]} ${test_support[*]} ${test_tools[*]} dpkg-dev debhelper fakeroot lintian"
-  # The -posix variants of mingw-w64 for std::thread; gtest is built from
-  # Debian's googletest sources with them; groff-base turns the manual pages
-  # into text for the zip.
-  [windows]="cmake ninja-build pkg-config g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine64 zip groff-base"
+  [demo]="${build[*]} dosfstools mtools"
+  [test]="${build[*]} ${check_depends[*]} clang"
+  [bench]="${build[*]} libvterm-dev vim nano gnuplot-nox dosfstools mtools"
+  [fuzz]="${build[*]} libvterm-dev clang libclang-rt-14-dev"
+  [package]="${build[*]} ${check_depends[*]} dpkg-dev debhelper fakeroot lintian"
+  # The -posix variants of mingw-w64 (std::thread); GoogleTest built from
+  # Debian's sources with them; wine to run what they build; the FAT tools
+  # that make and check the images the Windows FAT tests use.
+  [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine64 dosfstools mtools"
 )
 
-[ $# -gt 0 ] || { echo "usage: scripts/install-deps.sh build|demo|test|bench|fuzz|package|windows..." >&2; exit 2; }
+if [ "${1:-}" = --build-depends ]; then
+  printf '%s\n' "${build_depends[@]}"
+  printf '%s <!nocheck>\n' "${check_depends[@]}"
+  exit 0
+fi
+[ $# -gt 0 ] || { echo "usage: scripts/install-deps.sh build|demo|test|bench|fuzz|package|windows... | --build-depends" >&2; exit 2; }
 packages=()
 for purpose in "$@"; do
   [ -n "${needs[$purpose]:-}" ] || { echo "install-deps.sh: no purpose '$purpose' (build, demo, test, bench, fuzz, package, windows)" >&2; exit 2; }
@@ -49,7 +64,10 @@ for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# env inside sudo: sudo keeps none of our environment. The lock timeout
+# waits for another apt instead of failing at once.
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+echo "install-deps.sh: installing ${missing[*]}"
+"${apt_get[@]}" update -qq
+"${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null >/dev/null

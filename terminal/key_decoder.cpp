@@ -16,13 +16,14 @@
 //                   (drivers/tty/vt/defkeymap.map)
 //   rxvt, urxvt:    rxvt(7), "Key Codes"
 //                   (http://pod.tst.eu/http://cvs.schmorp.de/rxvt-unicode/doc/rxvt.7.pod#Key_Codes)
+//   st:             the key table of its config.def.h (https://git.suckless.org/st/file/config.def.h.html)
 // screen and tmux send xterm's forms.
 
 namespace terminal {
 
 namespace {
 
-namespace scan_code = console::scan_code;
+namespace scan_code = devices::scan_code;
 
 constexpr std::size_t longestSequence = 64;  // beyond this it is not a key
 
@@ -107,6 +108,22 @@ std::optional<char> keypadChar(char final) {
   }
 }
 
+// st's editing keys outside keypad transmit mode (config.def.h): "CSI P"
+// Delete, "CSI 4 h" Insert, and with Shift or Ctrl "CSI 2 K", "CSI M",
+// "CSI 4 l", "CSI L". In that mode it sends xterm's "CSI 3 ~" and "CSI 2 ~".
+std::optional<std::uint8_t> stEditingKey(char final, const CsiParams& p) {
+  struct StKey { char final; long param; NamedKey key; unsigned bits; };
+  constexpr StKey keys[] = {
+      {'P', -1, NamedKey::del, 0},    {'K', 2, NamedKey::del, modifier::shift},
+      {'M', -1, NamedKey::del, modifier::ctrl}, {'h', 4, NamedKey::insert, 0},
+      {'l', 4, NamedKey::insert, modifier::shift}, {'L', -1, NamedKey::insert, modifier::ctrl},
+  };
+  if (p.size() != 1) return std::nullopt;
+  for (const StKey& k : keys)
+    if (k.final == final && k.param == csiParam(p, 0)) return scanCode(k.key, k.bits);
+  return std::nullopt;
+}
+
 bool isParamByte(char c) { return (c >= '0' && c <= '9') || c == ';' || c == ':'; }
 
 }  // namespace
@@ -127,9 +144,9 @@ void KeyDecoder::timeout() {
   inNoise_ = false;  // the terminal went quiet: whatever comes next is new
 }
 
-std::optional<console::Key> KeyDecoder::next() {
+std::optional<devices::Key> KeyDecoder::next() {
   if (keys_.empty()) return std::nullopt;
-  console::Key key = std::move(keys_.front());
+  devices::Key key = std::move(keys_.front());
   keys_.pop_front();
   return key;
 }
@@ -173,22 +190,22 @@ void KeyDecoder::emitControl(std::uint8_t byte) {
   // Enter sends CR in raw mode; LF is Ctrl-J (or Ctrl-Enter), code 10 on the PC.
   switch (byte) {
     case 0x7F: case '\b': emitChar('\b'); break;
-    case 0: emit(console::extendedKey(scan_code::ctrlAt)); break;
+    case 0: emit(devices::extendedKey(scan_code::ctrlAt)); break;
     default: emitChar(byte);
   }
 }
 
 void KeyDecoder::emitAltChar(std::uint8_t ch) {
   if (auto code = altScanCode(static_cast<char>(ch))) {
-    emit(console::extendedKey(*code));
+    emit(devices::extendedKey(*code));
   } else {
     emitChar(27);
     emitChar(ch);
   }
 }
 
-void KeyDecoder::emitAll(std::vector<console::Key> keys) {
-  for (console::Key& key : keys) emit(std::move(key));
+void KeyDecoder::emitAll(std::vector<devices::Key> keys) {
+  for (devices::Key& key : keys) emit(std::move(key));
 }
 
 // Pre: pending_[at] is ESC.
@@ -218,9 +235,9 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::size_t& at, bool flushing) {
   // Alt sends ESC before the key's own byte (xterm's metaSendsEscape, the
   // Linux console, rxvt, screen and tmux).
   switch (next) {
-    case 0x7F: case '\b': emit(console::extendedKey(scan_code::altBackspace)); at += 2; return Step::done;
-    case '\r': emit(console::extendedKey(scan_code::altEnter)); at += 2; return Step::done;
-    case '\t': emit(console::extendedKey(scan_code::altTab)); at += 2; return Step::done;
+    case 0x7F: case '\b': emit(devices::extendedKey(scan_code::altBackspace)); at += 2; return Step::done;
+    case '\r': emit(devices::extendedKey(scan_code::altEnter)); at += 2; return Step::done;
+    case '\t': emit(devices::extendedKey(scan_code::altTab)); at += 2; return Step::done;
     default: break;
   }
   if (next < 0x20 || next >= 0x80) {  // another Esc, a control, or a character after Esc
@@ -273,7 +290,7 @@ KeyDecoder::Step KeyDecoder::decodeLinuxFunctionKey(std::size_t& at, std::size_t
   if (start + 1 == pending_.size()) return Step::needMore;
   const char final = pending_[start + 1];
   if (final >= 'A' && final <= 'E')
-    emit(console::extendedKey(scanCode(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (final - 'A')), 0)));
+    emit(devices::extendedKey(scanCode(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (final - 'A')), 0)));
   at = start + 2;
   return Step::done;
 }
@@ -285,8 +302,9 @@ void KeyDecoder::csiKey(char final, std::string_view params) {
   if (kittyLocks_) kittyLocks_ = locksOf(bits);  // kitty leaves out a modifier field of 1
   // xterm's modifyOtherKeys: "CSI 27 ; modifiers ; code ~".
   if (final == '~' && csiParam(p, 0) == 27) return emitAll(pcKeysOf(KeyPress{csiParam(p, 2, 0, 0), -1, bits, {}}));
-  if (final == 'Z') return emit(console::extendedKey(scan_code::shiftTab));  // Shift-Tab (xterm's "back tab")
-  if (auto key = csiNamedKey(final, csiParam(p, 0, 0, 0), bits)) emit(console::extendedKey(scanCode(*key, bits)));
+  if (final == 'Z') return emit(devices::extendedKey(scan_code::shiftTab));  // Shift-Tab (xterm's "back tab")
+  if (auto st = stEditingKey(final, p)) return emit(devices::extendedKey(*st));
+  if (auto key = csiNamedKey(final, csiParam(p, 0, 0, 0), bits)) emit(devices::extendedKey(scanCode(*key, bits)));
 }
 
 // Pre: "ESC O" has just been read; pending_[start] is the byte after it.
@@ -302,9 +320,9 @@ KeyDecoder::Step KeyDecoder::decodeSs3(std::size_t& at, std::size_t start) {
   // Old xterms put the modifier first ("SS3 5 P"), newer ones second.
   unsigned bits = modifierBits(p, p.size() > 1 ? 1 : 0);
   if (auto key = letterKey(final)) {
-    emit(console::extendedKey(scanCode(*key, bits)));
+    emit(devices::extendedKey(scanCode(*key, bits)));
   } else if (final >= 'a' && final <= 'd') {
-    emit(console::extendedKey(scanCode(*letterKey(static_cast<char>(final - 'a' + 'A')), modifier::ctrl)));
+    emit(devices::extendedKey(scanCode(*letterKey(static_cast<char>(final - 'a' + 'A')), modifier::ctrl)));
   } else if (auto ch = keypadChar(final)) {
     emitChar(static_cast<std::uint8_t>(*ch));
   }

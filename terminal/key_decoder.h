@@ -1,8 +1,8 @@
 #pragma once
 // Turns the bytes a terminal sends for key presses into PC keys: one code
 // page 437 character, or NUL and the BIOS scan code of an extended key.
-// Knows the sequences of xterm, the Linux console, rxvt, screen/tmux and the
-// kitty keyboard protocol (kitty_keyboard.h). Pure: bytes in, keys out; the
+// Knows the sequences of xterm, the Linux console, rxvt, st, screen/tmux and
+// the kitty keyboard protocol (kitty_keyboard.h). Pure: bytes in, keys out; the
 // caller owns time and calls timeout() when an incomplete sequence got no
 // continuation in time, which is how a lone Esc is told apart from the start
 // of a sequence.
@@ -34,7 +34,7 @@ class KeyDecoder {
   void decodeIn(const TerminalCharset& charset);
   void feed(std::string_view bytes);
   // The oldest decoded key not yet taken.
-  std::optional<console::Key> next();
+  std::optional<devices::Key> next();
   // Bytes that may be the start of a longer sequence are held back.
   bool waitingForMore() const { return !pending_.empty(); }
   // Nothing more came: what is held back is taken as the keys it spells.
@@ -58,15 +58,15 @@ class KeyDecoder {
   // The key of a complete "CSI params final" sequence.
   void csiKey(char final, std::string_view params);
   void kittyKey(const CsiParams& params);
-  void emit(console::Key key) { keys_.push_back(std::move(key)); }
-  void emitAll(std::vector<console::Key> keys);
-  void emitChar(std::uint8_t ch) { emit(console::Key(1, static_cast<char>(ch))); }
+  void emit(devices::Key key) { keys_.push_back(std::move(key)); }
+  void emitAll(std::vector<devices::Key> keys);
+  void emitChar(std::uint8_t ch) { emit(devices::Key(1, static_cast<char>(ch))); }
   void emitControl(std::uint8_t byte);
   void emitAltChar(std::uint8_t ch);
 
   std::string pending_;
   bool inNoise_ = false;  // inside an over-long sequence, dropped up to its final byte
-  std::deque<console::Key> keys_;
+  std::deque<devices::Key> keys_;
   std::optional<std::uint8_t> kittyLocks_;
   bool utf8_ = true;
   std::array<char32_t, 128> highBytes_{};  // not UTF-8: the characters of bytes 0x80-0xFF, 0 where none

@@ -13,7 +13,7 @@ namespace terminal {
 
 KeyReader::KeyReader() { decoder_.decodeIn(TerminalCharset::fromLocale()); }
 
-std::optional<console::Key> KeyReader::read(const Tty& tty, const std::function<void()>& redraw) {
+std::optional<devices::Key> KeyReader::read(const Tty& tty, const std::function<void()>& redraw) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point lastByte{};
   for (;;) {

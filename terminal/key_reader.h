@@ -22,7 +22,7 @@ class KeyReader {
   // Waits for one key on `tty`, which the caller holds; `redraw` runs when
   // the program came back from a stop, with whatever the shell drew on the
   // terminal meanwhile. Nothing when the terminal has hung up.
-  std::optional<console::Key> read(const Tty& tty, const std::function<void()>& redraw = {});
+  std::optional<devices::Key> read(const Tty& tty, const std::function<void()>& redraw = {});
 
  private:
   KeyDecoder decoder_;

@@ -7,7 +7,7 @@ namespace terminal {
 
 namespace {
 
-namespace scan_code = console::scan_code;
+namespace scan_code = devices::scan_code;
 
 constexpr unsigned heldModifiers = modifier::shift | modifier::alt | modifier::ctrl;
 
@@ -20,22 +20,22 @@ constexpr long kittyKeypadLeft = 57417, kittyKeypadDelete = 57426;
 constexpr long kittyCapsLock = 57358, kittyNumLock = 57360;
 constexpr long kittyRelease = 3;  // the event type of a key release
 
-console::Key ext(std::uint8_t code) { return console::extendedKey(code); }
-console::Key pcChar(char ch) { return console::Key(1, ch); }
+devices::Key ext(std::uint8_t code) { return devices::extendedKey(code); }
+devices::Key pcChar(char ch) { return devices::Key(1, ch); }
 
-std::vector<console::Key> textKeys(const std::vector<char32_t>& text) {
-  std::vector<console::Key> keys;
+std::vector<devices::Key> textKeys(const std::vector<char32_t>& text) {
+  std::vector<devices::Key> keys;
   for (char32_t ch : text) keys.push_back(textKey(ch));
   return keys;
 }
 
-std::vector<console::Key> keysOf(std::optional<console::Key> key) {
+std::vector<devices::Key> keysOf(std::optional<devices::Key> key) {
   if (!key) return {};
   return {std::move(*key)};
 }
 
 // Esc, Enter, Tab and Backspace, whose PC codes change with the modifiers.
-std::optional<console::Key> editingKey(long code, unsigned held) {
+std::optional<devices::Key> editingKey(long code, unsigned held) {
   switch (code) {
     case 27: return pcChar(27);
     case 13: case kittyKeypadEnter:
@@ -55,19 +55,16 @@ std::optional<console::Key> editingKey(long code, unsigned held) {
 
 // The keypad's keys without their text (Num Lock off): the navigation keys
 // of the PC keypad; nullopt for the other functional keys.
-std::optional<console::Key> keypadKey(long code, unsigned held) {
-  constexpr NamedKey keypadNavigation[] = {
-      NamedKey::insert, NamedKey::end, NamedKey::down, NamedKey::pageDown, NamedKey::left,
-      NamedKey::left /* 5: none */, NamedKey::right, NamedKey::home, NamedKey::up, NamedKey::pageUp};
+std::optional<devices::Key> keypadKey(long code, unsigned held) {
   constexpr NamedKey keypadKeys[] = {
       NamedKey::left, NamedKey::right, NamedKey::up, NamedKey::down, NamedKey::pageUp,
       NamedKey::pageDown, NamedKey::home, NamedKey::end, NamedKey::insert, NamedKey::del};
   constexpr char keypadOperators[] = "./*-+\r=,";
-  if (code >= kittyKeypad0 && code < kittyKeypadDecimal) {
-    if (code - kittyKeypad0 == 5) return std::nullopt;
-    return ext(scanCode(keypadNavigation[code - kittyKeypad0], held));
+  if (code >= kittyKeypad0 && code <= kittyKeypadDecimal) {
+    const char key = code == kittyKeypadDecimal ? '.' : static_cast<char>('0' + (code - kittyKeypad0));
+    if (auto named = keypadNavigationKey(key)) return ext(scanCode(*named, held));
+    return std::nullopt;
   }
-  if (code == kittyKeypadDecimal) return ext(scanCode(NamedKey::del, held));
   if (code > kittyKeypadDecimal && code <= kittyKeypadSeparator)
     return pcChar(keypadOperators[code - kittyKeypadDecimal]);
   if (code >= kittyKeypadLeft && code <= kittyKeypadDelete)
@@ -75,7 +72,7 @@ std::optional<console::Key> keypadKey(long code, unsigned held) {
   return std::nullopt;
 }
 
-std::optional<console::Key> ctrlKey(long code) {
+std::optional<devices::Key> ctrlKey(long code) {
   if (code >= 'a' && code <= 'z') return pcChar(static_cast<char>(code - 'a' + 1));
   if (code >= '[' && code <= '_') return pcChar(static_cast<char>(code - '@'));
   if (code == ' ' || code == '@' || code == '2') return ext(scan_code::ctrlAt);
@@ -96,8 +93,8 @@ char32_t typedChar(const KeyPress& press) {
 }  // namespace
 
 std::uint8_t locksOf(unsigned bits) {
-  return static_cast<std::uint8_t>(((bits & modifier::capsLock) ? console::shift_flag::capsLock : 0) |
-                                   ((bits & modifier::numLock) ? console::shift_flag::numLock : 0));
+  return static_cast<std::uint8_t>(((bits & modifier::capsLock) ? devices::shift_flag::capsLock : 0) |
+                                   ((bits & modifier::numLock) ? devices::shift_flag::numLock : 0));
 }
 
 std::optional<KeyPress> kittyKeyPress(const CsiParams& p, std::uint8_t& locks) {
@@ -105,8 +102,8 @@ std::optional<KeyPress> kittyKeyPress(const CsiParams& p, std::uint8_t& locks) {
   locks = locksOf(bits);
   if (csiParam(p, 1, 1, 1) == kittyRelease) return std::nullopt;
   const long code = csiParam(p, 0, 0, 0);
-  if (code == kittyCapsLock) locks ^= console::shift_flag::capsLock;
-  if (code == kittyNumLock) locks ^= console::shift_flag::numLock;
+  if (code == kittyCapsLock) locks ^= devices::shift_flag::capsLock;
+  if (code == kittyNumLock) locks ^= devices::shift_flag::numLock;
   KeyPress press{code, csiParam(p, 0, 1), bits, {}};
   if (p.size() > 2)
     for (long cp : p[2])
@@ -114,7 +111,7 @@ std::optional<KeyPress> kittyKeyPress(const CsiParams& p, std::uint8_t& locks) {
   return press;
 }
 
-std::vector<console::Key> pcKeysOf(const KeyPress& press) {
+std::vector<devices::Key> pcKeysOf(const KeyPress& press) {
   const unsigned held = press.bits & heldModifiers;
   if (auto key = editingKey(press.code, held)) return {*key};
   if (press.code >= kittyFirstFunctional && press.code <= kittyLastFunctional)
@@ -123,7 +120,7 @@ std::vector<console::Key> pcKeysOf(const KeyPress& press) {
   if (held & modifier::alt) {
     if (press.code >= 0x80) return {};
     auto scan = altScanCode(static_cast<char>(press.code));
-    return scan ? std::vector<console::Key>{ext(*scan)} : std::vector<console::Key>{};
+    return scan ? std::vector<devices::Key>{ext(*scan)} : std::vector<devices::Key>{};
   }
   if (held & modifier::ctrl) return keysOf(ctrlKey(press.code));
   if (!press.text.empty()) return textKeys(press.text);

@@ -35,6 +35,6 @@ std::optional<KeyPress> kittyKeyPress(const CsiParams& p, std::uint8_t& locks);
 
 // The PC keys of a press (text keys in code page 437, see key_decoder.h);
 // none for the modifier, lock, media and F13-and-up keys.
-std::vector<console::Key> pcKeysOf(const KeyPress& press);
+std::vector<devices::Key> pcKeysOf(const KeyPress& press);
 
 }  // namespace terminal

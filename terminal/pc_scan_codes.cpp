@@ -12,7 +12,7 @@ namespace {
 
 struct Codes { std::uint8_t plain, shifted, ctrl, alt; };
 
-namespace sc = console::scan_code;
+namespace sc = devices::scan_code;
 
 // In NamedKey order.
 constexpr std::array<Codes, 22> table = {{
@@ -66,10 +66,19 @@ std::optional<std::uint8_t> altScanCode(char ch) {
   return std::nullopt;
 }
 
-console::Key textKey(char32_t ch) {
+std::optional<NamedKey> keypadNavigationKey(char key) {
+  constexpr std::optional<NamedKey> underDigits[] = {
+      NamedKey::insert, NamedKey::end,   NamedKey::down, NamedKey::pageDown, NamedKey::left,
+      std::nullopt,     NamedKey::right, NamedKey::home, NamedKey::up,       NamedKey::pageUp};
+  if (key >= '0' && key <= '9') return underDigits[key - '0'];
+  if (key == '.') return NamedKey::del;
+  return std::nullopt;
+}
+
+devices::Key textKey(char32_t ch) {
   std::optional<std::uint8_t> code = ch != 0 ? unicodeToCp437(ch) : std::nullopt;
-  if (code && *code >= 0x20 && *code != 0x7F) return console::Key(1, static_cast<char>(*code));
-  return console::extendedKey(refusedTextScanCode);
+  if (code && *code >= 0x20 && *code != 0x7F) return devices::Key(1, static_cast<char>(*code));
+  return devices::extendedKey(refusedTextScanCode);
 }
 
 }  // namespace terminal

@@ -29,8 +29,12 @@ std::uint8_t scanCode(NamedKey key, unsigned modifiers);
 // Alt with a letter, digit, '-' or '='; nullopt for anything else.
 std::optional<std::uint8_t> altScanCode(char ch);
 
+// The PC keypad's own key under a digit or the point with Num Lock off
+// (7 Home, 8 Up, ... 0 Ins, . Del); nullopt for 5 and anything else.
+std::optional<NamedKey> keypadNavigationKey(char key);
+
 // The key of one typed character: its code page 437 code, or the extended
 // key refusedTextScanCode where that code is a control code or there is none.
-console::Key textKey(char32_t ch);
+devices::Key textKey(char32_t ch);
 
 }  // namespace terminal

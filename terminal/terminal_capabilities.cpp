@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "terminal_families.h"
+
 // After the standard headers: term.h defines macros named like its
 // capabilities (lines, columns, ...).
 #include <term.h>
@@ -91,6 +93,10 @@ TerminalCapabilities readCapabilities(const char* term, const char* colorTerm, b
   const std::string name(term);
   int error = 0;
   if (setupterm(term, -1, &error) != 0) {  // OK is 0
+    if (auto builtIn = builtInDescription(name, colorTerm)) {
+      if (virtualConsole) builtIn->colours = ColourDepth::basic16;
+      return *builtIn;
+    }
     if (error == -1) throw UnusableTerminal("no terminfo database to look up TERM=" + name + " in");
     throw UnusableTerminal("the terminal type \"" + name + "\" (TERM) is not in the terminfo database");
   }
@@ -114,6 +120,8 @@ TerminalCapabilities readCapabilities(const char* term, const char* colorTerm, b
   caps.enterAltScreen = text("smcup");
   caps.leaveAltScreen = text("rmcup");
   caps.resetAttributes = text("sgr0");
+  caps.keypadOn = text("smkx");
+  caps.keypadOff = text("rmkx");
   if (caps.resetAttributes.empty() && caps.colours != ColourDepth::none) caps.resetAttributes = "\x1B[0m";
   caps.cursorStyles = present(tigetstr("Ss"));
   caps.defaultCursorStyle = caps.cursorStyles ? text("Se") : "";

@@ -3,7 +3,9 @@
 // Debian's libtinfo: setupterm, tigetstr, tigetnum, tigetflag; no curses
 // screen) when the terminal opens: colours, cursor addressing, the
 // line-drawing set, cursor shapes, and the strings for the screen's modes.
-// A terminal that cannot place the cursor is refused with the reason.
+// A terminal that cannot place the cursor is refused with the reason; one
+// whose entry is missing runs on its family's built-in description
+// (terminal_families.h) where its name tells the family.
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -37,11 +39,18 @@ struct TerminalCapabilities {
   std::string wrapOff = "\x1B[?7l", wrapOn = "\x1B[?7h";
   std::string enterAltScreen = "\x1B[?1049h", leaveAltScreen = "\x1B[?1049l";
   std::string resetAttributes = "\x1B[0m";
+  // smkx/rmkx: keypad transmit mode, in which the editing and cursor keys
+  // send what the entry's key capabilities say (st sends "CSI P" for Delete
+  // without it); empty where the entry has none.
+  std::string keypadOn, keypadOff;
   // Ss/Se: the DECSCUSR cursor styles (1 blinking block, 3 blinking
   // underline), and back to the terminal's own.
   bool cursorStyles = true;
   std::string defaultCursorStyle = "\x1B[0 q";
   LineDrawing lineDrawing;
+  // Where a built-in description stood in for a missing entry, the line
+  // that says so (terminal_families.h); empty for a real entry.
+  std::string substituteNote;
 
   // The bytes that put the cursor on row and column (1-based).
   std::string moveTo(int row, int col) const;
@@ -56,8 +65,8 @@ struct UnusableTerminal : std::runtime_error {
 // (COLORTERM): 24-bit colour where terminfo says so (RGB, Tc), or where
 // COLORTERM asks for it and TERM names no terminal known to drop it (GNU
 // screen, the Linux console); the Linux virtual console gets its 16 colours.
-// Throws UnusableTerminal for an unset or unknown TERM, a missing entry and
-// a terminal without cursor addressing.
+// Throws UnusableTerminal for an unset TERM, a missing entry whose name
+// tells no family, and a terminal without cursor addressing.
 TerminalCapabilities readCapabilities(const char* term, const char* colorTerm, bool virtualConsole);
 
 }  // namespace terminal

@@ -16,10 +16,10 @@ namespace terminal {
 TerminalKeyboard::TerminalKeyboard(int fd, bool virtualConsole, std::function<void()> beforeWait)
     : fd_(fd), virtualConsole_(virtualConsole), beforeWait_(std::move(beforeWait)), escapeDelay_(escapeDelay()) {}
 
-std::optional<console::Key> TerminalKeyboard::take() {
-  std::optional<console::Key> key = decoder_.next();
+std::optional<devices::Key> TerminalKeyboard::take() {
+  std::optional<devices::Key> key = decoder_.next();
   // The keyboard BIOS flips the Insert state on every press of the key.
-  if (key && *key == console::extendedKey(console::scan_code::insert)) insert_ ^= console::shift_flag::insert;
+  if (key && *key == devices::extendedKey(devices::scan_code::insert)) insert_ ^= devices::shift_flag::insert;
   return key;
 }
 
@@ -42,7 +42,7 @@ bool TerminalKeyboard::waitForInput(int waitMs) {
   return true;
 }
 
-console::Key TerminalKeyboard::poll() {
+devices::Key TerminalKeyboard::poll() {
   if (auto key = take()) return *key;
   if (beforeWait_) beforeWait_();
   int wait = virtualConsole_ ? static_cast<int>(ledWatch.count()) : -1;
@@ -50,17 +50,18 @@ console::Key TerminalKeyboard::poll() {
   if (!waitForInput(wait) && decoder_.waitingForMore() &&
       std::chrono::steady_clock::now() - lastByte_ >= escapeDelay_)
     decoder_.timeout();
-  return take().value_or(console::Key{});
+  return take().value_or(devices::Key{});
+}
+
+std::optional<std::uint8_t> TerminalKeyboard::consoleLocks() const {
+  char leds = 0;
+  if (!virtualConsole_ || ::ioctl(fd_, KDGKBLED, &leds) != 0) return std::nullopt;
+  return static_cast<std::uint8_t>(((leds & K_CAPSLOCK) ? devices::shift_flag::capsLock : 0) |
+                                   ((leds & K_NUMLOCK) ? devices::shift_flag::numLock : 0));
 }
 
 std::uint8_t TerminalKeyboard::shiftFlags() {
-  std::uint8_t locks = 0;
-  if (char leds = 0; virtualConsole_ && ::ioctl(fd_, KDGKBLED, &leds) == 0) {
-    if (leds & K_CAPSLOCK) locks |= console::shift_flag::capsLock;
-    if (leds & K_NUMLOCK) locks |= console::shift_flag::numLock;
-  } else {
-    locks = decoder_.kittyLocks().value_or(0);
-  }
+  const std::uint8_t locks = consoleLocks().value_or(decoder_.kittyLocks().value_or(0));
   return static_cast<std::uint8_t>(insert_ | locks);
 }
 

@@ -14,7 +14,7 @@
 
 namespace terminal {
 
-class TerminalKeyboard : public console::Keyboard {
+class TerminalKeyboard : public devices::Keyboard {
  public:
   // The longest sleep of a poll on the virtual console.
   static constexpr std::chrono::milliseconds ledWatch{100};
@@ -26,11 +26,13 @@ class TerminalKeyboard : public console::Keyboard {
   // Typed text in this character set (else UTF-8).
   void decodeIn(const TerminalCharset& charset) { decoder_.decodeIn(charset); }
 
-  console::Key poll() override;
+  devices::Key poll() override;
   std::uint8_t shiftFlags() override;
 
  private:
-  std::optional<console::Key> take();
+  std::optional<devices::Key> take();
+  // Caps Lock and Num Lock from the Linux console's LEDs; nullopt elsewhere.
+  std::optional<std::uint8_t> consoleLocks() const;
   bool waitForInput(int waitMs);
 
   int fd_;

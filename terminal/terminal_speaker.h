@@ -10,7 +10,7 @@
 
 namespace terminal {
 
-class TerminalSpeaker : public console::Speaker {
+class TerminalSpeaker : public devices::Speaker {
  public:
   using Sink = std::function<void(std::string_view)>;
   TerminalSpeaker(int fd, bool virtualConsole, Sink sink);

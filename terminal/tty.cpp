@@ -40,33 +40,30 @@ termios heldModes(const termios& original, InputMode mode) {
 }  // namespace
 
 Tty Tty::session() {
-  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return Tty(STDIN_FILENO, STDOUT_FILENO, false);
-  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("no terminal to run on");
-  return Tty(fd, fd, true);
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return Tty(STDIN_FILENO, STDOUT_FILENO, dos::UniqueFd());
+  dos::UniqueFd fd(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) throw std::runtime_error("no terminal to run on");
+  const int tty = fd.get();
+  return Tty(tty, tty, std::move(fd));
 }
 
-Tty::Tty(int inFd, int outFd) : Tty(inFd, outFd, false) {}
+Tty::Tty(int inFd, int outFd) : Tty(inFd, outFd, dos::UniqueFd()) {}
 
-Tty::Tty(int inFd, int outFd, bool owned)
-    : inFd_(inFd), outFd_(outFd), owned_(owned), virtualConsole_(isVirtualConsole(inFd)) {
-  if (::tcgetattr(inFd_, &original_) != 0) {
-    if (owned_) ::close(inFd_);
-    throw std::runtime_error("the terminal cannot be set up");
-  }
+Tty::Tty(int inFd, int outFd, dos::UniqueFd owned)
+    : inFd_(inFd), outFd_(outFd), owned_(std::move(owned)), virtualConsole_(isVirtualConsole(inFd)) {
+  if (::tcgetattr(inFd_, &original_) != 0) throw std::runtime_error("the terminal cannot be set up");
 }
 
 Tty::Tty(Tty&& other) noexcept
     : inFd_(std::exchange(other.inFd_, -1)),
       outFd_(std::exchange(other.outFd_, -1)),
-      owned_(std::exchange(other.owned_, false)),
+      owned_(std::move(other.owned_)),
       armed_(std::exchange(other.armed_, false)),
       virtualConsole_(other.virtualConsole_),
       original_(other.original_) {}
 
 Tty::~Tty() {
   if (armed_) terminal_signals::disarm();
-  if (owned_) ::close(inFd_);
 }
 
 TerminalSize Tty::size() const {

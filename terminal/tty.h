@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "unique_fd.h"
 #include "write_all.h"
 
 namespace terminal {
@@ -82,10 +83,10 @@ class Tty {
   static bool takeRedraw();
 
  private:
-  Tty(int inFd, int outFd, bool owned);
+  Tty(int inFd, int outFd, dos::UniqueFd owned);
 
   int inFd_ = -1, outFd_ = -1;
-  bool owned_ = false;
+  dos::UniqueFd owned_;  // /dev/tty when the program opened it
   bool armed_ = false;
   bool virtualConsole_ = false;
   termios original_{};

@@ -12,6 +12,7 @@
 
 #include "area_scale.h"
 #include "display_module_abi.h"
+#include "window_loss.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ class WindowDisplay final : public graphics::Display {
  public:
   WindowDisplay(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
   ~WindowDisplay() override {
+    if (window_loss::connectionLost()) return;  // SDL would wait on the dead connection for ever
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -40,6 +42,7 @@ class WindowDisplay final : public graphics::Display {
   }
 
   void present(const graphics::Framebuffer& fb) override {
+    if (window_loss::what() != nullptr) return;
     screen_.resize(fb.pixels.size());
     for (std::size_t i = 0; i < screen_.size(); ++i) screen_[i] = fb.rgb[fb.pixels[i] & 15U];
     screen_size_ = {fb.width, fb.height};
@@ -48,14 +51,23 @@ class WindowDisplay final : public graphics::Display {
   }
 
   // Keys come from the window, whatever standard input is; the window only
-  // exists where a display server shows it.
+  // exists where a display server shows it. The wait also ends when the
+  // window or its server goes away (failure() then says which): a lost
+  // connection brings no event, so the wait looks every tenth of a second.
   void waitForKey() override {
     SDL_Event event;
-    while (SDL_WaitEvent(&event) != 0) {
+    while (window_loss::what() == nullptr) {
+      if (SDL_WaitEventTimeout(&event, 100) == 0) continue;
       if (event.type == SDL_KEYDOWN || event.type == SDL_QUIT) return;
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) return;
-      if (event.type == SDL_WINDOWEVENT) redraw();
+      if (event.type == SDL_SYSWMEVENT) window_loss::noteEvent(*event.syswm.msg);
+      if (event.type == SDL_WINDOWEVENT && window_loss::what() == nullptr) redraw();
     }
+  }
+
+  std::string failure() const override {
+    const char* lost = window_loss::what();
+    return lost != nullptr ? lost : "";
   }
 
  private:
@@ -113,6 +125,7 @@ extern "C" graphics::Display* mlog_open_window_display(int width, int /*height: 
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Only the drivers of display servers are tried, unless the user named one.
   if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  window_loss::watchXErrors();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no display server");
   if (const char* driver = SDL_GetCurrentVideoDriver(); !showsWindows(driver)) {
     std::snprintf(error, error_size, "no display server: SDL's video driver %s shows no window",
@@ -139,5 +152,6 @@ extern "C" graphics::Display* mlog_open_window_display(int width, int /*height: 
     SDL_DestroyWindow(sdl_window);
     return fail("no renderer");
   }
+  window_loss::watchWindow(sdl_window);
   return new WindowDisplay(sdl_window, renderer);
 }

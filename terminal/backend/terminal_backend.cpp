@@ -1,10 +1,10 @@
 #include "terminal_backend.h"
 
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "terminal_charset.h"
+#include "terminal_description.h"
 
 namespace terminal {
 
@@ -25,7 +25,7 @@ bool offersKittyKeys(bool virtualConsole, std::string_view term) {
 
 TerminalBackend::TerminalBackend(ScreenBuffer buffer)
     : tty_(Tty::session()),
-      caps_(readCapabilities(std::getenv("TERM"), std::getenv("COLORTERM"), tty_.virtualConsole())),
+      caps_(processCapabilities(tty_.virtualConsole())),
       glyphs_(TerminalCharset::fromLocale(), caps_.lineDrawing),
       kittyKeys_(offersKittyKeys(tty_.virtualConsole(), caps_.name)),
       buffer_(buffer),
@@ -46,13 +46,13 @@ TerminalBackend::~TerminalBackend() {
 void TerminalBackend::take() {
   const bool alternate = buffer_ == ScreenBuffer::alternate;
   const std::string enter = (alternate ? caps_.enterAltScreen : "") + caps_.wrapOff + glyphs_.enableLines() +
-                            std::string(kittyKeys_ ? pushKittyFlags : "");
+                            caps_.keypadOn + std::string(kittyKeys_ ? pushKittyFlags : "");
   // The shell's prompt goes on the picture's last row, which no dialog
   // uses, so that the picture does not scroll on a terminal of 25 rows.
-  const std::string belowPicture = caps_.moveTo(console::screenRows, 1) + caps_.clearLineEnd;
+  const std::string belowPicture = caps_.moveTo(devices::screenRows, 1) + caps_.clearLineEnd;
   const std::string leave = caps_.resetAttributes + glyphs_.linesOff() + caps_.showCursor +
                             (caps_.cursorStyles ? caps_.defaultCursorStyle : "") + caps_.wrapOn +
-                            std::string(kittyKeys_ ? popKittyFlags : "") +
+                            caps_.keypadOff + std::string(kittyKeys_ ? popKittyFlags : "") +
                             (alternate ? caps_.leaveAltScreen : belowPicture);
   tty_.hold(InputMode::raw, enter, leave);
 }
@@ -69,7 +69,7 @@ void TerminalBackend::beforeWait() {
   if (followTerminal()) tty_.write(renderer_.repaint());
 }
 
-void TerminalBackend::BackendDisplay::show(const console::VideoMemory& video, const console::CursorState& cursor, int border) {
+void TerminalBackend::BackendDisplay::show(const devices::VideoMemory& video, const devices::CursorState& cursor, int border) {
   TerminalBackend& t = terminal_;
   if (t.lent_) {  // back from a child program, which drew over everything
     t.take();
@@ -82,7 +82,7 @@ void TerminalBackend::BackendDisplay::show(const console::VideoMemory& video, co
 
 void TerminalBackend::BackendDisplay::handOver(std::uint8_t currentAttribute) {
   TerminalBackend& t = terminal_;
-  std::string handOver = t.renderer_.handOverBytes(currentAttribute);
+  std::string handOver = t.renderer_.handOverBytes(currentAttribute) + t.caps_.keypadOff;
   if (t.kittyKeys_) handOver += popKittyFlags;
   t.tty_.lend(handOver);
   t.lent_ = true;

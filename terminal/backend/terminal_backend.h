@@ -5,8 +5,8 @@
 // terminal can do and the character set are decided once, when it opens.
 //
 //     terminal::TerminalBackend backend;
-//     console::ErrorDispatch errors;
-//     console::TextConsole con(backend.keyboard(), backend.speaker(), backend.display(), errors);
+//     devices::ErrorDispatch errors;
+//     devices::TextConsole con(backend.keyboard(), backend.speaker(), backend.display(), errors);
 #include "devices.h"
 #include "glyph_encoder.h"
 #include "terminal_capabilities.h"
@@ -33,18 +33,18 @@ class TerminalBackend {
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
-  console::Keyboard& keyboard() { return keyboard_; }
-  console::Speaker& speaker() { return speaker_; }
-  console::Display& display() { return display_; }
+  devices::Keyboard& keyboard() { return keyboard_; }
+  devices::Speaker& speaker() { return speaker_; }
+  devices::Display& display() { return display_; }
 
  private:
   // Shows through the renderer; around a child program it lends the
   // terminal, and takes it back when the console next shows something, so
   // that a program ending after the child ends on the child's screen.
-  class BackendDisplay : public console::Display {
+  class BackendDisplay : public devices::Display {
    public:
     explicit BackendDisplay(TerminalBackend& terminal) : terminal_(terminal) {}
-    void show(const console::VideoMemory& video, const console::CursorState& cursor, int border) override;
+    void show(const devices::VideoMemory& video, const devices::CursorState& cursor, int border) override;
     void handOver(std::uint8_t currentAttribute) override;
     void takeBack() override;
     int childOutput() const override { return terminal_.tty_.out(); }

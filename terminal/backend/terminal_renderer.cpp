@@ -34,7 +34,7 @@ TerminalRenderer::TerminalRenderer(Sink sink, ColourDepth depth, TerminalSize si
     : TerminalRenderer(std::move(sink), xtermWith(depth), GlyphEncoder(TerminalCharset("UTF-8"), LineDrawing{}),
                        size) {}
 
-void TerminalRenderer::show(const console::VideoMemory& video, const console::CursorState& cursor, int) {
+void TerminalRenderer::show(const devices::VideoMemory& video, const devices::CursorState& cursor, int) {
   std::string out = frame(video, cursor);
   if (!out.empty()) sink_(out);
 }
@@ -46,7 +46,7 @@ void TerminalRenderer::resize(TerminalSize size) {
 
 void TerminalRenderer::putCell(std::string& out, std::uint8_t ch) { glyphs_.append(out, ch, drawingLines_); }
 
-void TerminalRenderer::moveTo(std::string& out, const console::VideoMemory& video, int row, int col) {
+void TerminalRenderer::moveTo(std::string& out, const devices::VideoMemory& video, int row, int col) {
   if (row_ == row && col_ == col) return;
   std::string best = caps_.moveTo(row, col);
   if (caps_.ansiCursor && row == 1 && col == 1) best = std::string(csi) + 'H';
@@ -106,7 +106,7 @@ void TerminalRenderer::setPen(std::string& out, std::uint8_t attr) {
   pen_ = attr;
 }
 
-void TerminalRenderer::setCursorLook(std::string& out, const console::CursorState& cursor) {
+void TerminalRenderer::setCursorLook(std::string& out, const devices::CursorState& cursor) {
   if (!caps_.cursorStyles) return;
   // Scan lines 6-7 of the 8-line cell are the underline; anything else is
   // shown as a block. Both blink, as the hardware cursor does.
@@ -117,7 +117,7 @@ void TerminalRenderer::setCursorLook(std::string& out, const console::CursorStat
   }
 }
 
-std::string TerminalRenderer::frame(const console::VideoMemory& video, const console::CursorState& cursor) {
+std::string TerminalRenderer::frame(const devices::VideoMemory& video, const devices::CursorState& cursor) {
   std::string out;
   // Without a way to clear, a repaint writes every cell, blanks included.
   const bool everyCell = picture_ == Picture::lost && caps_.clearScreen.empty();
@@ -137,10 +137,10 @@ std::string TerminalRenderer::frame(const console::VideoMemory& video, const con
     out += caps_.hideCursor;
     cursorVisible_ = false;
   }
-  for (int row = 1; row <= console::screenRows; ++row) {
-    for (int col = 1; col <= console::screenCols; ++col) {
+  for (int row = 1; row <= devices::screenRows; ++row) {
+    for (int col = 1; col <= devices::screenCols; ++col) {
       if (!video.written(row, col) && !everyCell) continue;  // it keeps what the terminal shows
-      const console::Cell cell = video.cell(row, col);
+      const devices::Cell cell = video.cell(row, col);
       const std::size_t i = indexOf(row, col);
       if (onScreen_.test(i) && shown_[i] == cell) continue;
       shown_[i] = cell;
@@ -171,9 +171,9 @@ std::string TerminalRenderer::frame(const console::VideoMemory& video, const con
 }
 
 std::string TerminalRenderer::repaint() {
-  console::VideoMemory video;
-  for (int row = 1; row <= console::screenRows; ++row)
-    for (int col = 1; col <= console::screenCols; ++col)
+  devices::VideoMemory video;
+  for (int row = 1; row <= devices::screenRows; ++row)
+    for (int col = 1; col <= devices::screenCols; ++col)
       if (known_.test(indexOf(row, col))) video.setCell(row, col, shown_[indexOf(row, col)]);
   invalidate();
   return frame(video, lastCursor_);

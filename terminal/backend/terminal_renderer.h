@@ -27,14 +27,14 @@
 
 namespace terminal {
 
-class TerminalRenderer : public console::Display {
+class TerminalRenderer : public devices::Display {
  public:
   using Sink = std::function<void(std::string_view)>;
   TerminalRenderer(Sink sink, const TerminalCapabilities& caps, const GlyphEncoder& glyphs, TerminalSize size);
   // An xterm in UTF-8 with the given colours.
   TerminalRenderer(Sink sink, ColourDepth depth, TerminalSize size);
 
-  void show(const console::VideoMemory& video, const console::CursorState& cursor, int border) override;
+  void show(const devices::VideoMemory& video, const devices::CursorState& cursor, int border) override;
   // Leaves the colours of that attribute in force and the terminal's cursor
   // where the console's is, shown in the terminal's own shape, with line
   // wrap on, for a program writing text.
@@ -43,7 +43,7 @@ class TerminalRenderer : public console::Display {
   void takeBack() override { invalidate(); }
 
   // The bytes that bring the terminal from the last frame to this one.
-  std::string frame(const console::VideoMemory& video, const console::CursorState& cursor);
+  std::string frame(const devices::VideoMemory& video, const devices::CursorState& cursor);
   // The terminal's size changed: the next frame repaints all.
   void resize(TerminalSize size);
   // Something else drew on the terminal: the next frame repaints all.
@@ -56,28 +56,28 @@ class TerminalRenderer : public console::Display {
   // terminal shows the last frame; lost: it shows something else.
   enum class Picture { fresh, valid, lost };
 
-  void moveTo(std::string& out, const console::VideoMemory& video, int row, int col);
+  void moveTo(std::string& out, const devices::VideoMemory& video, int row, int col);
   void setPen(std::string& out, std::uint8_t attr);
-  void setCursorLook(std::string& out, const console::CursorState& cursor);
+  void setCursorLook(std::string& out, const devices::CursorState& cursor);
   void putCell(std::string& out, std::uint8_t ch);
   static std::size_t indexOf(int row, int col) {
-    return static_cast<std::size_t>((row - 1) * console::screenCols + (col - 1));
+    return static_cast<std::size_t>((row - 1) * devices::screenCols + (col - 1));
   }
 
   Sink sink_;
   TerminalCapabilities caps_;
   GlyphEncoder glyphs_;
   TerminalSize size_;
-  std::array<console::Cell, console::screenRows * console::screenCols> shown_{};
-  std::bitset<console::screenRows * console::screenCols> known_;     // shown_ holds a cell the program wrote
-  std::bitset<console::screenRows * console::screenCols> onScreen_;  // and the terminal shows it
+  std::array<devices::Cell, devices::screenRows * devices::screenCols> shown_{};
+  std::bitset<devices::screenRows * devices::screenCols> known_;     // shown_ holds a cell the program wrote
+  std::bitset<devices::screenRows * devices::screenCols> onScreen_;  // and the terminal shows it
   Picture picture_ = Picture::fresh;
   std::optional<std::uint8_t> pen_;  // the attribute whose colours are in force
   int row_ = 0, col_ = 0;            // the terminal's cursor; 0 when not known
   bool drawingLines_ = false;        // the line-drawing set is in force
   std::optional<bool> cursorVisible_;
   std::optional<bool> underline_;
-  console::CursorState lastCursor_;
+  devices::CursorState lastCursor_;
 };
 
 }  // namespace terminal

@@ -24,13 +24,13 @@ namespace archive {
 namespace {
 
 namespace fs = std::filesystem;
-using console::Key;
+using devices::Key;
 using mlogtest::slurp;
 
 const Key enter{'\r'};
 const Key esc{'\x1b'};
-const Key f10 = console::extendedKey(console::scan_code::f10);
-const Key up = console::extendedKey(console::scan_code::up);
+const Key f10 = devices::extendedKey(devices::scan_code::f10);
+const Key up = devices::extendedKey(devices::scan_code::up);
 
 std::vector<Key> typed(const std::string& text) {
   std::vector<Key> keys;
@@ -197,8 +197,8 @@ TEST_F(ArchiveFlow, ReloadPutsTheMainScreenBackBehindTheDrivePrompt) {
   fs::create_directories(driveA);
   run(typed("b") + enter + typed("LOG.DAT") + enter + esc + esc + esc);
   // Outside the prompt window the screen is the image, in its own colours.
-  EXPECT_EQ(con.video().cell(1, 1), (console::Cell{'M', 0x70}));
-  EXPECT_EQ(con.video().cell(25, 80), (console::Cell{'M', 0x70}));
+  EXPECT_EQ(con.video().cell(1, 1), (devices::Cell{'M', 0x70}));
+  EXPECT_EQ(con.video().cell(25, 80), (devices::Cell{'M', 0x70}));
   EXPECT_EQ(text(5, 23, 53), "Backup or Restore data files ? ");
 }
 

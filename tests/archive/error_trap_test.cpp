@@ -12,14 +12,14 @@
 namespace archive {
 namespace {
 
-using console::Key;
+using devices::Key;
 using console::Resume;
 using mlogtest::ArchiveFixture;
 
 constexpr std::uint8_t untouchedAttr = 0x5E;
 constexpr std::uint8_t messageAttr = 0x4B;  // 11 on 4
 const Key esc{'\x1b'};
-const Key f1 = console::extendedKey(console::scan_code::f1);
+const Key f1 = devices::extendedKey(devices::scan_code::f1);
 
 struct Message {
   int windowRow, windowCol;
@@ -62,16 +62,16 @@ TrapRun runFailing(ArchiveFixture& f, const std::vector<int>& failures) {
 }
 
 void expectUntouched(const ArchiveFixture& f, const char* name) {
-  for (int row = 1; row <= console::screenRows; ++row)
-    for (int col = 1; col <= console::screenCols; ++col)
-      ASSERT_EQ(f.cell(row, col), (console::Cell{'.', untouchedAttr}))
+  for (int row = 1; row <= devices::screenRows; ++row)
+    for (int col = 1; col <= devices::screenCols; ++col)
+      ASSERT_EQ(f.cell(row, col), (devices::Cell{'.', untouchedAttr}))
           << name << " at row " << row << ", column " << col;
 }
 
 void expectMessage(const ArchiveFixture& f, const Message& m, const char* name) {
-  EXPECT_EQ(f.cell(m.windowRow, m.windowCol), (console::Cell{201, messageAttr})) << name;
-  EXPECT_EQ(f.cell(m.windowRow + 5, m.windowCol + 37), (console::Cell{188, messageAttr})) << name;
-  EXPECT_EQ(f.cell(m.windowRow + 6, m.windowCol + 38), (console::Cell{255, 0})) << name;
+  EXPECT_EQ(f.cell(m.windowRow, m.windowCol), (devices::Cell{201, messageAttr})) << name;
+  EXPECT_EQ(f.cell(m.windowRow + 5, m.windowCol + 37), (devices::Cell{188, messageAttr})) << name;
+  EXPECT_EQ(f.cell(m.windowRow + 6, m.windowCol + 38), (devices::Cell{255, 0})) << name;
   EXPECT_EQ(f.text(m.row, m.col, m.col + static_cast<int>(m.text.size()) - 1), m.text) << name;
   EXPECT_EQ(f.cell(m.row, m.col).attr, messageAttr) << name;
   // The window's parameters and colours stay behind for the steps that follow.

@@ -10,7 +10,7 @@
 namespace archive {
 namespace {
 
-using console::Cell;
+using devices::Cell;
 using mlogtest::ArchiveFixture;
 
 constexpr std::uint8_t untouchedAttr = 0x5E;
@@ -67,8 +67,8 @@ std::optional<Cell> legendCell(const Box& b, int row, int col) {
 
 template <class Model>
 void expectScreen(const ArchiveFixture& f, const Box& b, Model model) {
-  for (int row = 1; row <= console::screenRows; ++row)
-    for (int col = 1; col <= console::screenCols; ++col) {
+  for (int row = 1; row <= devices::screenRows; ++row)
+    for (int col = 1; col <= devices::screenCols; ++col) {
       const Cell expected = model(b, row, col).value_or(Cell{untouchedChar, untouchedAttr});
       ASSERT_EQ(f.cell(row, col), expected) << b.name << " at row " << row << ", column " << col;
     }

@@ -13,15 +13,15 @@
 namespace archive {
 namespace {
 
-using console::Cell;
-using console::extendedKey;
-using console::Key;
+using devices::Cell;
+using devices::extendedKey;
+using devices::Key;
 using mlogtest::ScriptedKeyboard;
 using Sound = mlogtest::RecordingSpeaker::Sound;
 using mlogtest::ArchiveFixture;
 
 const Key enter = "\r", esc = "\x1b", backspace = "\b", tab = "\t";
-namespace scan_code = console::scan_code;
+namespace scan_code = devices::scan_code;
 const Key f1 = extendedKey(scan_code::f1), f10 = extendedKey(scan_code::f10),
           up = extendedKey(scan_code::up), down = extendedKey(scan_code::down);
 const Key home = extendedKey(scan_code::home), end = extendedKey(scan_code::end),
@@ -186,15 +186,15 @@ TEST(LineEditor, WaitsWithTheUnderlineCursorOnTheField) {
   startEdit(f, 5, {});
   // A Caps Lock change while idle redraws the status line; the next poll
   // must find the cursor back on the field.
-  f.keyboard.push(ScriptedKeyboard::SetFlags{console::shift_flag::capsLock});
+  f.keyboard.push(ScriptedKeyboard::SetFlags{devices::shift_flag::capsLock});
   f.keyboard.push(ScriptedKeyboard::Idle{2});
   f.keyboard.keys({"a", right, enter});
   editField(f.state);
   const int expectedCols[] = {30, 30, 30, 31, 32};
   ASSERT_EQ(f.keyboard.cursorAtPolls.size(), std::size(expectedCols));
   for (std::size_t i = 0; i < std::size(expectedCols); ++i) {
-    const console::CursorState& at = f.keyboard.cursorAtPolls[i];
-    EXPECT_EQ(at, (console::CursorState{fieldRow, expectedCols[i], true, 6, 7})) << "poll " << i;
+    const devices::CursorState& at = f.keyboard.cursorAtPolls[i];
+    EXPECT_EQ(at, (devices::CursorState{fieldRow, expectedCols[i], true, 6, 7})) << "poll " << i;
   }
   EXPECT_FALSE(f.con.cursor().visible);
 }
@@ -262,7 +262,7 @@ TEST(LineEditorKeyStatus, EchoColoursUntilTheFirstStatusDrawing) {
   ArchiveFixture f;
   startEdit(f, 3, {});  // echo colours 14 on 1; textFore 0 on textBack 11
   f.keyboard.push(Key("a"));
-  f.keyboard.push(ScriptedKeyboard::SetFlags{console::shift_flag::numLock});
+  f.keyboard.push(ScriptedKeyboard::SetFlags{devices::shift_flag::numLock});
   f.keyboard.keys({"b", enter});
   editField(f.state);
   EXPECT_EQ(f.cell(fieldRow, fieldCol), (Cell{'a', 0x1E}));

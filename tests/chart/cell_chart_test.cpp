@@ -23,6 +23,7 @@ const std::vector<float> sample{120.5f, 80, -20, 150, 300, 0, 45, 610, 1200, 95.
 
 class CellChartTest : public GraphicsTest {
  protected:
+  ChartLibrary charts_;
   // mlogbar's request in `mode`, drawn on a screen of cells of that size.
   CellChartReading draw(short mode, int columns, int rows, const std::vector<float>& values,
                         CellCharacters characters = CellCharacters::unicode) {

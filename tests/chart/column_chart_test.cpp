@@ -28,6 +28,7 @@ const ModeCase all_modes[] = {{"vga", 18, 16}, {"vga", 17, 16}, {"vga", 16, 14},
 
 class ColumnChartTest : public GraphicsTest {
  protected:
+  ChartLibrary charts_;
   // The request mlogbar makes, in the given mode.
   short draw(const ModeCase& m, const std::vector<float>& values, const char* subtitle = "") {
     useAdapter(m.adapter);

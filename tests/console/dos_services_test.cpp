@@ -19,6 +19,8 @@
 #include "test_console.h"
 
 namespace console {
+
+using devices::colourTextSegment;
 namespace {
 
 namespace fs = std::filesystem;

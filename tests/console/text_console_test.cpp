@@ -5,6 +5,9 @@
 #include "test_console.h"
 
 namespace console {
+
+using devices::extendedKey;
+using devices::Cell;
 namespace {
 
 struct TextConsoleTest : ::testing::Test, mlogtest::TestConsole {};
@@ -136,9 +139,9 @@ TEST_F(TextConsoleTest, PollShowsChangesBeforeReadingAKey) {
 TEST_F(TextConsoleTest, InsKeyTogglesTheInsertFlag) {
   keyboard.keys({extendedKey(82), extendedKey(82)});
   con.pollKey();
-  EXPECT_EQ(con.readShiftFlags() & shift_flag::insert, shift_flag::insert);
+  EXPECT_EQ(con.readShiftFlags() & devices::shift_flag::insert, devices::shift_flag::insert);
   con.pollKey();
-  EXPECT_EQ(con.readShiftFlags() & shift_flag::insert, 0);
+  EXPECT_EQ(con.readShiftFlags() & devices::shift_flag::insert, 0);
 }
 
 }  // namespace

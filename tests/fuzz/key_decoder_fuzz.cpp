@@ -16,19 +16,19 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-std::vector<console::Key> drain(terminal::KeyDecoder& decoder) {
-  std::vector<console::Key> keys;
+std::vector<devices::Key> drain(terminal::KeyDecoder& decoder) {
+  std::vector<devices::Key> keys;
   while (auto key = decoder.next()) {
-    const console::Key& k = *key;
+    const devices::Key& k = *key;
     check((k.size() == 1 && k[0] != '\0') || (k.size() == 2 && k[0] == '\0' && k[1] != '\0'));
     keys.push_back(k);
   }
   return keys;
 }
 
-std::vector<console::Key> decodeAll(std::string_view bytes, const std::vector<std::size_t>& reads) {
+std::vector<devices::Key> decodeAll(std::string_view bytes, const std::vector<std::size_t>& reads) {
   terminal::KeyDecoder decoder;
-  std::vector<console::Key> keys;
+  std::vector<devices::Key> keys;
   std::size_t at = 0;
   for (std::size_t length : reads) {
     if (at >= bytes.size()) break;
@@ -41,7 +41,7 @@ std::vector<console::Key> decodeAll(std::string_view bytes, const std::vector<st
   check(!decoder.waitingForMore());
   for (auto& key : drain(decoder)) keys.push_back(std::move(key));
   if (auto locks = decoder.kittyLocks())
-    check((*locks & ~(console::shift_flag::capsLock | console::shift_flag::numLock)) == 0);
+    check((*locks & ~(devices::shift_flag::capsLock | devices::shift_flag::numLock)) == 0);
   return keys;
 }
 
@@ -59,14 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     total += length;
   }
 
-  std::vector<console::Key> whole = decodeAll(bytes, {bytes.size()});
+  std::vector<devices::Key> whole = decodeAll(bytes, {bytes.size()});
   check(decodeAll(bytes, reads) == whole);
 
   bool plain = true;
   for (char c : bytes) plain = plain && c >= 0x20 && c < 0x7F;
   if (plain) {
     check(whole.size() == bytes.size());
-    for (std::size_t i = 0; i < whole.size(); ++i) check(whole[i] == console::Key(1, bytes[i]));
+    for (std::size_t i = 0; i < whole.size(); ++i) check(whole[i] == devices::Key(1, bytes[i]));
   }
   return 0;
 }

@@ -30,11 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // On the heap, so that a write past the end is an ASan report; every byte
   // distinct from its neighbours, so a shifted copy shows.
   static const auto before = [] {
-    auto pattern = std::make_unique<console::VideoMemory>();
-    for (std::size_t i = 0; i < console::VideoMemory::size; ++i) pattern->bytes()[i] = static_cast<std::uint8_t>(i * 7);
+    auto pattern = std::make_unique<devices::VideoMemory>();
+    for (std::size_t i = 0; i < devices::VideoMemory::size; ++i) pattern->bytes()[i] = static_cast<std::uint8_t>(i * 7);
     return pattern;
   }();
-  static const auto video = std::make_unique<console::VideoMemory>();
+  static const auto video = std::make_unique<devices::VideoMemory>();
   *video = *before;
 
   bool refused = false;
@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The image's bytes land at [first, first + length) of video memory,
   // clipped to it; everything else is as it was.
-  std::int64_t first = std::int64_t{segment} * 16 + offset - std::int64_t{console::colourTextSegment} * 16;
-  std::int64_t size64 = console::VideoMemory::size;
+  std::int64_t first = std::int64_t{segment} * 16 + offset - std::int64_t{devices::colourTextSegment} * 16;
+  std::int64_t size64 = devices::VideoMemory::size;
   std::int64_t lo = refused ? 0 : std::clamp<std::int64_t>(first, 0, size64);
   std::int64_t hi = refused ? 0 : std::clamp<std::int64_t>(first + static_cast<std::int64_t>(length), 0, size64);
   const std::uint8_t* now = video->bytes().data();

@@ -68,8 +68,7 @@ class DisplayChoiceTest : public ::testing::Test {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": one line";
       return;
     }
-    PtyOptions options{.argv = {MLOGBAR_PATH}, .workingDir = folder_.string()};
-    for (const auto& [name, value] : env) options.env.emplace_back(name, value.value_or(""));
+    PtyOptions options{.argv = {MLOGBAR_PATH}, .env = env, .workingDir = folder_.string()};
     PtyScreen app(options);
     if (c.exit_code != 0) {
       EXPECT_EQ(app.exitCode(headless_bound), c.exit_code) << c.what << ": " << app.transcript();

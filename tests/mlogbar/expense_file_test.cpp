@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "expense_file.h"
+#include "special_files.h"
 #include "temp_folder.h"
 
 using mlogbar::NumberReader;
@@ -45,9 +48,12 @@ TEST(ExpenseFileParseNumberTest, DecimalNumbersWithSignsPointsAndExponents) {
   EXPECT_TRUE(std::isinf(v));
 }
 
+// The reader's own handling of any length, without the program's limit.
+constexpr std::size_t no_limit = std::numeric_limits<std::size_t>::max();
+
 std::vector<float> readAll(const std::string& bytes, ReadResult& last) {
   std::FILE* f = ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-  NumberReader reader(f);
+  NumberReader reader(f, no_limit);
   std::vector<float> values;
   float v = 0;
   while ((last = reader.next(v)) == ReadResult::number && values.size() < 100) values.push_back(v);
@@ -55,14 +61,16 @@ std::vector<float> readAll(const std::string& bytes, ReadResult& last) {
   return values;
 }
 
+// The bytes of a file, the numbers read from it and how the reading ended.
+struct ReadCase {
+  const char* what;
+  std::string bytes;
+  std::vector<float> values;
+  ReadResult last;
+};
+
 TEST(ExpenseFileNumberReaderTest, DosTextFiles) {
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::vector<float> values;
-    ReadResult last;
-  };
-  const Case cases[] = {
+  const ReadCase cases[] = {
       {"empty", "", {}, ReadResult::end_of_data},
       {"white space only", " \t\r\n \n", {}, ReadResult::end_of_data},
       {"CR LF lines, tabs", "1\t2\r\n3  4\r\n", {1, 2, 3, 4}, ReadResult::end_of_data},
@@ -80,7 +88,7 @@ TEST(ExpenseFileNumberReaderTest, DosTextFiles) {
       {"thousands separators", "80 1,250.00", {80}, ReadResult::not_a_number},
       {"a currency sign", "$100", {}, ReadResult::not_a_number},
   };
-  for (const Case& c : cases) {
+  for (const ReadCase& c : cases) {
     ReadResult last{};
     EXPECT_EQ(readAll(c.bytes, last), c.values) << c.what;
     EXPECT_EQ(last, c.last) << c.what;
@@ -131,7 +139,7 @@ TEST(ExpenseFileNumberReaderTest, AWordThatIsNoNumberIsNamedWithItsLine) {
   };
   for (const Case& c : cases) {
     std::FILE* f = ::fmemopen(const_cast<char*>(c.bytes.data()), c.bytes.size(), "rb");
-    NumberReader reader(f);
+    NumberReader reader(f, no_limit);
     float v = 0;
     ReadResult result{};
     while ((result = reader.next(v)) == ReadResult::number) {
@@ -177,30 +185,71 @@ TEST(ExpenseFileNumberReaderTest, AReadErrorIsReportedNotTakenAsTheEnd) {
   std::fclose(f);
 }
 
-TEST(ExpenseFileOpenDataFileTest, AFolderIsNoDataFile) {
-  int error = 0;
-  const auto folder = std::filesystem::temp_directory_path();
-  EXPECT_EQ(mlogbar::openDataFile(folder.c_str(), error), nullptr);
-  EXPECT_EQ(error, EISDIR);
-  EXPECT_EQ(mlogbar::openDataFile((folder / "no such file, surely").c_str(), error), nullptr);
-  EXPECT_EQ(error, ENOENT);
-  std::FILE* device = mlogbar::openDataFile("/dev/null", error);
-  EXPECT_NE(device, nullptr) << "a device or FIFO is read like a file";
-  if (device != nullptr) std::fclose(device);
+// Only a regular file is data. Anything else is not even opened: a device
+// may never end (/dev/zero), and a FIFO without a writer or a socket would
+// keep the open or the reads waiting.
+TEST(ExpenseFileOpenDataFileTest, OnlyARegularFileIsOpened) {
+  mlogtest::TempFolder folder("mlogbar_data_file");
+  const auto at = [&](const char* name) { return folder.path() / name; };
+  struct Case {
+    const char* what;
+    std::function<std::filesystem::path()> make;
+    std::string why;  // "" when it opens
+  };
+  const Case cases[] = {
+      {"a regular file", [&] { std::ofstream(at("plain")) << "1 2 3"; return at("plain"); }, ""},
+      {"a link to a regular file",
+       [&] {
+         std::ofstream(at("target")) << "4";
+         std::filesystem::create_symlink("target", at("link"));
+         return at("link");
+       },
+       ""},
+      {"no such file", [&] { return at("missing"); }, std::strerror(ENOENT)},
+      {"a folder", [&] { return folder.path(); }, std::strerror(EISDIR)},
+      {"a link to /dev/null", [&] { mlogtest::makeDeviceLink(at("null")); return at("null"); },
+       "not a regular file but a character device"},
+      {"a link to /dev/zero", [&] { mlogtest::makeDeviceLink(at("zero"), "/dev/zero"); return at("zero"); },
+       "not a regular file but a character device"},
+      {"a FIFO without a writer", [&] { mlogtest::makeFifo(at("fifo")); return at("fifo"); },
+       "not a regular file but a FIFO"},
+      {"a socket", [&] { mlogtest::makeSocket(at("socket")); return at("socket"); }, "not a regular file but a socket"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path path = c.make();
+    std::string why;
+    std::FILE* file = mlogbar::openDataFile(path.c_str(), why);
+    EXPECT_EQ(file != nullptr, c.why.empty()) << c.what;
+    EXPECT_EQ(why, c.why) << c.what;
+    if (file != nullptr) std::fclose(file);
+  }
 }
 
-// A FIFO nobody writes to must not hold the program at its open: it reads
-// as an empty file.
-TEST(ExpenseFileOpenDataFileTest, AFifoWithoutAWriterReadsAsEmpty) {
-  mlogtest::TempFolder folder("mlogbar_fifo");
-  const auto fifo = folder.path() / "mlogbar.dat";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  int error = 0;
-  std::FILE* file = mlogbar::openDataFile(fifo.c_str(), error);
-  ASSERT_NE(file, nullptr) << std::strerror(error);
-  float v = 0;
-  EXPECT_EQ(mlogbar::NumberReader(file).next(v), ReadResult::end_of_data);
-  std::fclose(file);
+// The reader takes no more than its limit from the file: what lies within it
+// is read as ever, a number the limit cuts is not taken for a shorter one,
+// and a file that goes on past it says so.
+TEST(ExpenseFileNumberReaderTest, NothingIsReadPastTheLimit) {
+  constexpr std::size_t limit = 8;
+  const ReadCase cases[] = {
+      {"all within the limit", "1 2 3", {1, 2, 3}, ReadResult::end_of_data},
+      {"ends right at the limit", "10 20 30", {10, 20, 30}, ReadResult::end_of_data},
+      {"a number cut by the limit", "10 20 3000", {10, 20}, ReadResult::beyond_limit},
+      {"white space up to the limit, then a number", "1       2", {1}, ReadResult::beyond_limit},
+      {"a word longer than the limit", std::string(100, '\0'), {}, ReadResult::beyond_limit},
+  };
+  for (const ReadCase& c : cases) {
+    std::FILE* f = ::fmemopen(const_cast<char*>(c.bytes.data()), c.bytes.size(), "rb");
+    ASSERT_NE(f, nullptr);
+    NumberReader reader(f, limit);
+    std::vector<float> values;
+    float v = 0;
+    ReadResult last;
+    while ((last = reader.next(v)) == ReadResult::number && values.size() < 100) values.push_back(v);
+    EXPECT_EQ(values, c.values) << c.what;
+    EXPECT_EQ(last, c.last) << c.what;
+    EXPECT_EQ(std::ftell(f), static_cast<long>(std::min(c.bytes.size(), limit + 1))) << c.what << ": bytes taken";
+    std::fclose(f);
+  }
 }
 
 }  // namespace

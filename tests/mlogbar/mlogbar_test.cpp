@@ -15,6 +15,7 @@
 #include "chart_picture.h"
 #include "mlogbar_months.h"
 #include "run_program.h"
+#include "special_files.h"
 #include "temp_folder.h"
 
 using namespace mlogtest;
@@ -120,6 +121,15 @@ TEST_F(MlogbarTest, DataFilesAsDosWritesThemAndWhyAMonthIsEmpty) {
        "mlogbar: mlogbar.dat line 1: \"$100\\x1B[2J\" is not a number; no months read, all show 0\n"},
       {"a read error", [&] { fs::create_symlink("/proc/self/mem", data); }, "", none,
        "mlogbar: mlogbar.dat: read error (Input/output error); no months read, all show 0\n"},
+      {"a link to a device without end", [&] { makeDeviceLink(data, "/dev/zero"); }, "Error in opening file\r\n",
+       none, cannot_open + "not a regular file but a character device\n"},
+      {"a FIFO without a writer", [&] { makeFifo(data); }, "Error in opening file\r\n", none,
+       cannot_open + "not a regular file but a FIFO\n"},
+      {"a socket", [&] { makeSocket(data); }, "Error in opening file\r\n", none,
+       cannot_open + "not a regular file but a socket\n"},
+      {"numbers, then more bytes than are read", bytes("15 25 35 " + std::string(2 << 20, '\0') + " 45"), "",
+       {15, 25, 35, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       "mlogbar: mlogbar.dat: not read past its first 1048576 bytes; 3 months read (Jan to Mar), the rest show 0\n"},
   };
   for (const Case& c : cases) {
     fs::remove_all(data);

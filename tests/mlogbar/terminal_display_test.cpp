@@ -17,6 +17,7 @@
 #include "cell_chart_reading.h"
 #include "mlogbar_months.h"
 #include "pty_screen.h"
+#include "special_files.h"
 #include "temp_folder.h"
 #include "terminal_modes.h"
 
@@ -40,14 +41,38 @@ class TerminalDisplayTest : public ::testing::Test {
   mlogtest::TempFolder folder_{"mlogbar_tty"};
 };
 
+// Any key ends the chart, Ctrl-C and Ctrl-\ among them, whatever stands in
+// place of the data file; the terminal is left as it was.
 TEST_F(TerminalDisplayTest, AKeyEndsTheChartAndTheTerminalIsAsItWas) {
-  mlogtest::PtyScreen app(mlogbarIn(folder_));
-  ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.bytesWritten() > 2000; }, 10s));
-  ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
-  EXPECT_TRUE(app.running()) << "it waits for a key";
-  app.send("x");
-  EXPECT_EQ(app.exitCode(10s), 0);
-  mlogtest::expectTerminalRestored(app);
+  struct Data {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  };
+  const Data data[] = {
+      {"a data file", [](const fs::path&) {}},
+      {"a link to /dev/zero",
+       [](const fs::path& file) {
+         fs::remove(file);
+         mlogtest::makeDeviceLink(file, "/dev/zero");
+       }},
+  };
+  struct Key {
+    const char* name;
+    const char* bytes;
+  };
+  const Key keys[] = {{"x", "x"}, {"Ctrl-C", "\x03"}, {"Ctrl-\\", "\x1c"}};
+  for (const Data& d : data)
+    for (const Key& key : keys) {
+      const std::string what = std::string(d.what) + ", " + key.name;
+      d.make(folder_ / "mlogbar.dat");
+      mlogtest::PtyScreen app(mlogbarIn(folder_));
+      ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.bytesWritten() > 2000; }, 10s)) << what;
+      ASSERT_TRUE(app.waitForQuiet(300ms, 5s)) << what;
+      EXPECT_TRUE(app.running()) << what << ": it waits for a key";
+      app.send(key.bytes);
+      EXPECT_EQ(app.exitCode(10s), 0) << what;
+      mlogtest::expectTerminalRestored(app);
+    }
 }
 
 TEST_F(TerminalDisplayTest, ASignalWhileWaitingStillGivesTheTerminalBack) {
@@ -78,7 +103,7 @@ mlogtest::CellChartReading chartOn(const mlogtest::PtyScreen& app) {
 TEST_F(TerminalDisplayTest, TheChartIn80x25CharactersReadsAsText) {
   for (const char* term : {"xterm-256color", "tmux-256color", "screen", "linux"}) {
     auto options = mlogbarIn(folder_);
-    options.env.emplace_back("TERM", term);
+    options.env["TERM"] = term;
     mlogtest::PtyScreen app(options);
     ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.screen().rowText(2).find("MOTORLOG") != std::string::npos; }, 10s)) << term;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
@@ -125,7 +150,7 @@ TEST_F(TerminalDisplayTest, TheChartIn80x25CharactersReadsAsText) {
 TEST_F(TerminalDisplayTest, OnlyCharactersTheTerminalShows) {
   struct Case {
     const char* what;
-    std::vector<std::pair<std::string, std::string>> env;
+    mlogtest::Environment env;
     bool ascii;
   };
   const Case cases[] = {
@@ -136,7 +161,7 @@ TEST_F(TerminalDisplayTest, OnlyCharactersTheTerminalShows) {
   };
   for (const Case& c : cases) {
     auto options = mlogbarIn(folder_);
-    options.env.insert(options.env.end(), c.env.begin(), c.env.end());
+    for (const auto& [name, value] : c.env) options.env.insert_or_assign(name, value);
     mlogtest::PtyScreen app(options);
     ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.screen().rowText(2).find("MOTORLOG") != std::string::npos; }, 10s)) << c.what;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
@@ -159,7 +184,7 @@ TEST_F(TerminalDisplayTest, APixelTerminalGetsThePicture) {
   };
   for (const Case c : {Case{"xterm-kitty", "\x1b_G"}, Case{"foot", "\x1bP0;1;0q"}}) {
     auto options = mlogbarIn(folder_);
-    options.env.emplace_back("TERM", c.term);
+    options.env["TERM"] = c.term;
     mlogtest::PtyScreen app(options);
     ASSERT_TRUE(app.waitUntil([&] { return app.transcript().find(c.starts) != std::string::npos; }, 10s)) << c.term;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
@@ -222,7 +247,7 @@ TEST_F(TerminalDisplayTest, CantDrawChartStandsAtTheTopLeft) {
 TEST_F(TerminalDisplayTest, APngWrittenWhileAKeyIsAwaitedSaysSo) {
   auto options = mlogbarIn(folder_);
   const std::string png = (folder_ / "chart.png").string();
-  options.env.emplace_back("MLOG_DISPLAY", "png:" + png);
+  options.env["MLOG_DISPLAY"] = "png:" + png;
   mlogtest::PtyScreen app(options);
   const std::string note = "mlogbar: chart written to " + png + "; press a key";
   ASSERT_TRUE(app.waitUntil([&] { return app.transcript().find(note) != std::string::npos; }, 10s));

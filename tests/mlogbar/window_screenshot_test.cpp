@@ -19,10 +19,7 @@
 #include "temp_folder.h"
 #include "virtual_x.h"
 
-// Last: Xlib's macros (None, Status, True) would clash with the others.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
+#include "x_client.h"  // last: Xlib's macros
 
 // Xlib keeps some allocations until exit by design.
 extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
@@ -31,31 +28,6 @@ using namespace std::chrono_literals;
 using namespace mlogtest;
 
 namespace {
-
-struct XClose {
-  void operator()(::Display* d) const { XCloseDisplay(d); }
-};
-
-// The top-level window of that name, once it is on the screen.
-std::optional<Window> windowNamed(::Display* d, const char* name) {
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  std::optional<Window> found;
-  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0) return found;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    char* title = nullptr;
-    XWindowAttributes attributes{};
-    if (XFetchName(d, children[i], &title) != 0 && title != nullptr) {
-      if (std::string(title) == name && XGetWindowAttributes(d, children[i], &attributes) != 0 &&
-          attributes.map_state == IsViewable)
-        found = children[i];
-      XFree(title);
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
 
 Picture screenshot(::Display* d, Window w) {
   XWindowAttributes attributes{};
@@ -105,18 +77,6 @@ Picture atModeRows(const Picture& shot, int rows) {
     }
   }
   return pic;
-}
-
-void pressAKey(::Display* d, Window w) {
-  XKeyEvent key{};
-  key.type = KeyPress;
-  key.display = d;
-  key.window = w;
-  key.root = DefaultRootWindow(d);
-  key.same_screen = True;
-  key.keycode = XKeysymToKeycode(d, XK_space);
-  XSendEvent(d, w, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
-  XFlush(d);
 }
 
 TEST(WindowScreenshotTest, HerculesReadsMotorlogInTheWindow) {

@@ -16,11 +16,11 @@ struct ArchiveFixture : TestConsole {
 
   // Marks a whole row, so that cells a routine leaves alone stay visible.
   void fillRow(int row, char ch, std::uint8_t attr) {
-    for (int col = 1; col <= console::screenCols; ++col)
-      con.video().setCell(row, col, console::Cell{static_cast<std::uint8_t>(ch), attr});
+    for (int col = 1; col <= devices::screenCols; ++col)
+      con.video().setCell(row, col, devices::Cell{static_cast<std::uint8_t>(ch), attr});
   }
   void fillScreen(char ch, std::uint8_t attr) {
-    for (int row = 1; row <= console::screenRows; ++row) fillRow(row, ch, attr);
+    for (int row = 1; row <= devices::screenRows; ++row) fillRow(row, ch, attr);
   }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // In-process tests of the graphics library: each test picks an adapter and
 // sends the screen to a PNG file of its own, never to a window or terminal.
+// The fixture owns the library's state, as a program does.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -20,6 +21,7 @@ class GraphicsTest : public ::testing::Test {
   void TearDown() override { graphics::_setvideomode(graphics::default_mode); }
   static void useAdapter(const char* name) { ::setenv("MLOG_ADAPTER", name, 1); }
 
+  graphics::GraphicsLibrary graphics_;
   TempFolder folder_{"mlog_graphics"};
   std::string png_path_ = (folder_ / "screen.png").string();
 };

@@ -55,11 +55,8 @@ class MlogarchWorkspace : public ::testing::Test {
     start(PtyOptions{.argv = {}, .env = {{"MLOG_DRIVE_A", a.string()}, {"MLOG_DRIVE_B", b.string()}}});
   }
   // `name` set to `value` in `env` unless `env` sets it already.
-  static void addUnlessGiven(std::vector<std::pair<std::string, std::string>>& env, const std::string& name,
-                             const std::string& value) {
-    for (const auto& given : env)
-      if (given.first == name) return;
-    env.emplace_back(name, value);
+  static void addUnlessGiven(Environment& env, const std::string& name, const std::string& value) {
+    env.try_emplace(name, value);
   }
 
   // `text` (code page 437) stands at (row, col) within the patience.

@@ -11,22 +11,9 @@
 #include <cstring>
 #include <stdexcept>
 
-extern char** environ;
-
 namespace mlogtest {
 
 namespace {
-
-std::vector<std::string> childEnvironment(const Environment& changes) {
-  std::vector<std::string> entries;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (changes.count(entry.substr(0, entry.find('='))) == 0) entries.push_back(entry);
-  }
-  for (const auto& [name, value] : changes)
-    if (value) entries.push_back(name + "=" + *value);
-  return entries;
-}
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> result;
@@ -54,9 +41,32 @@ void feed(int fd, const std::string& input) {
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
+// A copy of the program at `path` in a new folder that everyone may enter
+// and run from; returns the copy's path.
+std::filesystem::path copyForEveryone(const std::string& path) {
+  namespace fs = std::filesystem;
+  static int made = 0;
+  const fs::path folder =
+      fs::temp_directory_path() / ("mlog_run_as_" + std::to_string(::getpid()) + "_" + std::to_string(made++));
+  fs::remove_all(folder);
+  fs::create_directory(folder);
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  const fs::path target = folder / fs::path(path).filename();
+  fs::copy_file(path, target);
+  fs::permissions(target, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  return target;
+}
+
 }  // namespace
 
 Program::Program(std::string path, std::vector<std::string> args, ProgramOptions options) {
+  if (options.user) {
+    const std::filesystem::path copy = copyForEveryone(path);
+    copyFolder_ = copy.parent_path();
+    path = copy.string();
+  }
   // Everything the child needs is built before fork: after it, only
   // async-signal-safe calls.
   args.insert(args.begin(), path);
@@ -79,6 +89,7 @@ Program::Program(std::string path, std::vector<std::string> args, ProgramOptions
     // The test runner may ignore signals; the program must not inherit that.
     for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(sig, SIG_DFL);
     limitFileSize(options.fileSizeLimit);
+    if (options.addressSpaceLimit) limitAddressSpace(*options.addressSpaceLimit);
     if (folder != nullptr && ::chdir(folder) != 0) ::_exit(127);
     if (options.user && (::setgroups(0, nullptr) != 0 || ::setgid(*options.user) != 0 ||
                          ::setuid(*options.user) != 0))
@@ -104,6 +115,10 @@ Program::~Program() {
   }
   ::close(out_);
   ::close(err_);
+  if (!copyFolder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(copyFolder_, ignored);
+  }
 }
 
 // Takes what both streams hold now; true if anything came.

@@ -1,6 +1,6 @@
 #pragma once
-// Runs a program the way a test needs it: in a folder, with changes to our
-// environment, given standard input, its standard output and standard error
+// Runs a program the way a test needs it: in a folder, with changes to the
+// fixed environment of child_environment.h, given standard input, its standard output and standard error
 // collected apart. Every run is bounded: a program still running at its time
 // limit is killed and the run says so, and no file it writes grows past the
 // file-size limit.
@@ -11,26 +11,25 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "child_environment.h"
 #include "program_limits.h"
 
 namespace mlogtest {
-
-// A value replaces or adds the variable; `unset` removes it.
-using Environment = std::map<std::string, std::optional<std::string>>;
-inline constexpr std::nullopt_t unset = std::nullopt;
 
 struct ProgramOptions {
   std::filesystem::path folder{};  // the working folder; empty: ours
   Environment env{};
   std::string input{};             // standard input, then its end
   std::uint64_t fileSizeLimit = defaultFileSizeLimit;
+  std::optional<std::uint64_t> addressSpaceLimit{};  // none: the caller's
   // Run as this user id, with the group id of the same number (root only):
-  // for a test that needs the permissions of an ordinary user.
+  // for a test that needs the permissions of an ordinary user. The program
+  // then runs from a copy in a temporary folder open to everyone, since the
+  // build may lie in a home that user may not enter (/root is 0700).
   std::optional<uid_t> user{};
 };
 
@@ -61,6 +60,7 @@ class Program {
 
   pid_t pid_ = -1;
   int out_ = -1, err_ = -1;
+  std::filesystem::path copyFolder_{};  // of the copy run as another user
   bool reaped_ = false;
 };
 

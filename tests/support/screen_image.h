@@ -17,8 +17,8 @@ inline std::string screenImageHeader(std::uint16_t length, std::uint16_t segment
 
 // A whole text page of one character in one attribute.
 inline std::string screenImageOf(char ch, std::uint8_t attribute) {
-  std::string image = screenImageHeader(console::screenRows * console::screenCols * 2);
-  for (int cell = 0; cell < console::screenRows * console::screenCols; ++cell)
+  std::string image = screenImageHeader(devices::screenRows * devices::screenCols * 2);
+  for (int cell = 0; cell < devices::screenRows * devices::screenCols; ++cell)
     image += {ch, static_cast<char>(attribute)};
   return image;
 }

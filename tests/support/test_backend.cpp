@@ -4,7 +4,7 @@
 
 namespace mlogtest {
 
-console::Key ScriptedKeyboard::poll() {
+devices::Key ScriptedKeyboard::poll() {
   ++polls_;
   for (;;) {
     if (script_.empty()) throw ScriptExhausted();
@@ -18,8 +18,8 @@ console::Key ScriptedKeyboard::poll() {
       if (idle->polls > 1) script_.push_front(Idle{idle->polls - 1});
       return "";
     }
-    console::Key key = std::get<console::Key>(step);
-    if (key == console::extendedKey(console::scan_code::insert)) flags_ ^= console::shift_flag::insert;
+    devices::Key key = std::get<devices::Key>(step);
+    if (key == devices::extendedKey(devices::scan_code::insert)) flags_ ^= devices::shift_flag::insert;
     return key;
   }
 }

@@ -18,16 +18,16 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("the key script ran out") {}
 };
 
-class ScriptedKeyboard : public console::Keyboard {
+class ScriptedKeyboard : public devices::Keyboard {
  public:
   struct SetFlags { std::uint8_t flags; };
   struct Idle { int polls; };  // that many polls find no key
-  using Step = std::variant<console::Key, SetFlags, Idle>;
+  using Step = std::variant<devices::Key, SetFlags, Idle>;
 
   void push(Step step) { script_.push_back(std::move(step)); }
-  void keys(const std::vector<console::Key>& keys) { for (const auto& k : keys) push(k); }
+  void keys(const std::vector<devices::Key>& keys) { for (const auto& k : keys) push(k); }
   // Ins toggles bit 7, as the keyboard BIOS does on every press.
-  console::Key poll() override;
+  devices::Key poll() override;
   std::uint8_t shiftFlags() override { ++flagReads_; return flags_; }
 
   int polls() const { return polls_; }
@@ -41,7 +41,7 @@ class ScriptedKeyboard : public console::Keyboard {
   int flagReads_ = 0;
 };
 
-class RecordingSpeaker : public console::Speaker {
+class RecordingSpeaker : public devices::Speaker {
  public:
   struct Sound {
     double hertz;  // 0 for a beep
@@ -53,9 +53,9 @@ class RecordingSpeaker : public console::Speaker {
   std::vector<Sound> sounds;
 };
 
-class NullDisplay : public console::Display {
+class NullDisplay : public devices::Display {
  public:
-  void show(const console::VideoMemory&, const console::CursorState&, int) override { ++frames; }
+  void show(const devices::VideoMemory&, const devices::CursorState&, int) override { ++frames; }
   void handOver(std::uint8_t attribute) override { handedOver = true; handOverAttribute = attribute; }
   void takeBack() override { handedOver = false; }
   int frames = 0;

@@ -16,12 +16,12 @@ namespace mlogtest {
 // while a routine waits for a key.
 class WatchedKeyboard : public ScriptedKeyboard {
  public:
-  console::Key poll() override {
+  devices::Key poll() override {
     if (console_ != nullptr) cursorAtPolls.push_back(console_->cursor());
     return ScriptedKeyboard::poll();
   }
   void watch(const console::TextConsole& con) { console_ = &con; }
-  std::vector<console::CursorState> cursorAtPolls;
+  std::vector<devices::CursorState> cursorAtPolls;
 
  private:
   const console::TextConsole* console_ = nullptr;
@@ -38,9 +38,9 @@ struct TestConsole {
   console::ErrorDispatch errors;
   console::TextConsole con{keyboard, speaker, display, errors};
 
-  console::Cell cell(int row, int col) const { return con.video().cell(row, col); }
+  devices::Cell cell(int row, int col) const { return con.video().cell(row, col); }
   // The characters of one row from column `from` to column `to`.
-  std::string text(int row, int from = 1, int to = console::screenCols) const {
+  std::string text(int row, int from = 1, int to = devices::screenCols) const {
     std::string chars;
     for (int col = from; col <= to; ++col) chars += static_cast<char>(cell(row, col).ch);
     return chars;

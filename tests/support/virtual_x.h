@@ -18,10 +18,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "child_environment.h"
 #include "program_limits.h"
-
-extern char** environ;
 
 namespace mlogtest {
 
@@ -45,6 +45,10 @@ class VirtualX {
     const std::string program = xvfbPath();
     const char* argv[] = {"Xvfb", "-displayfd", readyArg.c_str(), "-screen", "0", screen.c_str(),
                           "-nolisten", "tcp", nullptr};
+    std::vector<std::string> env = childEnvironment({});
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     const pid_t child = program.empty() ? -1 : ::fork();
     if (child == 0) {  // only async-signal-safe calls from here
       if (const int null = ::open("/dev/null", O_WRONLY); null >= 0 && null != STDERR_FILENO) {
@@ -53,7 +57,7 @@ class VirtualX {
       }
       ::dup2(ready[1], readyFd);
       limitFileSize(defaultFileSizeLimit);
-      ::execve(program.c_str(), const_cast<char**>(argv), environ);
+      ::execve(program.c_str(), const_cast<char**>(argv), envp.data());
       ::_exit(127);
     }
     pid_ = child > 0 ? child : 0;
@@ -80,6 +84,13 @@ class VirtualX {
   std::string display() const { return ":" + number_; }
   // For a test that stops the server to see what a hung one does.
   pid_t pid() const { return pid_; }
+  // Ends the server at once, as a crash or the end of a desktop session would.
+  void kill() {
+    if (pid_ == 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
 
  private:
   // The display number up to its newline; "" if none came within `limit`.

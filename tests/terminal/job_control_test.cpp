@@ -85,7 +85,7 @@ int nonBlankCells(PtyScreen& app) {
 struct Program {
   const char* name;
   std::vector<std::string> argv;
-  std::vector<std::pair<std::string, std::string>> env;
+  mlogtest::Environment env;
   // Its screen while it waits for a key.
   std::function<bool(PtyScreen&)> waiting;
   bool altScreen;
@@ -105,7 +105,7 @@ struct JobControl : ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   std::vector<Program> programs() const {
-    const std::vector<std::pair<std::string, std::string>> terminalChart = {
+    const mlogtest::Environment terminalChart = {
         {"MLOG_DISPLAY", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"MLOG_ADAPTER", "vga"}};
     return {
         {"mlogarch", {mlogtest::builtProgram("mlogarch")}, {{"COMSPEC", ""}},

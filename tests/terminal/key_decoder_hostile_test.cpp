@@ -12,9 +12,9 @@
 namespace terminal {
 namespace {
 
-std::vector<console::Key> decode(const std::string& bytes, std::size_t readSize) {
+std::vector<devices::Key> decode(const std::string& bytes, std::size_t readSize) {
   KeyDecoder decoder;
-  std::vector<console::Key> keys;
+  std::vector<devices::Key> keys;
   for (std::size_t at = 0; at < bytes.size(); at += readSize) {
     decoder.feed(std::string_view(bytes).substr(at, readSize));
     while (auto key = decoder.next()) keys.push_back(*key);
@@ -35,7 +35,7 @@ TEST(KeyDecoderHostileInput, KeysDoNotDependOnHowTheBytesAreSplit) {
   };
   for (const std::string& input : inputs) {
     SCOPED_TRACE(testing::PrintToString(input));
-    std::vector<console::Key> whole = decode(input, input.size());
+    std::vector<devices::Key> whole = decode(input, input.size());
     for (std::size_t readSize : {1u, 2u, 7u, 64u}) EXPECT_EQ(decode(input, readSize), whole) << readSize;
   }
 }
@@ -51,7 +51,7 @@ TEST(KeyDecoderHostileInput, MalformedUtf8IsNoKey) {
   };
   for (const std::string& bytes : malformed) {
     SCOPED_TRACE(testing::PrintToString(bytes));
-    EXPECT_EQ(decode(bytes + "a", 64), std::vector<console::Key>{"a"});
+    EXPECT_EQ(decode(bytes + "a", 64), std::vector<devices::Key>{"a"});
   }
 }
 

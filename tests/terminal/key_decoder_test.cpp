@@ -11,16 +11,16 @@
 namespace terminal {
 namespace {
 
-console::Key ext(int code) { return console::extendedKey(static_cast<std::uint8_t>(code)); }
-console::Key ch(int code) { return console::Key(1, static_cast<char>(code)); }
+devices::Key ext(int code) { return devices::extendedKey(static_cast<std::uint8_t>(code)); }
+devices::Key ch(int code) { return devices::Key(1, static_cast<char>(code)); }
 
-std::vector<console::Key> decodeAll(KeyDecoder& decoder) {
-  std::vector<console::Key> keys;
+std::vector<devices::Key> decodeAll(KeyDecoder& decoder) {
+  std::vector<devices::Key> keys;
   while (auto key = decoder.next()) keys.push_back(*key);
   return keys;
 }
 
-std::vector<console::Key> decode(std::string_view bytes) {
+std::vector<devices::Key> decode(std::string_view bytes) {
   KeyDecoder decoder;
   decoder.feed(bytes);
   return decodeAll(decoder);
@@ -29,7 +29,7 @@ std::vector<console::Key> decode(std::string_view bytes) {
 struct Case {
   const char* what;
   std::string bytes;
-  std::vector<console::Key> keys;
+  std::vector<devices::Key> keys;
 };
 
 void expectAll(const std::vector<Case>& cases) {
@@ -62,7 +62,7 @@ TEST(KeyDecoder, Utf8InputMapsToCodePage437) {
 // for on the PC is the one extended key nothing else sends, which a
 // program refuses.
 TEST(KeyDecoder, TextNeverBecomesAControlKey) {
-  const console::Key refused = ext(refusedTextScanCode);
+  const devices::Key refused = ext(refusedTextScanCode);
   expectAll({
       {"a character code page 437 lacks (the euro sign)", "\xE2\x82\xAC" "a", {refused, ch('a')}},
       {"the note, code 13 (Enter)", "ab\xE2\x99\xAA", {ch('a'), ch('b'), refused}},
@@ -80,13 +80,13 @@ TEST(KeyDecoder, TextInTheTerminalsCharacterSet) {
   KeyDecoder latin1;
   latin1.decodeIn(TerminalCharset("ISO-8859-1"));
   latin1.feed("\xE9\xFC\xA3" "a\x80\xA4");
-  EXPECT_EQ(decodeAll(latin1), (std::vector<console::Key>{ch(0x82), ch(0x81), ch(0x9C), ch('a'),
+  EXPECT_EQ(decodeAll(latin1), (std::vector<devices::Key>{ch(0x82), ch(0x81), ch(0x9C), ch('a'),
                                                           ext(refusedTextScanCode), ext(refusedTextScanCode)}))
       << "e acute, u umlaut, pound as code page 437; a C1 control and the currency sign refused";
   KeyDecoder ascii;
   ascii.decodeIn(TerminalCharset("ANSI_X3.4-1968"));
   ascii.feed("\xE9x");
-  EXPECT_EQ(decodeAll(ascii), (std::vector<console::Key>{ext(refusedTextScanCode), ch('x')}));
+  EXPECT_EQ(decodeAll(ascii), (std::vector<devices::Key>{ext(refusedTextScanCode), ch('x')}));
 }
 
 TEST(KeyDecoder, ExtendedKeysOfEachTerminal) {
@@ -117,6 +117,35 @@ TEST(KeyDecoder, ExtendedKeysOfEachTerminal) {
   });
 }
 
+// The editing and keypad keys as each terminal sends them outside keypad
+// transmit mode and in it (smkx).
+TEST(KeyDecoder, KeypadTransmitModeOfEachTerminal) {
+  struct Keypad {
+    const char* what;
+    std::string bytes;
+    std::vector<devices::Key> keys;
+  };
+  for (const Keypad& k : std::vector<Keypad>{
+           {"st: Delete and Insert outside the mode", "\x1B[P\x1B[4h", {ext(83), ext(82)}},
+           {"st: Ctrl and Shift with them", "\x1B[M\x1B[2K\x1B[L\x1B[4l",
+            {ext(147), ext(83), ext(146), ext(82)}},
+           {"st: Delete and Insert in the mode", "\x1B[3~\x1B[2~", {ext(83), ext(82)}},
+           {"st: Shift-F1 is still Shift-F1", "\x1B[1;2P", {ext(84)}},
+           {"xterm: application cursor and Home, End", "\x1BOA\x1BOB\x1BOH\x1BOF",
+            {ext(72), ext(80), ext(71), ext(79)}},
+           {"xterm, urxvt: the keypad's digits and operators", "\x1BOq\x1BOx\x1BOn\x1BOk\x1BOM",
+            {ch('1'), ch('8'), ch('.'), ch('+'), ch('\r')}},
+           {"Linux console (no keypad mode in its entry)", "\x1B[3~\x1B[2~\x1B[1~\x1B[4~",
+            {ext(83), ext(82), ext(71), ext(79)}},
+           {"urxvt: the editing keys in both modes", "\x1B[2~\x1B[3~\x1B[7~\x1B[8~",
+            {ext(82), ext(83), ext(71), ext(79)}},
+       }) {
+    KeyDecoder decoder;
+    decoder.feed(k.bytes);
+    EXPECT_EQ(decodeAll(decoder), k.keys) << k.what;
+  }
+}
+
 TEST(KeyDecoder, KittyKeyboardProtocol) {
   expectAll({
       {"Esc, Enter, Tab, Backspace", "\x1B[27u\x1B[13u\x1B[9u\x1B[127u", {ch(27), ch(13), ch(9), ch(8)}},
@@ -138,19 +167,19 @@ TEST(KeyDecoder, KittyLockStateFollowsEveryReport) {
   KeyDecoder decoder;
   EXPECT_EQ(decoder.kittyLocks(), std::nullopt) << "no report yet";
   struct Step { const char* bytes; std::uint8_t locks; };
-  for (Step step : {Step{"\x1B[97;65;65u", console::shift_flag::capsLock},
-                    Step{"\x1B[1;129B", console::shift_flag::numLock},
-                    Step{"\x1B[97;193;65u", console::shift_flag::capsLock | console::shift_flag::numLock},
+  for (Step step : {Step{"\x1B[97;65;65u", devices::shift_flag::capsLock},
+                    Step{"\x1B[1;129B", devices::shift_flag::numLock},
+                    Step{"\x1B[97;193;65u", devices::shift_flag::capsLock | devices::shift_flag::numLock},
                     Step{"\x1B[A", 0},
                     // A lock key's own press reports the state before it.
-                    Step{"\x1B[57358u", console::shift_flag::capsLock},
-                    Step{"\x1B[57360;65u", console::shift_flag::capsLock | console::shift_flag::numLock},
-                    Step{"\x1B[57358;193u", console::shift_flag::numLock},
+                    Step{"\x1B[57358u", devices::shift_flag::capsLock},
+                    Step{"\x1B[57360;65u", devices::shift_flag::capsLock | devices::shift_flag::numLock},
+                    Step{"\x1B[57358;193u", devices::shift_flag::numLock},
                     Step{"\x1B[57358;1:3u", 0}}) {  // a release reports the state as it is
     decoder.feed(step.bytes);
     EXPECT_EQ(decoder.kittyLocks(), step.locks) << step.bytes + 1;
   }
-  EXPECT_EQ(decodeAll(decoder), (std::vector<console::Key>{ch('A'), ext(80), ch('A'), ext(72)}));
+  EXPECT_EQ(decodeAll(decoder), (std::vector<devices::Key>{ch('A'), ext(80), ch('A'), ext(72)}));
 }
 
 
@@ -160,12 +189,12 @@ TEST(KeyDecoder, LoneEscapeWaitsForTheTimeout) {
   EXPECT_TRUE(decoder.waitingForMore());
   EXPECT_EQ(decoder.next(), std::nullopt);
   decoder.timeout();
-  EXPECT_EQ(decodeAll(decoder), std::vector<console::Key>{ch(27)});
+  EXPECT_EQ(decodeAll(decoder), std::vector<devices::Key>{ch(27)});
   EXPECT_FALSE(decoder.waitingForMore());
 }
 
 TEST(KeyDecoder, SequencesSplitAcrossReadsAreJoined) {
-  struct Split { const char* what; std::vector<std::string> parts; std::vector<console::Key> keys; };
+  struct Split { const char* what; std::vector<std::string> parts; std::vector<devices::Key> keys; };
   for (const Split& s : std::vector<Split>{
            {"CSI split after ESC", {"\x1B", "[A"}, {ext(72)}},
            {"CSI split in its parameters", {"\x1B[1", "5~"}, {ext(63)}},
@@ -179,7 +208,7 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsAreJoined) {
 }
 
 TEST(KeyDecoder, CutShortSequencesBecomeTheKeysTheySpell) {
-  struct Cut { const char* what; const char* bytes; std::vector<console::Key> keys; };
+  struct Cut { const char* what; const char* bytes; std::vector<devices::Key> keys; };
   for (const Cut& c : std::vector<Cut>{
            {"ESC O alone is Alt-O", "\x1BO", {ext(24)}},
            {"ESC [ alone is Esc and [", "\x1B[", {ch(27), ch('[')}},

@@ -42,7 +42,7 @@ struct MlogarchTerminals : mlogtest::MlogarchWorkspace {
 
   // mlogarch (or `argv`, which runs it) with `env` added: the test's
   // locales and the default Esc delay unless `env` says otherwise.
-  void start(std::vector<std::pair<std::string, std::string>> env = {}, bool utf8 = true,
+  void start(mlogtest::Environment env = {}, bool utf8 = true,
              std::vector<std::string> argv = {}) {
     addUnlessGiven(env, "LOCPATH", locales().path().string());
     addUnlessGiven(env, "ESCDELAY", "");  // the default, whatever the test's environment says
@@ -123,6 +123,47 @@ TEST_F(MlogarchTerminals, ATerminalThatCannotPlaceTheCursorGetsOneLineAndExit1) 
     EXPECT_EQ(said.find('\x1B'), std::string::npos) << "the screen untouched: " << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line";
     EXPECT_FALSE(fs::exists(dir / "mlogback.bat")) << "nothing ran";
+  }
+}
+
+// Keypad transmit mode for the session, and the Delete key as each terminal
+// sends it then (st outside the mode sends "CSI P"); a missing entry of a
+// known family runs on the built-in description, said after the session.
+TEST_F(MlogarchTerminals, KeypadModeForTheSessionAndEachTerminalsDelete) {
+  struct Case {
+    const char* what;
+    const char* term;
+    std::string keypadOn, keypadOff, left, del;
+    bool builtIn;
+  };
+  for (const Case& c : {
+           Case{"st", "st-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", "\x1BOD", "\x1B[3~", false},
+           Case{"st without its entry, Delete outside the mode", "st-mlogtest", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>",
+                "\x1B[D", "\x1B[P", true},
+           Case{"urxvt", "rxvt-unicode-256color", "\x1B=", "\x1B>", "\x1B[D", "\x1B[3~", false},
+           Case{"xterm", "xterm-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", "\x1BOD", "\x1B[3~", false},
+       }) {
+    SCOPED_TRACE(c.what);
+    start({{"TERM", c.term}});
+    ASSERT_TRUE(atMenu());
+    const std::string& said = app->transcript();
+    EXPECT_NE(said.find(c.keypadOn), std::string::npos) << "keypad transmit mode on";
+    app->send("B" + enter);
+    ASSERT_TRUE(atFileName());
+    app->send("ABC" + c.left + c.left + c.del);
+    EXPECT_TRUE(shows(8, 23, "AC ")) << app->rowText(8);
+    EXPECT_TRUE(atFileName());
+    app->send(esc + esc);
+    EXPECT_EQ(app->exitCode(patience), 0);
+    const std::size_t off = said.rfind(c.keypadOff);
+    ASSERT_NE(off, std::string::npos) << "keypad transmit mode off at the end";
+    EXPECT_GT(off, said.rfind(c.keypadOn));
+    const std::size_t note = said.find("mlogarch: TERM=" + std::string(c.term) + " has no terminfo entry here");
+    EXPECT_EQ(note != std::string::npos, c.builtIn) << said.substr(off);
+    if (c.builtIn) {
+      EXPECT_GT(note, off) << "after the session";
+      EXPECT_EQ(said.find('\n', note), said.size() - 1) << "one line, the last";
+    }
   }
 }
 

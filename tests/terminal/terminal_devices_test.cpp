@@ -30,9 +30,9 @@ struct RawPty {
 };
 
 // Polls until a key comes; a bounded number of polls, each of them short.
-console::Key nextKey(console::Keyboard& keyboard) {
+devices::Key nextKey(devices::Keyboard& keyboard) {
   for (int polls = 0; polls < 400; ++polls)
-    if (console::Key key = keyboard.poll(); !key.empty()) return key;
+    if (devices::Key key = keyboard.poll(); !key.empty()) return key;
   return {};
 }
 
@@ -40,14 +40,14 @@ TEST(TerminalDevicesKeyboard, InsertTogglesOnEveryPressAndLocksFollowKitty) {
   RawPty pty;
   TerminalKeyboard keyboard(pty.slave, false);
   EXPECT_EQ(keyboard.shiftFlags(), 0);
-  struct Step { const char* what; const char* bytes; console::Key key; std::uint8_t flags; };
-  for (const Step& s : {Step{"Ins", "\x1B[2~", console::extendedKey(82), console::shift_flag::insert},
-                        Step{"a letter keeps it", "q", "q", console::shift_flag::insert},
-                        Step{"Ins again", "\x1B[2~", console::extendedKey(82), 0},
-                        Step{"kitty reports Caps Lock", "\x1B[97;65;65u", "A", console::shift_flag::capsLock},
-                        Step{"and Num Lock with Ins", "\x1B[2;193~", console::extendedKey(82),
-                             console::shift_flag::insert | console::shift_flag::capsLock | console::shift_flag::numLock},
-                        Step{"locks off", "\x1B[98u", "b", console::shift_flag::insert}}) {
+  struct Step { const char* what; const char* bytes; devices::Key key; std::uint8_t flags; };
+  for (const Step& s : {Step{"Ins", "\x1B[2~", devices::extendedKey(82), devices::shift_flag::insert},
+                        Step{"a letter keeps it", "q", "q", devices::shift_flag::insert},
+                        Step{"Ins again", "\x1B[2~", devices::extendedKey(82), 0},
+                        Step{"kitty reports Caps Lock", "\x1B[97;65;65u", "A", devices::shift_flag::capsLock},
+                        Step{"and Num Lock with Ins", "\x1B[2;193~", devices::extendedKey(82),
+                             devices::shift_flag::insert | devices::shift_flag::capsLock | devices::shift_flag::numLock},
+                        Step{"locks off", "\x1B[98u", "b", devices::shift_flag::insert}}) {
     pty.type(s.bytes);
     EXPECT_EQ(nextKey(keyboard), s.key) << s.what;
     EXPECT_EQ(keyboard.shiftFlags(), s.flags) << s.what;
@@ -60,7 +60,7 @@ TEST(TerminalDevicesKeyboard, KeysComeOneAPollAndALoneEscAfterItsTimeout) {
   pty.type("ab\x1B[B");
   EXPECT_EQ(nextKey(keyboard), "a");
   EXPECT_EQ(keyboard.poll(), "b") << "a key already read is returned at once";
-  EXPECT_EQ(keyboard.poll(), console::extendedKey(80));
+  EXPECT_EQ(keyboard.poll(), devices::extendedKey(80));
   pty.type("\x1B");
   EXPECT_EQ(nextKey(keyboard), "\x1B");
 }
@@ -74,7 +74,7 @@ TEST(TerminalDevicesKeyboard, APollSleepsUntilAKeyComes) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     pty.type("z");
   });
-  const console::Key key = keyboard.poll();
+  const devices::Key key = keyboard.poll();
   const auto slept = std::chrono::steady_clock::now() - from;
   typist.join();
   EXPECT_EQ(key, "z") << "one poll, woken by the key";
@@ -91,7 +91,7 @@ TEST(TerminalDevicesKeyboard, AnArrowSplitByALinkIsStillAnArrow) {
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     pty.type("[D");
   });
-  EXPECT_EQ(nextKey(keyboard), console::extendedKey(75));
+  EXPECT_EQ(nextKey(keyboard), devices::extendedKey(75));
   typist.join();
 }
 

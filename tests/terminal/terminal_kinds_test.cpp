@@ -57,6 +57,69 @@ TEST(TerminalKindsCapabilities, ColoursAndCursorAddressingFromTerminfo) {
   EXPECT_FALSE(vt100.cursorStyles);
 }
 
+// Keypad transmit mode as each entry says it; no note where a real entry
+// is used, one where a built-in description stands in for a missing one.
+TEST(TerminalKindsCapabilities, KeypadModeAndTheNoteOfEachDescription) {
+  struct Case {
+    const char* term;
+    const char* keypadOn;
+    const char* keypadOff;
+    bool builtIn;
+  };
+  for (const Case& c : {Case{"xterm-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", false},
+                        Case{"st-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", false},
+                        Case{"rxvt-unicode-256color", "\x1B=", "\x1B>", false},
+                        Case{"linux", "", "", false},  // its keys are the same in both modes
+                        Case{"xterm-mlogtest", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", true}}) {
+    SCOPED_TRACE(c.term);
+    const TerminalCapabilities caps = readCapabilities(c.term, nullptr, false);
+    EXPECT_EQ(caps.keypadOn, c.keypadOn);
+    EXPECT_EQ(caps.keypadOff, c.keypadOff);
+    EXPECT_EQ(caps.substituteNote.empty(), !c.builtIn);
+  }
+}
+
+// A missing entry whose name tells its family: the built-in description,
+// with the family's colours and cursor shapes and the package to install.
+TEST(TerminalKindsCapabilities, AMissingEntryOfAKnownFamilyRunsOnABuiltInDescription) {
+  struct Case {
+    const char* term;
+    const char* colorTerm;
+    ColourDepth colours;
+    bool cursorStyles;
+    const char* package;
+  };
+  for (const Case& c : {
+           Case{"xterm-mlogtest", nullptr, ColourDepth::indexed256, true, "ncurses-term"},
+           Case{"kitty-mlogtest", nullptr, ColourDepth::trueColour, true, "kitty-terminfo"},
+           Case{"rxvt-unicode-mlogtest", nullptr, ColourDepth::basic16, true, "ncurses-term"},
+           Case{"rxvt-mlogtest-256color", nullptr, ColourDepth::indexed256, true, "ncurses-term"},
+           Case{"st-mlogtest", nullptr, ColourDepth::indexed256, true, "ncurses-term"},
+           Case{"screen.mlogtest", "truecolor", ColourDepth::basic8, false, "ncurses-base"},
+           Case{"tmux-mlogtest", "truecolor", ColourDepth::trueColour, true, "ncurses-term"},
+           Case{"mlterm-mlogtest", nullptr, ColourDepth::indexed256, true, "ncurses-term"},
+           Case{"foot-mlogtest", nullptr, ColourDepth::trueColour, true, "foot-terminfo"},
+           Case{"alacritty-mlogtest", nullptr, ColourDepth::trueColour, true, "ncurses-term"},
+           Case{"vte-mlogtest", nullptr, ColourDepth::indexed256, true, "ncurses-term"},
+           Case{"mlogtest-256color", nullptr, ColourDepth::indexed256, true, "ncurses-term"},
+       }) {
+    SCOPED_TRACE(c.term);
+    const TerminalCapabilities caps = readCapabilities(c.term, c.colorTerm, false);
+    EXPECT_EQ(caps.name, c.term);
+    EXPECT_EQ(caps.colours, c.colours);
+    EXPECT_EQ(caps.cursorStyles, c.cursorStyles);
+    EXPECT_TRUE(caps.ansiCursor);
+    EXPECT_EQ(caps.moveTo(3, 18), "\x1B[3;18H");
+    EXPECT_EQ(caps.enterAltScreen, "\x1B[?1049h");
+    EXPECT_TRUE(caps.lineDrawing.has('q') && caps.lineDrawing.has('l'));
+    const std::string& note = caps.substituteNote;
+    EXPECT_NE(note.find("TERM=" + std::string(c.term) + " has no terminfo entry here"), std::string::npos) << note;
+    EXPECT_NE(note.find(c.package), std::string::npos) << note;
+    EXPECT_NE(note.find("infocmp -x " + std::string(c.term)), std::string::npos) << note;
+    EXPECT_EQ(note.find('\n'), std::string::npos) << "one line";
+  }
+}
+
 TEST(TerminalKindsCapabilities, ATerminalThatCannotPlaceTheCursorIsRefusedWithTheReason) {
   struct Case {
     const char* term;
@@ -64,6 +127,10 @@ TEST(TerminalKindsCapabilities, ATerminalThatCannotPlaceTheCursorIsRefusedWithTh
   };
   for (const Case& c : {Case{"dumb", "\"dumb\" cannot place the cursor"},
                         Case{"no-such-terminal", "\"no-such-terminal\" (TERM) is not in the terminfo database"},
+                        Case{"stx-mlogtest", "\"stx-mlogtest\" (TERM) is not in the terminfo database"},
+                        Case{"xtermish", "\"xtermish\" (TERM) is not in the terminfo database"},
+                        Case{"stx-mlogtest", "\"stx-mlogtest\" (TERM) is not in the terminfo database"},
+                        Case{"xtermish", "\"xtermish\" (TERM) is not in the terminfo database"},
                         Case{"", "TERM is not set"}}) {
     try {
       readCapabilities(c.term, nullptr, false);

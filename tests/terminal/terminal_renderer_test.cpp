@@ -20,7 +20,7 @@ constexpr char32_t before = U'.';
 // A renderer drawing into an emulated terminal of the given size, which
 // shows a screen full of `before` when it starts.
 struct Rig {
-  explicit Rig(ColourDepth depth = ColourDepth::trueColour, int rows = console::screenRows, int cols = console::screenCols)
+  explicit Rig(ColourDepth depth = ColourDepth::trueColour, int rows = devices::screenRows, int cols = devices::screenCols)
       : vt(rows, cols), renderer([this](std::string_view bytes) { vt.write(bytes); }, depth, {rows, cols}) {
     for (int row = 1; row <= rows; ++row) vt.write("\x1B[" + std::to_string(row) + "H" + std::string(static_cast<std::size_t>(cols), '.'));
   }
@@ -35,9 +35,9 @@ struct Rig {
   // colours; the others keep what the terminal showed, or are blank after a
   // repaint.
   void expectShowsVideo(const char* when, char32_t unwritten = before) {
-    for (int row = 1; row <= std::min(vt.rows(), console::screenRows); ++row)
-      for (int col = 1; col <= std::min(vt.cols(), console::screenCols); ++col) {
-        console::Cell want = video.cell(row, col);
+    for (int row = 1; row <= std::min(vt.rows(), devices::screenRows); ++row)
+      for (int col = 1; col <= std::min(vt.cols(), devices::screenCols); ++col) {
+        devices::Cell want = video.cell(row, col);
         mlogtest::ScreenCell got = vt.cell(row, col);
         if (!video.written(row, col)) {
           ASSERT_EQ(got.codepoint, unwritten) << when << " at " << row << "," << col << ", never written";
@@ -60,8 +60,8 @@ struct Rig {
 
   mlogtest::VtScreen vt;
   TerminalRenderer renderer;
-  console::VideoMemory video;
-  console::CursorState cursor;
+  devices::VideoMemory video;
+  devices::CursorState cursor;
 };
 
 // The glyphs read off the IBM PC character set, for the codes the tests use.
@@ -80,7 +80,7 @@ char32_t Rig::cp437(std::uint8_t code) {
   }
 }
 
-console::Cell cell(char ch, std::uint8_t attr) { return console::Cell{static_cast<std::uint8_t>(ch), attr}; }
+devices::Cell cell(char ch, std::uint8_t attr) { return devices::Cell{static_cast<std::uint8_t>(ch), attr}; }
 
 const std::uint8_t glyphs[] = {0, 1, 'A', 0x7F, 0xB0, 0xC9, 0xCD, 0xE1, 0xFE, 0xFF};
 
@@ -88,7 +88,7 @@ TEST(TerminalRenderer, ShowsGlyphsAndEveryColourAtEachDepth) {
   for (ColourDepth depth : {ColourDepth::trueColour, ColourDepth::indexed256, ColourDepth::basic16}) {
     Rig rig(depth);
     for (int attr = 0; attr < 256; ++attr)
-      rig.video.setCell(1 + attr / 80, 1 + attr % 80, console::Cell{glyphs[attr % 10], static_cast<std::uint8_t>(attr)});
+      rig.video.setCell(1 + attr / 80, 1 + attr % 80, devices::Cell{glyphs[attr % 10], static_cast<std::uint8_t>(attr)});
     rig.show();
     rig.expectShowsVideo(depth == ColourDepth::trueColour ? "true colour" : depth == ColourDepth::indexed256 ? "256" : "16");
   }
@@ -102,7 +102,7 @@ TEST(TerminalRenderer, ChangedCellsOnlyWithTheShortestSequences) {
   rig.show();
   EXPECT_EQ(rig.show(), "") << "nothing changed";
 
-  struct Edit { const char* what; int row, col; console::Cell c; int cursorCol; std::string bytes; };
+  struct Edit { const char* what; int row, col; devices::Cell c; int cursorCol; std::string bytes; };
   for (const Edit& e : std::vector<Edit>{
            // The first echo changes colours; after that the terminal's cursor
            // and colours are already right and the character alone is written.
@@ -135,7 +135,7 @@ TEST(TerminalRenderer, AnySequenceOfFramesEndsAsVideoMemory) {
       // Runs along a row, with gaps, in few colours: the cases the shortcuts take.
       int row = 1 + pick(25), col = 1 + pick(80);
       for (int n = pick(6); n >= 0 && col <= 80; --n, col += 1 + pick(3))
-        rig.video.setCell(row, col, console::Cell{glyphs[pick(10)], static_cast<std::uint8_t>(pick(2) ? 0x1E : pick(256))});
+        rig.video.setCell(row, col, devices::Cell{glyphs[pick(10)], static_cast<std::uint8_t>(pick(2) ? 0x1E : pick(256))});
     }
     rig.cursor = {1 + pick(25), 1 + pick(80), pick(4) != 0, pick(2) ? 6 : 0, 7};
     rig.show();
@@ -146,7 +146,7 @@ TEST(TerminalRenderer, AnySequenceOfFramesEndsAsVideoMemory) {
 
 TEST(TerminalRenderer, CursorShapeAndVisibility) {
   Rig rig;
-  struct Look { console::CursorState cursor; mlogtest::CursorShape shape; };
+  struct Look { devices::CursorState cursor; mlogtest::CursorShape shape; };
   for (Look look : {Look{{3, 4, true, 6, 7}, mlogtest::CursorShape::underline},
                     Look{{3, 5, true, 0, 7}, mlogtest::CursorShape::block},
                     Look{{3, 5, false, 0, 7}, mlogtest::CursorShape::block},
@@ -166,7 +166,7 @@ TEST(TerminalRenderer, SmallTerminalIsClippedAndRedrawnWhenItGrows) {
   Rig rig(ColourDepth::trueColour, 10, 30);
   for (int row = 1; row <= 25; ++row)
     for (int col = 1; col <= 80; ++col)
-      rig.video.setCell(row, col, console::Cell{static_cast<std::uint8_t>('A' + (row + col) % 26), static_cast<std::uint8_t>(row * 3 + col)});
+      rig.video.setCell(row, col, devices::Cell{static_cast<std::uint8_t>('A' + (row + col) % 26), static_cast<std::uint8_t>(row * 3 + col)});
   rig.cursor = {20, 70, true, 6, 7};  // outside the terminal
   rig.show();
   rig.expectShowsVideo("clipped to 10x30");
@@ -224,7 +224,7 @@ TEST(TerminalRenderer, BoxesThroughTheLineDrawingSetOutsideUtf8) {
   TerminalCapabilities caps = readCapabilities("xterm", nullptr, false);
   GlyphEncoder ascii(TerminalCharset("ANSI_X3.4-1968"), caps.lineDrawing);
   TerminalRenderer renderer([&](std::string_view bytes) { vt.write(bytes); }, caps, ascii, {25, 80});
-  console::VideoMemory video;
+  devices::VideoMemory video;
   const std::string top = "\xC9\xCD\xCD\xBB", bottom = "\xC8\xCD\xCD\xBC", text = "Caf\x82";
   for (int i = 0; i < 4; ++i) {
     video.setCell(3, 10 + i, cell(top[static_cast<std::size_t>(i)], 0x1E));

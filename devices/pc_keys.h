@@ -7,7 +7,7 @@
 // https://docs.huihoo.com/help-pc/table-scan_codes.html
 #include <cstdint>
 
-namespace console {
+namespace devices {
 
 namespace key_char {
 inline constexpr char backspace = 8;
@@ -58,4 +58,4 @@ inline constexpr Code altHome = 151, altUp = 152, altPageUp = 153, altLeft = 155
                       altInsert = 162, altDel = 163;
 }  // namespace scan_code
 
-}  // namespace console
+}  // namespace devices

@@ -1,7 +1,7 @@
 #pragma once
 // Small file fixtures for the tests of the DOS drives, mlogcmd and the
-// scripts: whole-file reads and writes, a folder's names, and the
-// temporary files a COPY leaves there.
+// scripts, and for the COPY benchmarks: whole-file reads and writes, a
+// folder's names, and the temporary files a COPY leaves there.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>

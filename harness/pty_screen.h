@@ -11,7 +11,8 @@
 //     auto status = app.waitForExit(5s);     // nullopt if it did not end in time
 //
 // The program gets a terminal of 80x25 (or as asked) with TERM=xterm-256color
-// and COLORTERM=truecolor; the emulator answers its queries. Every wait has a
+// and COLORTERM=truecolor in the fixed environment of child_environment.h
+// (the C.UTF-8 locale); the emulator answers its queries. Every wait has a
 // timeout and returns false/nullopt when it runs out, so a test never hangs,
 // and no file the program writes grows past the file-size limit.
 // The screen only changes while the harness pumps: inside the waits and
@@ -31,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "child_environment.h"
 #include "program_limits.h"
 #include "vt_screen.h"
 
@@ -41,7 +43,7 @@ std::string builtProgram(std::string_view name);
 
 struct PtyOptions {
   std::vector<std::string> argv;                            // argv[0] is looked up in PATH
-  std::vector<std::pair<std::string, std::string>> env{};   // added to (or replacing in) ours
+  Environment env{};                                        // changes to the fixed environment
   std::string workingDir{};                                 // empty: ours
   int rows = 25;
   int cols = 80;

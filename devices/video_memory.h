@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace console {
+namespace devices {
 
 inline constexpr int screenRows = 25;
 inline constexpr int screenCols = 80;
@@ -61,4 +61,4 @@ class VideoMemory {
   std::uint64_t generation_ = 0;
 };
 
-}  // namespace console
+}  // namespace devices

@@ -14,35 +14,14 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
-
 namespace mlogtest {
 
 namespace {
 
-std::vector<std::string> childEnvironment(const PtyOptions& options) {
-  std::vector<std::pair<std::string, std::string>> settings = {
-      {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
-  // The options' own values replace these defaults.
-  for (const auto& setting : options.env) {
-    auto same = std::find_if(settings.begin(), settings.end(),
-                             [&](const auto& s) { return s.first == setting.first; });
-    if (same != settings.end())
-      same->second = setting.second;
-    else
-      settings.push_back(setting);
-  }
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string_view entry(*e);
-    bool replaced = false;
-    for (const auto& [name, value] : settings)
-      replaced = replaced || (entry.substr(0, name.size()) == name && entry.size() > name.size() &&
-                              entry[name.size()] == '=');
-    if (!replaced) env.emplace_back(entry);
-  }
-  for (const auto& [name, value] : settings) env.push_back(name + '=' + value);
-  return env;
+std::vector<std::string> terminalEnvironment(const PtyOptions& options) {
+  Environment env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+  for (const auto& [name, value] : options.env) env.insert_or_assign(name, value);
+  return childEnvironment(env);
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
@@ -70,7 +49,7 @@ PtyScreen::PtyScreen(PtyOptions options) : screen_(options.rows, options.cols, o
 
   // Everything the child needs is built before fork: after it, only
   // async-signal-safe calls.
-  std::vector<std::string> env = childEnvironment(options);
+  std::vector<std::string> env = terminalEnvironment(options);
   std::vector<char*> envp = pointers(env);
   std::vector<char*> argv = pointers(options.argv);
   const char* dir = options.workingDir.empty() ? nullptr : options.workingDir.c_str();

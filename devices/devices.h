@@ -1,13 +1,13 @@
 #pragma once
-// The narrow interfaces behind the text console: where keys come from, where
-// sounds go, and where video memory is shown. The terminal provides one set,
-// the test backend another.
+// The narrow interfaces between the text console and a platform backend:
+// where keys come from, where sounds go, and where video memory is shown.
+// Every backend (the terminal, the tests' scripted one) provides one set.
 #include <cstdint>
 #include <string>
 
 #include "video_memory.h"
 
-namespace console {
+namespace devices {
 
 // A key as the keyboard poll yields it: "" when none is ready, one character,
 // or NUL followed by the scan code for an extended key.
@@ -69,4 +69,4 @@ class Display {
   virtual int childOutput() const { return -1; }
 };
 
-}  // namespace console
+}  // namespace devices

@@ -16,7 +16,7 @@
 
 namespace {
 
-using console::Cell;
+using devices::Cell;
 using console::TextConsole;
 
 constexpr int boxTop = 5, boxLeft = 15, boxBottom = 11, boxRight = 66;
@@ -54,11 +54,11 @@ int overflowStack(int depth) {
   return overflowStack(depth + 1) + frame[0];
 }
 
-void showKey(TextConsole& con, const console::Key& key) {
+void showKey(TextConsole& con, const devices::Key& key) {
   std::string text = "Key:";
   for (unsigned char c : key) text += ' ' + std::to_string(c);
-  text.resize(console::screenCols, ' ');
-  put(con, console::screenRows, 1, text, statusAttr);
+  text.resize(devices::screenCols, ' ');
+  put(con, devices::screenRows, 1, text, statusAttr);
 }
 
 void run(TextConsole& con) {
@@ -70,16 +70,16 @@ void run(TextConsole& con) {
   con.locate(fieldRow, col);
   con.showCursor(6, 7);
   for (;;) {
-    console::Key key = con.pollKey();
+    devices::Key key = con.pollKey();
     if (key.empty()) continue;
     if (key == "\x1B") return;
-    if (key == console::extendedKey(console::scan_code::f5)) {
+    if (key == devices::extendedKey(devices::scan_code::f5)) {
       con.handOverTerminal();
       if (std::system("stty") != 0) std::fputs("stty failed\r\n", stderr);
       con.takeBackTerminal();
       continue;
     }
-    if (key == console::extendedKey(66)) showKey(con, std::to_string(overflowStack(0)));  // F8
+    if (key == devices::extendedKey(66)) showKey(con, std::to_string(overflowStack(0)));  // F8
     auto ch = static_cast<std::uint8_t>(key[0]);
     if (key.size() == 1 && ch == '\b') {
       if (col > fieldCol) put(con, fieldRow, --col, " ", fieldAttr);

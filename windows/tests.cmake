@@ -28,3 +28,8 @@ set_tests_properties(windows_fat_images_checked PROPERTIES FIXTURES_CLEANUP wind
 set_tests_properties(windows_fat_images_test PROPERTIES FIXTURES_REQUIRED windows_fat_images TIMEOUT 300)
 set_tests_properties(windows_fat_images_made windows_fat_images_checked windows_fat_images_test
   PROPERTIES LABELS windows)
+
+foreach(name console_keys_test console_cells_test)
+  mlog_add_test(windows_${name} ${tests}/windows/${name}.cpp)
+  target_link_libraries(windows_${name} PRIVATE mlog_windows_console mlog_terminal)
+endforeach()

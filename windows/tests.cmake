@@ -33,3 +33,13 @@ foreach(name console_keys_test console_cells_test)
   mlog_add_test(windows_${name} ${tests}/windows/${name}.cpp)
   target_link_libraries(windows_${name} PRIVATE mlog_windows_console mlog_terminal)
 endforeach()
+
+# The backend on a real console: wine gives one to a process started in a
+# pseudo-terminal, which script(1) (util-linux) opens; its exit code is the
+# test's (-e). The whole binary is one CTest test, bounded like the others.
+add_executable(windows_console_backend_test ${tests}/windows/console_backend_test.cpp)
+target_link_libraries(windows_console_backend_test PRIVATE GTest::gtest GTest::gtest_main mlog_windows_console
+  mlog_warnings)
+add_test(NAME windows_console_backend_test
+  COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_console_backend_test>" /dev/null)
+set_tests_properties(windows_console_backend_test PROPERTIES TIMEOUT 120 LABELS windows)

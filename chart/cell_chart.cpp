@@ -39,17 +39,21 @@ Box chartBox(const graphics::CellScreen& cells, const graphics::Framebuffer& fb,
 // the category labels, the x-axis title. Columns from the left: the y-axis
 // title, the tick labels, the axis, the plot. A tick falls on whole rows, an
 // equal number of them apart.
-CellLayout layOut(const graphics::CellScreen& cells, const graphics::Framebuffer& fb, const chartenv& env, double lo, double hi,
-                   bool staggered, bool noted) {
+// How much blank the layout keeps where rows are not short: a row at the top
+// and bottom and one under the titles, or only the first two, or none.
+enum class Spacing { roomy, padded, tight };
+
+CellLayout layOut(const graphics::CellScreen& cells, const graphics::Framebuffer& fb, const chartenv& env, double lo,
+                  double hi, bool staggered, bool noted, Spacing spacing) {
   CellLayout l;
   l.chart = chartBox(cells, fb, env.chartwindow);
   l.staggered = staggered;
   const int frame = env.chartwindow.border != 0 ? 1 : 0;
-  const int pad = l.chart.y2 - l.chart.y1 >= 19 ? 1 : 0;  // a blank row at top and bottom where there is room
+  const int pad = spacing != Spacing::tight && l.chart.y2 - l.chart.y1 >= 19 ? 1 : 0;
   int top = l.chart.y1 + frame + pad;
   if (!textOf(env.maintitle).empty()) l.title_row = top++;
   if (!textOf(env.subtitle).empty()) l.subtitle_row = top++;
-  if (top > l.chart.y1 + frame + pad && pad > 0) ++top;  // a blank row under the titles
+  if (top > l.chart.y1 + frame + pad && pad > 0 && spacing == Spacing::roomy) ++top;  // a blank row under the titles
   if (noted) l.note_row = top++;
   int bottom = l.chart.y2 - frame - pad;
   if (!textOf(env.xaxis.axistitle).empty()) l.x_title_row = bottom--;
@@ -70,6 +74,23 @@ CellLayout layOut(const graphics::CellScreen& cells, const graphics::Framebuffer
   l.axis_column = left + widestTickLabel(l.scale) + 1;
   l.plot_right = l.chart.x2 - frame - 2;
   return l;
+}
+
+// The layout whose columns get the most rows: blank rows are kept only
+// where they cost the plot nothing.
+CellLayout bestLayOut(const graphics::CellScreen& cells, const graphics::Framebuffer& fb, const chartenv& env,
+                      const ColumnData& data, bool staggered, bool noted) {
+  CellLayout best;
+  double best_rows = -1;
+  for (const Spacing spacing : {Spacing::roomy, Spacing::padded, Spacing::tight}) {
+    const CellLayout l = layOut(cells, fb, env, data.lo, data.hi, staggered, noted, spacing);
+    const double rows = (std::max(data.hi, 0.0) - std::min(data.lo, 0.0)) / l.scale.step * l.rows_per_interval;
+    if (rows > best_rows) {
+      best = l;
+      best_rows = rows;
+    }
+  }
+  return best;
 }
 
 // Where a value's line lies, in eighths of a row from the top: a tick's row
@@ -117,24 +138,20 @@ int columnStart(const CellLayout& l, int i) {
   return l.axis_column + 1 + static_cast<int>(std::lround(i * l.slot + (l.slot - columnWidth(l)) / 2));
 }
 
-// A column stands on the zero line's row, or hangs under it; that row's
-// line covers its end, so a value that is not 0 gets at least one eighth.
-void drawColumns(graphics::CellScreen& cells, const ChartPalette& palette, const CellLayout& l, const float* values, int n) {
+// A column grows from the value 0, the middle of the zero line's row, to
+// its value, to the eighth; a value that is not 0 gets at least one eighth.
+void drawColumns(graphics::CellScreen& cells, const ChartPalette& palette, const CellLayout& l, const float* values,
+                 int n) {
   const ChartPaletteEntry& series = palette[palette_first_series];
-  const int zero_row = zeroLineRow(l);
+  const int zero = static_cast<int>(std::lround(valueEighths(l, 0)));
+  const int highest = l.top_tick_row * graphics::eighths_per_row;
+  const int lowest = (l.axis_row + 1) * graphics::eighths_per_row;
   for (int i = 0; i < n; ++i) {
     const double v = values[i];
     if (v == 0) continue;
-    const int end = static_cast<int>(std::lround(valueEighths(l, v)));
-    int top = 0;
-    int bottom = 0;
-    if (v > 0) {
-      bottom = zero_row * graphics::eighths_per_row;
-      top = std::min(bottom - 1, std::max(end, l.top_tick_row * graphics::eighths_per_row));
-    } else {
-      top = (zero_row + 1) * graphics::eighths_per_row;
-      bottom = std::max(top + 1, std::min(end, l.axis_row * graphics::eighths_per_row));
-    }
+    const int end = std::clamp(static_cast<int>(std::lround(valueEighths(l, v))), highest, lowest);
+    const int top = v > 0 ? std::min(end, zero - 1) : zero;
+    const int bottom = v > 0 ? zero : std::max(end, zero + 1);
     const int start = columnStart(l, i);
     cells.bar(start, start + columnWidth(l) - 1, top, bottom, series.colour, series.fill);
   }
@@ -163,18 +180,17 @@ void drawCategoryAxis(graphics::CellScreen& cells, const ChartPalette& palette, 
 void drawCellColumnChart(graphics::CellScreen& cells, const graphics::Framebuffer& fb, const ChartPalette& palette,
                             const chartenv& env, const char* const* categories, const float* values, int n) {
   const ColumnData data = scanColumns(categories, values, n);
-  CellLayout l = layOut(cells, fb, env, data.lo, data.hi, false, false);
+  CellLayout l = bestLayOut(cells, fb, env, data, false, false);
   l.slot = static_cast<double>(l.plot_right - l.axis_column) / n;
   const bool staggered = env.xaxis.labeled != 0 && data.widest_label + 1 > l.slot;
   const bool noted = !scaleNote(l.scale).empty();
   if (staggered || noted) {
-    l = layOut(cells, fb, env, data.lo, data.hi, staggered, noted);
+    l = bestLayOut(cells, fb, env, data, staggered, noted);
     l.slot = static_cast<double>(l.plot_right - l.axis_column) / n;
   }
 
   const Box& c = l.chart;
-  cells.bar(c.x1, c.x2, c.y1 * graphics::eighths_per_row, (c.y2 + 1) * graphics::eighths_per_row,
-            palette[env.chartwindow.background].colour, graphics::solid_pattern);
+  cells.fill(c.x1, c.y1, c.x2, c.y2, palette[env.chartwindow.background].colour);
   if (env.chartwindow.border != 0) {
     const int colour = palette[env.chartwindow.bordercolor].colour;
     cells.horizontalLine(c.x1, c.x2, c.y1, colour);
@@ -182,14 +198,19 @@ void drawCellColumnChart(graphics::CellScreen& cells, const graphics::Framebuffe
     cells.verticalLine(c.x1, c.y1, c.y2, colour);
     cells.verticalLine(c.x2, c.y1, c.y2, colour);
   }
+  // Too few cells for a plot: a line that says so, in place of a chart cut
+  // down to its titles.
+  if (l.rows_per_interval < 1 || l.slot < 1 || l.top_tick_row < c.y1) {
+    cells.text(c.x1, c.y1, too_small_for_chart, palette[env.maintitle.titlecolor].colour);
+    return;
+  }
   drawTitle(cells, palette, env.maintitle, c.x1 + 1, c.x2 - 1, l.title_row);
   drawTitle(cells, palette, env.subtitle, c.x1 + 1, c.x2 - 1, l.subtitle_row);
-  // Too few cells for a plot: the titles alone.
-  if (l.rows_per_interval < 1 || l.slot < 1 || l.top_tick_row < c.y1) return;
 
   drawValueAxis(cells, palette, env, l);
-  drawColumns(cells, palette, l, values, n);
   drawCategoryAxis(cells, palette, env, l, categories, n);
+  // Last: a column stands on its half of the zero line's row, over the line.
+  drawColumns(cells, palette, l, values, n);
   drawTitle(cells, palette, env.xaxis.axistitle, l.axis_column + 1, l.plot_right, l.x_title_row);
   const std::string_view y_title = textOf(env.yaxis.axistitle);
   if (l.y_title_column >= 0 && !y_title.empty()) {

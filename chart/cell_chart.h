@@ -13,10 +13,13 @@
 
 namespace chart {
 
+// What stands in the chart's place where the cells are too few for it.
+inline constexpr const char* too_small_for_chart = "Too small for the chart";
+
 // The same request as drawColumnChart, already checked. The chart
 // window's corners, given in pixels of fb, are taken in proportion. Draws
-// nothing but the background and titles where the cells are too few for
-// the plot.
+// nothing but the background and too_small_for_chart, as far as it fits,
+// where the cells are too few for the plot.
 void drawCellColumnChart(graphics::CellScreen& cells, const graphics::Framebuffer& fb, const ChartPalette& palette,
                             const chartenv& env, const char* const* categories, const float* values, int n);
 

@@ -16,6 +16,12 @@ void BatchFile::rewind() {
   ended_ = false;
 }
 
+void BatchFile::suspend() {
+  open_.reset();
+  std::string().swap(buffer_);
+  bufferStart_ = 0;
+}
+
 bool BatchFile::fill(InterpreterState& state) {
   std::string bytes;
   bool read = attempt(state, file_.drive, dos::Access::read, [&] {

@@ -33,6 +33,10 @@ class BatchFile {
   std::optional<std::string> nextLine(InterpreterState& state);
   // Back to the first line, as GOTO searches from there.
   void rewind();
+  // Closes the file and drops what was read ahead, keeping the position:
+  // while a batch file it CALLs runs, as COMMAND.COM closes it between
+  // lines. The next line opens it again.
+  void suspend();
 
  private:
   // Reads the bytes from the file position on; false after telling the

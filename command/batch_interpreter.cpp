@@ -15,7 +15,8 @@
 namespace command {
 
 const BatchInterpreter::InternalCommand BatchInterpreter::internalCommands[] = {
-    {"CD", &BatchInterpreter::changeFolder},  {"CHDIR", &BatchInterpreter::changeFolder},
+    {"CALL", &BatchInterpreter::callCommand}, {"CD", &BatchInterpreter::changeFolder},
+    {"CHDIR", &BatchInterpreter::changeFolder},
     {"CLS", &BatchInterpreter::clearScreen},  {"COPY", &BatchInterpreter::copy},
     {"ECHO", &BatchInterpreter::echo},        {"GOTO", &BatchInterpreter::gotoLabel},
     {"IF", &BatchInterpreter::ifThen},        {"MD", &BatchInterpreter::makeFolder},
@@ -24,6 +25,10 @@ const BatchInterpreter::InternalCommand BatchInterpreter::internalCommands[] = {
 };
 
 namespace {
+
+// Batch files CALLed one inside another, at most; each holds little, but a
+// batch file that CALLs itself without end would take all memory.
+constexpr std::size_t maxCallDepth = 64;
 
 // An internal command's name ends at a delimiter, the line's end, or one of
 // the characters DOS lets follow it directly ("echo." prints an empty line,
@@ -48,10 +53,11 @@ int BatchInterpreter::runLine(std::string_view line) {
     s_.errorLevel = 1;
   } catch (const std::bad_alloc&) {
     // What COMMAND.COM says when it cannot get the memory it needs.
-    batch_.reset();
+    batches_.clear();
     s_.out.printLine("Insufficient memory");
     s_.errorLevel = 1;
   }
+  endBatchJob();
   s_.out.flush();
   return s_.errorLevel;
 }
@@ -65,18 +71,49 @@ void BatchInterpreter::showPrompt() {
 }
 
 void BatchInterpreter::runBatch() {
-  while (batch_) {
-    std::optional<std::string> line = batch_->file.nextLine(s_);
+  if (batches_.empty()) return;
+  s_.keys.breakAsKey(true);
+  if (s_.breaks) s_.breaks->watch(true);
+  while (!batches_.empty()) {
+    if (s_.breaks && s_.breaks->take()) {
+      s_.out.printLine();  // the terminal has echoed the ^C
+      askTerminate();
+      continue;
+    }
+    std::optional<std::string> line = batches_.back().file.nextLine(s_);
     if (!line) {
-      batch_.reset();
-      return;
+      batches_.pop_back();
+      continue;
     }
     runBatchLine(*line);
+  }
+  endBatchJob();
+}
+
+// Ctrl-C is the terminal's interrupt again.
+void BatchInterpreter::endBatchJob() {
+  batches_.clear();
+  if (s_.breaks) s_.breaks->watch(false);
+  s_.keys.breakAsKey(false);
+}
+
+// Y ends every batch file of the job, N goes on with the next line; the
+// end of input answers Y, so that nothing waits on a closed pipe.
+void BatchInterpreter::askTerminate() {
+  s_.out.print("Terminate batch job (Y/N)? ");
+  s_.out.flush();
+  for (;;) {
+    std::optional<char> key = s_.keys.readKey();
+    char answer = key ? static_cast<char>(*key & ~0x20) : 'Y';
+    if (answer != 'Y' && answer != 'N') continue;
+    s_.out.printLine(key ? std::string(1, *key) : std::string());
+    if (answer == 'Y') batches_.clear();
+    return;
   }
 }
 
 void BatchInterpreter::runBatchLine(std::string_view line) {
-  std::string expanded = expandParameters(line, batch_->parameters);
+  std::string expanded = expandParameters(line, batches_.back().parameters);
   if (expanded.size() > maxBatchLine) expanded.resize(maxBatchLine);
   // Trailing blanks stay: ECHO shows them.
   std::string_view text = trimLeadingBlanks(expanded);
@@ -88,9 +125,9 @@ void BatchInterpreter::runBatchLine(std::string_view line) {
     showPrompt();
     s_.out.printLine(text);
   }
-  if (execute(text) == Flow::jump && !findLabel(batch_->file)) {
-    s_.out.printLine("Label not found");
-    batch_.reset();
+  if (execute(text) == Flow::jump && !findLabel(batches_.back().file)) {
+    s_.out.printLine("Label not found");  // which ends the batch job
+    batches_.clear();
   }
 }
 
@@ -112,7 +149,7 @@ BatchInterpreter::Flow BatchInterpreter::execute(std::string_view text) {
   std::string upper = dos::upperAscii(word);
   for (const InternalCommand& command : internalCommands)
     if (endsName(upper, command.name)) return (this->*command.run)(text.substr(command.name.size()));
-  return callBatch(word, text.substr(word.size()));
+  return runBatchNamed(word, text.substr(word.size()));
 }
 
 BatchInterpreter::Flow BatchInterpreter::changeFolder(std::string_view rest) {
@@ -136,7 +173,7 @@ BatchInterpreter::Flow BatchInterpreter::echo(std::string_view rest) {
 }
 
 BatchInterpreter::Flow BatchInterpreter::gotoLabel(std::string_view rest) {
-  if (!batch_) return Flow::next;
+  if (batches_.empty()) return Flow::next;
   label_ = labelKey(skipDelimiters(rest));
   return Flow::jump;
 }
@@ -152,13 +189,16 @@ BatchInterpreter::Flow BatchInterpreter::makeFolder(std::string_view rest) {
 }
 
 BatchInterpreter::Flow BatchInterpreter::pause(std::string_view) {
-  pauseCommand(s_);
+  if (pauseCommand(s_, !batches_.empty())) askTerminate();
   return Flow::next;
 }
 
 BatchInterpreter::Flow BatchInterpreter::remark(std::string_view) { return Flow::next; }
 
-BatchInterpreter::Flow BatchInterpreter::callBatch(std::string_view word, std::string_view rest) {
+// The batch file that `word` names, with its parameters; nothing after
+// "Bad command or file name".
+std::optional<BatchInterpreter::BatchLevel> BatchInterpreter::batchNamed(std::string_view word,
+                                                                         std::string_view rest) {
   dos::DosPath path = dos::parseDosPath(word);
   auto name = dos::parseDosName(path.last);
   std::optional<dos::Located> file;
@@ -174,11 +214,39 @@ BatchInterpreter::Flow BatchInterpreter::callBatch(std::string_view word, std::s
   }
   if (!file) {
     s_.out.printLine("Bad command or file name");
-    return Flow::next;
+    return std::nullopt;
   }
   BatchLevel level{BatchFile(*file), {std::string(word)}};
   for (std::string& parameter : splitWords(rest)) level.parameters.push_back(std::move(parameter));
-  batch_.emplace(std::move(level));
+  return level;
+}
+
+BatchInterpreter::Flow BatchInterpreter::runBatchNamed(std::string_view word, std::string_view rest) {
+  std::optional<BatchLevel> level = batchNamed(word, rest);
+  if (!level) return Flow::next;
+  if (batches_.empty())
+    batches_.push_back(std::move(*level));
+  else
+    batches_.back() = std::move(*level);
+  return Flow::next;
+}
+
+// CALL file [parameters]: the batch file runs, and then the line after the
+// CALL. Each level keeps its own file and parameters; the one that calls
+// is closed meanwhile, and nesting ends where COMMAND.COM's memory would.
+BatchInterpreter::Flow BatchInterpreter::callCommand(std::string_view rest) {
+  std::string_view word = firstWord(rest);
+  if (word.empty()) return Flow::next;
+  std::string_view after = skipDelimiters(rest).substr(word.size());
+  if (batches_.size() >= maxCallDepth) {
+    s_.out.printLine("Insufficient memory");
+    batches_.clear();
+    return Flow::next;
+  }
+  std::optional<BatchLevel> level = batchNamed(word, after);
+  if (!level) return Flow::next;
+  if (!batches_.empty()) batches_.back().file.suspend();
+  batches_.push_back(std::move(*level));
   return Flow::next;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // Runs a command line as the DOS command interpreter does: one internal
 // command, or a batch file with its parameters, line by line, until its end,
-// an Abort, or a GOTO to a missing label. A batch file named inside a batch
-// file takes its place, as in DOS. The internal commands are a table of
-// names and handlers; any other word names a batch file, or is "Bad
-// command or file name".
+// an Abort, a GOTO to a missing label, or Y to "Terminate batch job (Y/N)?"
+// after a Ctrl-C. A batch file named inside a batch file takes its place,
+// as in DOS; CALL runs one with parameters of its own and comes back. The
+// internal commands are a table of names and handlers; any other word
+// names a batch file, or is "Bad command or file name".
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ class BatchInterpreter {
   void runBatchLine(std::string_view line);
   bool findLabel(BatchFile& file);
   void showPrompt();
+  void askTerminate();
+  void endBatchJob();
+  std::optional<BatchLevel> batchNamed(std::string_view word, std::string_view rest);
 
   Flow changeFolder(std::string_view rest);
   Flow clearScreen(std::string_view rest);
@@ -51,12 +55,14 @@ class BatchInterpreter {
   Flow makeFolder(std::string_view rest);
   Flow pause(std::string_view rest);
   Flow remark(std::string_view rest);
-  Flow callBatch(std::string_view word, std::string_view rest);
+  Flow callCommand(std::string_view rest);
+  Flow runBatchNamed(std::string_view word, std::string_view rest);
 
   InterpreterState& s_;
   std::string label_;
-  // The batch file being run; a batch file named in it takes its place.
-  std::optional<BatchLevel> batch_;
+  // The batch files being run, the one CALLed last at the back; a batch
+  // file named without CALL takes the place of the one that names it.
+  std::vector<BatchLevel> batches_;
 };
 
 }  // namespace command

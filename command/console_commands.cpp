@@ -19,11 +19,15 @@ void echoCommand(InterpreterState& state, std::string_view rest) {
     state.out.printLine(text);
 }
 
-void pauseCommand(InterpreterState& state) {
+bool pauseCommand(InterpreterState& state, bool breakAsks) {
+  // The key source shows the prompt once it reads keys: a Ctrl-C typed as
+  // soon as the prompt is seen is then a key, not a signal.
   state.out.print("Press any key to continue . . .");
-  state.out.flush();
-  state.keys.readKey();  // the end of input goes on too
+  std::optional<char> key = state.keys.readKey();  // the end of input goes on too
+  bool broke = breakAsks && key == breakKey;
+  if (broke) state.out.print("^C");
   state.out.printLine();
+  return broke;
 }
 
 void clearScreenCommand(InterpreterState& state) { state.out.clearScreen(); }

@@ -11,7 +11,9 @@ namespace command {
 // starts at the second character after the name, so "echo     five"
 // keeps four blanks and "echo.", "echo:", "echo/" show what follows.
 void echoCommand(InterpreterState& state, std::string_view rest);
-void pauseCommand(InterpreterState& state);
+// With `breakAsks` (in a batch job) a Ctrl-C that ends the wait shows "^C",
+// as DOS echoes it, and gives true for the batch to ask about.
+bool pauseCommand(InterpreterState& state, bool breakAsks);
 void clearScreenCommand(InterpreterState& state);
 
 }  // namespace command

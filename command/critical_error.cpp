@@ -4,9 +4,11 @@
 
 namespace command {
 
+// 25 is a write fault: the host disk under an image file is full, which
+// DOS, knowing no host, can only tell as the drive failing to write.
 bool isCriticalError(int dosError) {
   return dosError == dos::dos_error::diskNotReady || dosError == dos::dos_error::deviceIoError ||
-         dosError == dos::dos_error::permissionDenied;
+         dosError == dos::dos_error::permissionDenied || dosError == dos::dos_error::deviceFault;
 }
 
 namespace {
@@ -14,6 +16,7 @@ std::string message(int dosError, char drive, dos::Access access) {
   std::string direction = access == dos::Access::write ? " writing drive " : " reading drive ";
   std::string what = dosError == dos::dos_error::diskNotReady       ? "Not ready"
                      : dosError == dos::dos_error::permissionDenied ? "Write protect error"
+                     : dosError == dos::dos_error::deviceFault      ? "Write fault error"
                                                                         : "General failure";
   return what + direction + drive;
 }

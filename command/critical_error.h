@@ -1,6 +1,6 @@
 #pragma once
 // The DOS critical-error prompt: a drive not ready, a diskette that cannot
-// be read, a write-protected one. Retry runs the operation again, Fail
+// be read, a write-protected one, a write fault. Retry runs the operation again, Fail
 // fails that one operation and the script goes on, Abort ends the script.
 #include "dos_error.h"
 #include "dos_host_errors.h"

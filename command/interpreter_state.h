@@ -1,7 +1,8 @@
 #pragma once
 // What one run of the interpreter shares: the drives, the screen, the keys
-// that answer its prompts, the text of the device CON, ERRORLEVEL and the
-// echo state.
+// that answer its prompts, the text of the device CON, ERRORLEVEL, the
+// echo state, and where a Ctrl-C outside a key wait is noted.
+#include "batch_break.h"
 #include "console_input.h"
 #include "dos_drives.h"
 #include "dos_paths.h"
@@ -24,6 +25,7 @@ struct InterpreterState {
   ConsoleInput& con;
   int errorLevel = 0;
   bool echo = true;
+  BreakRequests* breaks = nullptr;  // none: only the Ctrl-C typed at a key wait
 
  private:
   ScriptedConsoleInput noConsoleText_;

@@ -7,11 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "batch_break.h"
 #include "key_reader.h"
 
 namespace command {
 
 class Teletype;
+
+// Ctrl-C (or Ctrl-Break) typed at a key wait, while a batch job runs.
+inline constexpr char breakKey = '\x03';
 
 class KeySource {
  public:
@@ -19,6 +23,13 @@ class KeySource {
   // One key: its character, NUL for an extended key (as DOS reads it); its
   // whole escape sequence is read. Nothing at the end of input.
   virtual std::optional<char> readKey() = 0;
+  // On while a batch job runs: Ctrl-C at a key wait is then the key
+  // breakKey, for the batch to ask about; off, it is the terminal's
+  // interrupt.
+  void breakAsKey(bool on) { breakAsKey_ = on; }
+
+ protected:
+  bool breakAsKey_ = false;
 };
 
 class ScriptedKeys : public KeySource {
@@ -35,11 +46,15 @@ class ScriptedKeys : public KeySource {
 // of a key wait, the screen's unfinished line (the question) is shown again.
 class StandardInputKeys : public KeySource {
  public:
-  explicit StandardInputKeys(Teletype& screen) : screen_(screen) {}
+  // `breaks`, if given, notes the Ctrl-C typed just before a key wait,
+  // while the terminal still made it the interrupt signal: the wait then
+  // gives breakKey at once.
+  explicit StandardInputKeys(Teletype& screen, BreakRequests* breaks = nullptr) : screen_(screen), breaks_(breaks) {}
   std::optional<char> readKey() override;
 
  private:
   Teletype& screen_;
+  BreakRequests* breaks_;
   terminal::KeyReader reader_;
 };
 

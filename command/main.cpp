@@ -12,6 +12,13 @@
 #include "temporary_files.h"
 #include "terminal_signals.h"
 
+namespace {
+void onTheWayOut() noexcept {
+  dos::removeTemporaryFilesNow();
+  command::Teletype::leaveLineDrawingNow();
+}
+}  // namespace
+
 int main(int argc, char** argv) try {
   if (auto status = about::answerAboutRequest(argc, argv, "mlogcmd", command::mlogcmdUsage)) return *status;
   int at = 1;
@@ -25,12 +32,16 @@ int main(int argc, char** argv) try {
 
   // Output into a closed pipe fails quietly; the copies go on.
   terminal::terminal_signals::ignoreBrokenPipe();
-  // A signal that ends the program takes the temporary files of a COPY along.
-  terminal::terminal_signals::onEndingSignal(dos::removeTemporaryFilesNow);
+  // A signal that ends the program takes the temporary files of a COPY
+  // along, and leaves the terminal in its own character set.
+  terminal::terminal_signals::onEndingSignal(onTheWayOut);
   command::Teletype out(STDOUT_FILENO);
-  command::StandardInputKeys keys(out);
+  // In a batch job Ctrl-C asks "Terminate batch job (Y/N)?".
+  command::InterruptSignals interrupts;
+  command::StandardInputKeys keys(out, &interrupts);
   command::StandardInputText console;
   command::InterpreterState state(dos::DriveMap::fromEnvironment(), out, keys, console);
+  state.breaks = &interrupts;
   return command::BatchInterpreter(state).runLine(line);
 } catch (const std::exception& e) {
   // Out of memory before a command could tell it, or the like: one line.

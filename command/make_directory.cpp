@@ -5,6 +5,21 @@
 
 namespace command {
 
+namespace {
+
+// DOS reaches a folder only by a path of at most 63 characters from the
+// drive's root, its backslashes included ("\\MNTDATA" is 8), so MD makes
+// none longer: MS-DOS's MKDIR help gives the limit.
+constexpr std::size_t maxDosPath = 63;
+
+std::size_t dosPathLength(const dos::FolderPath& parent, const std::string& name) {
+  std::size_t length = 1 + name.size();
+  for (const std::string& folder : parent) length += folder.size() + 1;
+  return length;
+}
+
+}  // namespace
+
 void makeDirectory(InterpreterState& state, std::string_view rest) {
   std::string_view name = firstWord(rest);
   if (name.empty()) {
@@ -16,7 +31,9 @@ void makeDirectory(InterpreterState& state, std::string_view rest) {
   attempt(state, state.paths.driveOf(path), dos::Access::write, [&] {
     dos::Located at = state.paths.locate(path, dos::dos_error::pathNotFound);
     auto dosName = dos::parseDosName(at.last);
-    if (!dosName || dos::isDeviceName(*dosName) || dos::DosPaths::find(at, *dosName)) return;
+    if (!dosName || dos::isDeviceName(*dosName) || dosPathLength(at.folder, at.last) > maxDosPath ||
+        dos::DosPaths::find(at, *dosName))
+      return;
     at.volume->makeFolder(at.folder, at.last);
     made = true;
   });

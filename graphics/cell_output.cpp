@@ -32,6 +32,7 @@ std::string cellsToTerminal(const CellScreen& cells, terminal::ColourDepth depth
   std::string out = "\x1b[0m";
   int fg = -1;
   int bg = -1;
+  bool reverse = false;
   for (int row = 0; row < cells.rows(); ++row) {
     if (full_screen)
       out += "\x1b[" + std::to_string(row + 1) + ";1H";
@@ -41,11 +42,17 @@ std::string cellsToTerminal(const CellScreen& cells, terminal::ColourDepth depth
       const Cell& c = cells.at(column, row);
       const int want_fg = colour[c.fg];
       const int want_bg = colour[c.bg];
-      if (want_fg != fg || want_bg != bg) {
-        out += "\x1b[" + terminal::sgrColour(want_fg, false, depth) + ';' +
-               terminal::sgrColour(want_bg, true, depth) + 'm';
+      if (want_fg != fg || want_bg != bg || c.reverse != reverse) {
+        // SGR 7 / 27: reverse video on and off (ECMA-48, 8.3.117), which
+        // terminals without colours have too.
+        std::string sgr = c.reverse ? "7" : "27";
+        for (const std::string& part :
+             {terminal::sgrColour(want_fg, false, depth), terminal::sgrColour(want_bg, true, depth)})
+          if (!part.empty()) sgr += ';' + part;
+        out += "\x1b[" + sgr + 'm';
         fg = want_fg;
         bg = want_bg;
+        reverse = c.reverse;
       }
       terminal::appendUtf8(out, c.ch);
     }

@@ -59,17 +59,14 @@ Cell* CellScreen::cell(int column, int row) {
   return &cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
 }
 
-void CellScreen::put(int column, int row, char32_t ch, int fg, int bg) {
+void CellScreen::put(int column, int row, char32_t ch, int fg, int bg, bool reverse) {
   Cell* c = cell(column, row);
   if (c == nullptr) return;
-  *c = Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15)};
+  *c = Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15), reverse};
   arms_[static_cast<std::size_t>(c - cells_.data())] = 0;
 }
 
-void CellScreen::clear(int colour) {
-  for (int row = 0; row < rows_; ++row)
-    for (int column = 0; column < columns_; ++column) put(column, row, U' ', colour, colour);
-}
+void CellScreen::clear(int colour) { fill(0, 0, columns_ - 1, rows_ - 1, colour); }
 
 void CellScreen::text(int column, int row, std::string_view text, int colour, bool downward) {
   for (char byte : text) {
@@ -120,30 +117,36 @@ void CellScreen::dottedLine(int column1, int column2, int row, int colour) {
 // its bottom edge).
 void CellScreen::barCell(int column, int row, int from, int to, int colour, char32_t fill) {
   const Cell* c = cell(column, row);
-  const int covered = to - from;
-  if (c == nullptr || covered <= 0) return;
+  if (c == nullptr || to <= from) return;
   const int bg = c->bg;
   const auto whole = [&] {
-    if (fill == 0)
-      put(column, row, U' ', colour, colour);
+    if (fill == 0)  // solid: a glyph of ink, not a blank of colour
+      put(column, row, characters_ == CellCharacters::ascii ? U'#' : U'\u2588', colour, colour);  // █
     else
       put(column, row, fill, colour, bg);
   };
-  if (covered == eighths_per_row) return whole();
-  // Without eighth blocks a cell is the bar's when the bar covers half of
-  // it; less is shown by a line at the bar's end, so that no bar vanishes.
   if (characters_ != CellCharacters::unicode) {
-    if (covered >= eighths_per_row / 2) return whole();
+    if (to - from >= eighths_per_row / 2 || (from > 0 && to < eighths_per_row)) return whole();
+    // Less than half at a cell edge: a line at the bar's end, so that no bar vanishes.
     return put(column, row, from == 0 ? U'\'' : U'_', colour, bg);
   }
-  // U+2581..U+2587 fill the lowest 1 to 7 eighths of a cell. A bar that
-  // covers the top of the cell takes the block of the part it leaves free,
-  // in the colours the other way round. Patterns get a solid edge there.
+  // Inside the cell, away from both edges: the half it lies in.
+  if (from > 0 && to < eighths_per_row) {
+    const bool upper = from < eighths_per_row - to;
+    from = upper ? 0 : std::min(from, eighths_per_row / 2);
+    to = upper ? std::max(to, eighths_per_row / 2) : eighths_per_row;
+  }
+  const int covered = to - from;
+  if (covered == eighths_per_row) return whole();
+  // U+2581..U+2587 fill the lowest 1 to 7 eighths of a cell; patterns get a
+  // solid edge there. The top half and the top eighth have glyphs of their
+  // own (U+2580, U+2594); other tops are the block of the part left free, in
+  // reverse video.
   const auto lowerBlock = [](int eighths) { return static_cast<char32_t>(U'\u2580' + eighths); };
-  if (from == 0)
-    put(column, row, lowerBlock(eighths_per_row - covered), bg, colour);
-  else
-    put(column, row, lowerBlock(covered), colour, bg);
+  if (from > 0) return put(column, row, lowerBlock(covered), colour, bg);
+  if (covered == eighths_per_row / 2) return put(column, row, U'\u2580', colour, bg);  // ▀
+  if (covered == 1) return put(column, row, U'\u2594', colour, bg);                    // ▔
+  put(column, row, lowerBlock(eighths_per_row - covered), colour, bg, true);
 }
 
 void CellScreen::bar(int column1, int column2, int top, int bottom, int colour, const FillPattern& pattern) {
@@ -156,6 +159,11 @@ void CellScreen::bar(int column1, int column2, int top, int bottom, int colour, 
     const int to = std::min(bottom - row * eighths_per_row, eighths_per_row);
     for (int column = column1; column <= column2; ++column) barCell(column, row, from, to, colour, fill);
   }
+}
+
+void CellScreen::fill(int column1, int row1, int column2, int row2, int colour) {
+  for (int row = row1; row <= row2; ++row)
+    for (int column = column1; column <= column2; ++column) put(column, row, U' ', colour, colour);
 }
 
 }  // namespace graphics

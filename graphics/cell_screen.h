@@ -23,6 +23,10 @@ struct Cell {
   char32_t ch = U' ';
   std::uint8_t fg = 0;
   std::uint8_t bg = 0;
+  // Shown in reverse video: the glyph's strokes in bg, the rest in fg. The
+  // one way to fill the top part of a cell, which no block glyph does by
+  // eighths, that a terminal without colours shows too.
+  bool reverse = false;
 };
 
 // Where a line leaves a cell; a box-drawing character joins the arms.
@@ -61,12 +65,19 @@ class CellScreen {
   void dottedLine(int column1, int column2, int row, int colour);
   // A bar over columns column1..column2 from `top` down to `bottom` (in
   // eighths of a row, bottom not included): in `colour` where the pattern is
-  // solid, else filled with a character that shows the pattern.
+  // solid, else filled with a character that shows the pattern. Every cell
+  // it covers shows it by its glyph or in reverse video, never by colour
+  // alone, so that a terminal without colours shows it too. With eighth
+  // blocks its ends fall on eighths, except that a bar inside one cell's
+  // half fills that half; without, a cell is the bar's when the bar covers
+  // half of it or lies within it.
   void bar(int column1, int column2, int top, int bottom, int colour, const FillPattern& pattern);
+  // The whole background, not a bar: cells of `colour` by colour alone.
+  void fill(int column1, int row1, int column2, int row2, int colour);
 
  private:
   Cell* cell(int column, int row);  // nullptr off the screen
-  void put(int column, int row, char32_t ch, int fg, int bg);  // clears the cell's line arms
+  void put(int column, int row, char32_t ch, int fg, int bg, bool reverse = false);  // clears the cell's line arms
   void barCell(int column, int row, int from, int to, int colour, char32_t fill);
 
   int columns_ = 0;

@@ -1,6 +1,7 @@
 #include "display_adapter.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
@@ -52,7 +53,7 @@ DisplayAdapter adapterFromEnvironment() {
   if (auto adapter = parseDisplayAdapter(value)) return *adapter;
   static bool warned = false;
   if (!warned)
-    std::fprintf(stderr, "MLOG_ADAPTER=%s is not known (%.*s); using vga\n", value,
+    std::fprintf(stderr, "%s: MLOG_ADAPTER=%s is not known (%.*s); using vga\n", program_invocation_short_name, value,
                  static_cast<int>(displayAdapterNames().size()), displayAdapterNames().data());
   warned = true;
   return DisplayAdapter::vga;

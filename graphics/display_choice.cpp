@@ -12,7 +12,7 @@
 #include "display_server_probe.h"
 #include "png_display.h"
 #include "terminal_display.h"
-#include "terminal_session.h"
+#include "terminal_key.h"
 
 namespace graphics {
 namespace {

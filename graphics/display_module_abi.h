@@ -17,16 +17,21 @@ using OpenWindowDisplay = graphics::Display* (*)(int width, int height, const ch
 graphics::Display* mlog_open_window_display(int width, int height, const char* title, char* error,
                                             std::size_t error_size);
 
+// The pixel pictures a terminal shows.
+enum MlogPixelForm { mlog_pixels_none = 0, mlog_pixels_sixels = 1, mlog_pixels_kitty = 2, mlog_pixels_iterm2 = 3 };
+
 // mlog_display_terminal.so: the escape sequences that draw a 0xRRGGBB
 // picture in `columns` x `rows` character cells of the terminal described by
-// envp, in the best form it shows (kitty, iTerm2, sixels, else Unicode
-// blocks). The text is NUL-terminated, from malloc; the caller frees it.
+// envp, as `pixels` (an MlogPixelForm), or in Unicode blocks for
+// mlog_pixels_none. The text is NUL-terminated, from malloc; the caller
+// frees it.
 using RenderTerminalImage = char* (*)(const std::uint32_t* rgb, int width, int height, int columns,
-                                      int rows, int cell_width, int cell_height, char** envp);
+                                      int rows, int cell_width, int cell_height, int pixels, char** envp);
 char* mlog_render_terminal_image(const std::uint32_t* rgb, int width, int height, int columns,
-                                 int rows, int cell_width, int cell_height, char** envp);
-// Non-zero when that terminal shows pictures of pixels (kitty, iTerm2 or
-// sixels); 0 when all it has are character cells.
-using TerminalShowsPixels = int (*)(char** envp);
-int mlog_terminal_shows_pixels(char** envp);
+                                 int rows, int cell_width, int cell_height, int pixels, char** envp);
+// The pixel pictures the environment's names say for certain the terminal
+// shows (kitty, iTerm2, sixels), an MlogPixelForm; mlog_pixels_none when they
+// do not say, and the terminal may still be asked.
+using TerminalPixelsByName = int (*)(char** envp);
+int mlog_terminal_pixels_by_name(char** envp);
 }

@@ -11,7 +11,8 @@
 #include "cell_screen.h"
 #include "display_choice.h"
 #include "raster.h"
-#include "terminal_session.h"
+#include "terminal_display.h"
+#include "terminal_key.h"
 
 namespace graphics {
 namespace {
@@ -143,7 +144,7 @@ void _outtext(const char* text) {
   GraphicsState& s = state();
   if (s.screen.pixels.empty()) {
     // The top-left text position of the blank text screen.
-    if (s.text_screen_blank_pending) std::fputs("\x1b[H\x1b[2J", stdout);
+    if (s.text_screen_blank_pending) std::fputs(terminalClearScreen().c_str(), stdout);
     s.text_screen_blank_pending = false;
     std::fputs(text, stdout);
     std::fflush(stdout);

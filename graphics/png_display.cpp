@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "png_writer.h"
-#include "terminal_session.h"
+#include "terminal_key.h"
 
 namespace graphics {
 namespace {

@@ -37,6 +37,40 @@ void packRow(const Framebuffer& fb, int y, int depth, std::vector<png_byte>& row
   }
 }
 
+// Where the PNG goes, and what went wrong there. libpng's own error and
+// warning handlers print to stderr; these keep the reason for our message
+// instead (libpng manual, "Setting up error handling": an error function
+// must not return, so it jumps back to the setjmp in writeRows).
+struct PngSink {
+  std::FILE* file;
+  int error = 0;        // errno of a failed write or flush
+  std::string message;  // libpng's reason
+};
+
+void writeData(png_structp png, png_bytep data, png_size_t length) {
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, length, sink->file) != length) {
+    sink->error = errno != 0 ? errno : EIO;
+    png_error(png, "write error");
+  }
+}
+
+void flushData(png_structp png) {
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  if (std::fflush(sink->file) != 0) {
+    sink->error = errno != 0 ? errno : EIO;
+    png_error(png, "write error");
+  }
+}
+
+[[noreturn]] void onPngError(png_structp png, png_const_charp message) {
+  auto* sink = static_cast<PngSink*>(png_get_error_ptr(png));
+  if (sink->message.empty()) sink->message = message;
+  png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}  // nothing a user can act on
+
 int bitDepth(const Framebuffer& fb) { return fb.colours <= 2 ? 1 : fb.colours <= 16 ? 4 : 8; }
 
 // libpng reports errors by longjmp: nothing here may own memory across the
@@ -83,11 +117,12 @@ bool writePng(const std::string& path, const Framebuffer& fb, std::string& error
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  PngSink sink{file.get(), 0, {}};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onPngError, onPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool ok = info != nullptr;
   if (ok) {
-    png_init_io(png, file.get());
+    png_set_write_fn(png, &sink, writeData, flushData);
     std::vector<png_byte> row(static_cast<std::size_t>((fb.width * bitDepth(fb) + 7) / 8));
     std::array<png_color, 16> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -97,8 +132,20 @@ bool writePng(const std::string& path, const Framebuffer& fb, std::string& error
     ok = writeRows(png, info, fb, row, palette);
   }
   png_destroy_write_struct(&png, &info);
-  if (ok) ok = std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
-  if (!ok) error = path + ": the PNG could not be written";
+  if (ok && (std::fflush(file.get()) != 0 || std::ferror(file.get()) != 0)) {
+    ok = false;
+    sink.error = errno != 0 ? errno : EIO;
+  }
+  // A write the kernel defers (NFS, a full disk) may fail only at the close.
+  if (std::fclose(file.release()) != 0 && ok) {
+    ok = false;
+    sink.error = errno;
+  }
+  if (!ok)
+    error = path + ": " +
+            (sink.error != 0     ? std::strerror(sink.error)
+             : sink.message.empty() ? std::string("the PNG could not be written")
+                                    : "the PNG could not be written (" + sink.message + ")");
   return ok;
 }
 

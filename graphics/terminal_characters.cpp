@@ -1,8 +1,5 @@
 #include "terminal_characters.h"
 
-#include <cstdlib>
-#include <string_view>
-
 #include "terminal_charset.h"
 
 namespace graphics {
@@ -10,10 +7,9 @@ namespace graphics {
 // The locale's character set, as the terminal layer reads it for every
 // program here: outside UTF-8 (the C locale's ASCII, Latin-1, ...) only
 // ASCII is sure to show as itself.
-CellCharacters charactersForTerminal() {
+CellCharacters charactersForTerminal(std::string_view term) {
   if (!terminal::TerminalCharset::fromLocale().utf8()) return CellCharacters::ascii;
-  const char* term = std::getenv("TERM");
-  if (term != nullptr && std::string_view(term).starts_with("linux")) return CellCharacters::console;
+  if (term.starts_with("linux")) return CellCharacters::console;
   return CellCharacters::unicode;
 }
 

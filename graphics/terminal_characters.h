@@ -3,10 +3,13 @@
 // (TERM=linux) gets what its fonts hold, which lacks the eighth blocks.
 #pragma once
 
+#include <string_view>
+
 #include "cell_screen.h"
 
 namespace graphics {
 
-CellCharacters charactersForTerminal();
+// `term`: the terminal's name (TERM) as the terminal layer read it.
+CellCharacters charactersForTerminal(std::string_view term);
 
 }  // namespace graphics

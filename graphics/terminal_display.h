@@ -1,7 +1,8 @@
 // The terminal display: the screen drawn into the terminal's alternate
 // screen, as a picture by the chafa module where the terminal shows pixels
-// (kitty, iTerm2, sixels), else in character cells; the terminal's own
-// screen comes back after.
+// (kitty, iTerm2, sixels: by the environment's names where they are
+// certain, else by the terminal's answers, graphics_query.h), else in
+// character cells; the terminal's own screen comes back after.
 #pragma once
 
 #include <memory>
@@ -12,5 +13,9 @@
 namespace graphics {
 
 std::unique_ptr<Display> openTerminalDisplay(std::string& error);
+
+// What clears the terminal of standard output (terminfo clear); nothing
+// for a file or a pipe.
+std::string terminalClearScreen();
 
 }  // namespace graphics

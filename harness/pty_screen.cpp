@@ -1,5 +1,7 @@
 #include "pty_screen.h"
 
+#include "child_process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -35,7 +37,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 std::string builtProgram(std::string_view name) { return std::string(MLOG_BIN_DIR "/") + std::string(name); }
 
-PtyScreen::PtyScreen(PtyOptions options) : screen_(options.rows, options.cols, options.utf8) {
+PtyScreen::PtyScreen(PtyOptions options)
+    : screen_(options.rows, options.cols, options.utf8), emulatorAnswers_(options.emulatorAnswers) {
   if (options.argv.empty()) throw std::invalid_argument("PtyScreen: no program");
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -54,10 +57,12 @@ PtyScreen::PtyScreen(PtyOptions options) : screen_(options.rows, options.cols, o
   std::vector<char*> argv = pointers(options.argv);
   const char* dir = options.workingDir.empty() ? nullptr : options.workingDir.c_str();
 
+  const pid_t parent = ::getpid();
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (pid_ == 0) {
     ::setsid();
+    dieWithParent(parent);
     ::ioctl(slave_, TIOCSCTTY, 0);
     ::dup2(slave_, STDIN_FILENO);
     ::dup2(slave_, STDOUT_FILENO);
@@ -75,10 +80,10 @@ PtyScreen::PtyScreen(PtyOptions options) : screen_(options.rows, options.cols, o
 }
 
 PtyScreen::~PtyScreen() {
-  if (pid_ > 0 && !status_) {
-    ::kill(pid_, SIGKILL);
-    reap(true);
-  }
+  // The whole session: a job the program or a test's shell started in a
+  // process group of its own too.
+  endSession(pid_);
+  reap(true);
   if (master_ >= 0) ::close(master_);
   if (slave_ >= 0) ::close(slave_);
 }
@@ -110,7 +115,7 @@ bool PtyScreen::pump(Duration timeout) {
     transcript_.append(buffer, static_cast<std::size_t>(n));
     screen_.write(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
-  if (std::string replies = screen_.takeReplies(); !replies.empty()) send(replies);
+  if (std::string replies = screen_.takeReplies(); !replies.empty() && emulatorAnswers_) send(replies);
   return got;
 }
 

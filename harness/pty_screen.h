@@ -12,11 +12,14 @@
 //
 // The program gets a terminal of 80x25 (or as asked) with TERM=xterm-256color
 // and COLORTERM=truecolor in the fixed environment of child_environment.h
-// (the C.UTF-8 locale); the emulator answers its queries. Every wait has a
-// timeout and returns false/nullopt when it runs out, so a test never hangs,
-// and no file the program writes grows past the file-size limit.
+// (the C.UTF-8 locale); the emulator answers its queries (unless told not
+// to). Every wait has a timeout and returns false/nullopt when it runs out,
+// so a test never hangs, and no file the program writes grows past the
+// file-size limit.
 // The screen only changes while the harness pumps: inside the waits and
-// pump(). The destructor kills the program if it still runs.
+// pump(). The program leads the terminal's session; the destructor ends
+// every process in it, and the program dies with the test process
+// (child_process.h).
 //
 // Not thread-safe; one PtyScreen per program.
 #include <sys/types.h>
@@ -49,6 +52,9 @@ struct PtyOptions {
   int cols = 80;
   std::uint64_t fileSizeLimit = defaultFileSizeLimit;
   bool utf8 = true;  // false: the emulator is a terminal of ISO 8859-1
+  // false: the emulator's answers are dropped, and the test answers the
+  // program's queries itself (send), or leaves them unanswered.
+  bool emulatorAnswers = true;
 };
 
 class PtyScreen {
@@ -116,6 +122,7 @@ class PtyScreen {
   std::optional<int> status_;
   std::string transcript_;
   termios initialModes_{};
+  bool emulatorAnswers_ = true;
 };
 
 }  // namespace mlogtest

@@ -114,6 +114,7 @@ ScreenCell VtScreen::cell(int row, int col) const {
   cell.bg = toRgb(screen_, raw.bg);
   cell.blink = raw.attrs.blink;
   cell.bold = raw.attrs.bold;
+  cell.reverse = raw.attrs.reverse;
   if (raw.attrs.reverse) std::swap(cell.fg, cell.bg);
   return cell;
 }

@@ -24,6 +24,7 @@ struct ScreenCell {
   Rgb fg, bg;
   bool blink = false;
   bool bold = false;
+  bool reverse = false;  // fg and bg are as shown, already swapped
   int fgIndex() const { return vgaIndex(fg); }
   // The text colour as a terminal of 8 colours shows it: bold brightens.
   int shownFgIndex() const { return bold && fgIndex() < 8 ? fgIndex() + 8 : fgIndex(); }

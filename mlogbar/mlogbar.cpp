@@ -1,6 +1,8 @@
 // mlogbar: the monthly expense chart of MOTORLOG. Chooses the best video
 // mode the display shows, reads up to twelve monthly totals from
 // "mlogbar.dat", draws them as a column chart and waits for a key.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -81,8 +83,13 @@ int drawChart() {
   if (_pg_chart(&env, category, Expense, 12) != 0) {
     _setvideomode(default_mode);
     _outtext("Error:  can't draw chart");
-    // The message has no line end; a note after it starts a line of its own.
-    if (!notes.empty()) std::fprintf(stderr, "\n%s", notes.c_str());
+    // The message has no line end of its own. On a terminal the line is
+    // ended, as DOS starts its prompt on a line of its own after a program;
+    // into a file or a pipe the bytes stay as they are, and a note after
+    // them starts a line of its own.
+    const bool on_terminal = ::isatty(STDOUT_FILENO) == 1;
+    if (on_terminal) std::fputs("\n", stdout);
+    if (!notes.empty()) std::fprintf(stderr, on_terminal ? "%s" : "\n%s", notes.c_str());
     return 0;
   }
   waitForKey();

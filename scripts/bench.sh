@@ -18,7 +18,7 @@ bash scripts/install-deps.sh bench
 
 dir=build-bench
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMLOG_TESTS=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target mlogarch_bench echo_bench copy_bench fat_bench chart_bench >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target mlogarch_bench echo_bench copy_bench fat_bench fat_image_sizes_bench chart_bench >/dev/null
 logs=$dir/bench-logs
 mkdir -p "$logs"
 
@@ -35,12 +35,13 @@ run mlogarch "$dir/bin/mlogarch_bench"
 run echo "$dir/bin/echo_bench"
 run copy "$dir/bin/copy_bench" --dir "$dir" "${big[@]}"
 run fat "$dir/bin/fat_bench" --dir "$dir"
+run fatsizes "$dir/bin/fat_image_sizes_bench" --dir "$dir"
 run chart "$dir/bin/chart_bench"
 
-# One table from the five reports. Verdicts are worked out here from the
+# One table from the six reports. Verdicts are worked out here from the
 # numbers, so that every row is judged by the same rule.
 awk -v arch="$logs/mlogarch.txt" -v echo_="$logs/echo.txt" -v copy="$logs/copy.txt" -v fat="$logs/fat.txt" \
-  -v chart="$logs/chart.txt" '
+  -v sizes="$logs/fatsizes.txt" -v chart="$logs/chart.txt" '
 function row(what, ours, rivals, ratio, target, verdict) {
   printf "%-38s %-11s %-27s %-7s %-22s %s\n", what, ours, rivals, ratio, target, verdict
 }
@@ -72,6 +73,18 @@ BEGIN {
     if (line ~ /^backup/) section = "backup"
     else if (line ~ /^restore/) section = "restore"
     else if (line ~ /median/) { split(line, f, " "); image[section, f[1]] = f[3] }
+  }
+  sized = 0
+  while ((getline line < sizes) > 0) {
+    if (line ~ /^backup of 3 files/) { ++sized; sub(/^backup of 3 files of 3 KiB onto /, "", line); sub(/, [0-9]+ rounds$/, "", line); sizeName[sized] = line }
+    else if (line ~ /median/) { split(line, f, " "); sizeTime[sized, f[1]] = f[3] }
+    else if (line ~ /bytes written:/) {
+      split(line, f, /[ ,;]+/)
+      for (i = 1; i <= length(f); ++i) {
+        if (f[i] == "mlogcmd" && f[i + 1] ~ /^[0-9]/) sizeBytes[sized, "mlogcmd"] = f[i + 1]
+        if (f[i] == "mcopy" && f[i + 1] ~ /^[0-9]/) sizeBytes[sized, "mcopy"] = f[i + 1]
+      }
+    }
   }
   while ((getline line < chart) > 0) {
     split(line, f, " ")
@@ -121,7 +134,16 @@ BEGIN {
     if (!((part, "mlogcmd") in image)) { missing(label, "not measured"); continue }
     ours = image[part, "mlogcmd"]; mc = image[part, "mcopy"]; mcs = image[part, "mcopy+sync"]
     row(label, ours, "mcopy " mc, sprintf("%.2fx", ours / mc), "<= 1.5x mcopy", judge(ours / mc <= 1.5))
-    row("", "", "mcopy+sync " mcs, sprintf("%.2fx", ours / mcs), "(reported)", "-")
+    row("", "", "mcopy+sync " mcs, sprintf("%.2fx", ours / mcs), "<= 1.3x mcopy+sync", judge(ours / mcs <= 1.3))
+  }
+  print "A backup of 3 files of 3 KiB onto sparse FAT images (mlogcmd, durable) vs mcopy:"
+  if (sized == 0) missing("  every size", "not measured")
+  for (k = 1; k <= sized; ++k) {
+    ours = sizeTime[k, "mlogcmd"]; mcs = sizeTime[k, "mcopy+sync"]
+    row("  " sizeName[k] " (ms)", ours, "mcopy+sync " mcs, sprintf("%.2fx", ours / mcs), "<= 1.5x mcopy+sync",
+        judge(ours / mcs <= 1.5))
+    ob = sizeBytes[k, "mlogcmd"]; mb = sizeBytes[k, "mcopy"]
+    row("    bytes written", ob, "mcopy " mb, sprintf("%.2fx", ob / mb), "<= 4x mcopy", judge(ob / mb <= 4))
   }
   print "mlogbar chart to a 640x480 PNG, whole process:"
   if (chartOurs != "" && chartTheirs != "")

@@ -19,15 +19,16 @@
 set -euo pipefail
 
 # The package build: Build-Depends of debian/control.
-build_depends=(cmake pkg-config console-setup-linux zlib1g-dev libpng-dev libchafa-dev libsdl2-dev libx11-dev libncurses-dev)
+build_depends=(cmake pkg-config console-setup-linux zlib1g-dev libpng-dev libchafa-dev libsdl2-dev libx11-dev libxext-dev libncurses-dev)
 # What the tests build with and run against (Build-Depends <!nocheck>): the
 # test frameworks and the pseudo-terminal harness's emulator, terminfo
 # entries of many terminals (kitty's are a package of their own), a
-# Latin-1 locale built on the spot, an X server,
-# the independent FAT tools that check our disk images, an XFS to try
-# reflinks on, and strace, which stops a COPY at each of its writes.
+# Latin-1 locale built on the spot, an X server, the independent FAT tools
+# that check our disk images, an ext2 and an XFS (reflinks) to try, loop
+# devices (mount's losetup), and strace, which stops a COPY at each of its
+# writes.
 check_depends=(libgtest-dev libgmock-dev libvterm-dev xvfb groff-base ncurses-base ncurses-term
-  kitty-terminfo locales dosfstools mtools xfsprogs strace)
+  kitty-terminfo locales dosfstools mtools e2fsprogs xfsprogs mount strace)
 # Not in Build-Depends: the compiler, which Debian takes for granted there
 # (build-essential), and ninja, which scripts/ builds with.
 toolchain=(build-essential ninja-build)

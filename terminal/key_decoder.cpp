@@ -26,6 +26,7 @@ namespace {
 namespace scan_code = devices::scan_code;
 
 constexpr std::size_t longestSequence = 64;  // beyond this it is not a key
+constexpr std::size_t longestReply = 256;     // nor a reply to a query
 
 // The keys of "CSI n ~": VT220-style keys of xterm, the Linux console,
 // rxvt and screen.
@@ -217,9 +218,9 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::size_t& at, bool flushing) {
     return Step::done;
   }
   auto next = static_cast<std::uint8_t>(pending_[at + 1]);
-  if (next == '[' || next == 'O') {
+  if (next == '[' || next == 'O' || next == '_') {
     std::size_t start = at + 2;
-    Step step = next == '[' ? decodeCsi(at, start) : decodeSs3(at, start);
+    Step step = next == '[' ? decodeCsi(at, start) : next == 'O' ? decodeSs3(at, start) : decodeKittyReply(at, start);
     if (step == Step::done || !flushing) return step;
     // Cut short: ESC and one character is Alt with it; anything longer is
     // taken as the plain keys it spells.
@@ -305,6 +306,28 @@ void KeyDecoder::csiKey(char final, std::string_view params) {
   if (final == 'Z') return emit(devices::extendedKey(scan_code::shiftTab));  // Shift-Tab (xterm's "back tab")
   if (auto st = stEditingKey(final, p)) return emit(devices::extendedKey(*st));
   if (auto key = csiNamedKey(final, csiParam(p, 0, 0, 0), bits)) emit(devices::extendedKey(scanCode(*key, bits)));
+}
+
+// Pre: "ESC _" has just been read; pending_[start] is the byte after it.
+// Kitty's graphics protocol answers a query with "ESC _ G ... ESC \", which
+// may come after the program gave up waiting for it: no key. Alt-_ followed
+// by G waits for its ST, and is taken as the keys it spells on the timeout.
+KeyDecoder::Step KeyDecoder::decodeKittyReply(std::size_t& at, std::size_t start) {
+  if (start == pending_.size()) return Step::needMore;
+  if (pending_[start] != 'G') {
+    emitAltChar('_');
+    at = start;
+    return Step::done;
+  }
+  const std::size_t end = pending_.find("\x1B\\", start);
+  if (end != std::string::npos) {
+    at = end + 2;
+    return Step::done;
+  }
+  if (pending_.size() - at <= longestReply) return Step::needMore;
+  emitChar(27);  // no reply is this long: the keys it spells
+  ++at;
+  return Step::done;
 }
 
 // Pre: "ESC O" has just been read; pending_[start] is the byte after it.

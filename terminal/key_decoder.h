@@ -53,6 +53,7 @@ class KeyDecoder {
   Step decodeCsi(std::size_t& at, std::size_t start);
   Step decodeLinuxFunctionKey(std::size_t& at, std::size_t start);
   Step decodeSs3(std::size_t& at, std::size_t start);
+  Step decodeKittyReply(std::size_t& at, std::size_t start);
   Step decodeUtf8(std::size_t& at, bool flushing);
   Step decodeEightBit(std::size_t& at);
   // The key of a complete "CSI params final" sequence.

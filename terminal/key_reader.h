@@ -7,6 +7,7 @@
 // whole escape sequence is read, and a lone Esc is told apart by its wait.
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "devices.h"
 #include "key_decoder.h"
@@ -19,6 +20,9 @@ class KeyReader {
   // Typed text in the locale's character set.
   KeyReader();
 
+  // Bytes the terminal sent before (keys typed while the program read the
+  // terminal's answers to a query): decoded before anything read.
+  void typedAhead(std::string_view bytes) { decoder_.feed(bytes); }
   // Waits for one key on `tty`, which the caller holds; `redraw` runs when
   // the program came back from a stop, with whatever the shell drew on the
   // terminal meanwhile. Nothing when the terminal has hung up.

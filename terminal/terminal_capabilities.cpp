@@ -123,9 +123,13 @@ TerminalCapabilities readCapabilities(const char* term, const char* colorTerm, b
   caps.keypadOn = text("smkx");
   caps.keypadOff = text("rmkx");
   if (caps.resetAttributes.empty() && caps.colours != ColourDepth::none) caps.resetAttributes = "\x1B[0m";
-  caps.cursorStyles = present(tigetstr("Ss"));
+  const FamilyHonours honours = familyHonours(name).value_or(FamilyHonours{});
+  caps.cursorStyles = present(tigetstr("Ss")) || honours.cursorStyles;
   caps.defaultCursorStyle = caps.cursorStyles ? text("Se") : "";
   if (caps.cursorStyles && caps.defaultCursorStyle.empty()) caps.defaultCursorStyle = "\x1B[0 q";
+  caps.cursorColour = present(tigetstr("Cs")) || honours.cursorColour;
+  caps.defaultCursorColour = caps.cursorColour ? text("Cr") : "";
+  if (caps.cursorColour && caps.defaultCursorColour.empty()) caps.defaultCursorColour = "\x1B]112\x07";
   caps.lineDrawing = lineDrawing();
   return caps;
 }

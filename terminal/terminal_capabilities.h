@@ -45,8 +45,14 @@ struct TerminalCapabilities {
   std::string keypadOn, keypadOff;
   // Ss/Se: the DECSCUSR cursor styles (1 blinking block, 3 blinking
   // underline), and back to the terminal's own.
+  // Also where the terminal's family is known to honour them though its
+  // entry lacks Ss (terminal_families.h).
   bool cursorStyles = true;
   std::string defaultCursorStyle = "\x1B[0 q";
+  // Cs/Cr: the cursor's colour set by OSC 12 ("ESC ] 12 ; #rrggbb BEL"), and
+  // the terminal's own again; also where the family is known to honour it.
+  bool cursorColour = false;
+  std::string defaultCursorColour = "\x1B]112\x07";
   LineDrawing lineDrawing;
   // Where a built-in description stood in for a missing entry, the line
   // that says so (terminal_families.h); empty for a real entry.

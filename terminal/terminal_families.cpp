@@ -10,6 +10,7 @@ struct Family {
   std::string_view name;     // TERM is this, or this followed by '-' or '.' and more
   ColourDepth colours;       // where the name does not say 256color
   bool cursorStyles;         // honours DECSCUSR ("CSI n SP q")
+  bool cursorColour;         // honours OSC 12 (xterm's ctlseqs, "Operating System Commands")
   std::string_view package;  // the Debian package with the real entry
 };
 
@@ -18,22 +19,22 @@ struct Family {
 // DECKPAM for the keys); they differ in colours and cursor shapes. Sources:
 // each terminal's own terminfo entry in ncurses' terminfo.src.
 constexpr std::array families = {
-    Family{"xterm-kitty", ColourDepth::trueColour, true, "kitty-terminfo"},
-    Family{"kitty", ColourDepth::trueColour, true, "kitty-terminfo"},
-    Family{"xterm", ColourDepth::indexed256, true, "ncurses-term"},
-    Family{"rxvt", ColourDepth::basic16, true, "ncurses-term"},  // rxvt-unicode: 88 colours
-    Family{"st", ColourDepth::indexed256, true, "ncurses-term"},
-    Family{"mlterm", ColourDepth::indexed256, true, "ncurses-term"},
-    Family{"foot", ColourDepth::trueColour, true, "foot-terminfo"},
-    Family{"alacritty", ColourDepth::trueColour, true, "ncurses-term"},
-    Family{"wezterm", ColourDepth::trueColour, true, "ncurses-term"},
-    Family{"contour", ColourDepth::trueColour, true, "ncurses-term"},
-    Family{"vte", ColourDepth::indexed256, true, "ncurses-term"},
-    Family{"gnome", ColourDepth::indexed256, true, "ncurses-term"},
-    Family{"konsole", ColourDepth::indexed256, true, "ncurses-term"},
-    Family{"putty", ColourDepth::basic16, false, "ncurses-term"},
-    Family{"tmux", ColourDepth::basic8, true, "ncurses-term"},
-    Family{"screen", ColourDepth::basic8, false, "ncurses-base"},  // GNU screen 4 keeps no cursor shape
+    Family{"xterm-kitty", ColourDepth::trueColour, true, true, "kitty-terminfo"},
+    Family{"kitty", ColourDepth::trueColour, true, true, "kitty-terminfo"},
+    Family{"xterm", ColourDepth::indexed256, true, true, "ncurses-term"},
+    Family{"rxvt", ColourDepth::basic16, true, true, "ncurses-term"},  // rxvt-unicode: 88 colours
+    Family{"st", ColourDepth::indexed256, true, false, "ncurses-term"},
+    Family{"mlterm", ColourDepth::indexed256, true, false, "ncurses-term"},
+    Family{"foot", ColourDepth::trueColour, true, true, "foot-terminfo"},
+    Family{"alacritty", ColourDepth::trueColour, true, true, "ncurses-term"},
+    Family{"wezterm", ColourDepth::trueColour, true, true, "ncurses-term"},
+    Family{"contour", ColourDepth::trueColour, true, true, "ncurses-term"},
+    Family{"vte", ColourDepth::indexed256, true, true, "ncurses-term"},
+    Family{"gnome", ColourDepth::indexed256, true, true, "ncurses-term"},
+    Family{"konsole", ColourDepth::indexed256, true, false, "ncurses-term"},
+    Family{"putty", ColourDepth::basic16, false, false, "ncurses-term"},
+    Family{"tmux", ColourDepth::basic8, true, true, "ncurses-term"},
+    Family{"screen", ColourDepth::basic8, false, false, "ncurses-base"},  // GNU screen 4 keeps no cursor shape
 };
 
 bool names(std::string_view term, std::string_view family) {
@@ -45,7 +46,7 @@ std::optional<Family> familyOf(std::string_view term) {
   for (const Family& f : families)
     if (names(term, f.name)) return f;
   // Any other terminal that says it takes xterm's 256 colours.
-  if (term.ends_with("-256color")) return Family{"", ColourDepth::indexed256, true, "ncurses-term"};
+  if (term.ends_with("-256color")) return Family{"", ColourDepth::indexed256, true, false, "ncurses-term"};
   return std::nullopt;
 }
 
@@ -69,6 +70,12 @@ bool asksForDirectColour(const char* colorTerm) {
 
 }  // namespace
 
+std::optional<FamilyHonours> familyHonours(std::string_view term) {
+  const std::optional<Family> family = familyOf(term);
+  if (!family) return std::nullopt;
+  return FamilyHonours{family->cursorStyles, family->cursorColour};
+}
+
 std::optional<TerminalCapabilities> builtInDescription(std::string_view term, const char* colorTerm) {
   const std::optional<Family> family = familyOf(term);
   if (!family) return std::nullopt;
@@ -80,6 +87,7 @@ std::optional<TerminalCapabilities> builtInDescription(std::string_view term, co
   if (asksForDirectColour(colorTerm) && !names(term, "screen")) caps.colours = ColourDepth::trueColour;
   caps.cursorStyles = family->cursorStyles;
   caps.defaultCursorStyle = family->cursorStyles ? "\x1B[0 q" : "";
+  caps.cursorColour = family->cursorColour;
   const std::string name(term);
   caps.substituteNote = "TERM=" + name + " has no terminfo entry here, so a built-in description (xterm-256color's common part) " +
            "was used; to install the real one: the package " + std::string(family->package) + ", or \"infocmp -x " +

@@ -12,6 +12,16 @@
 
 namespace terminal {
 
+// What the family of `term` is known to honour even where its entry does
+// not say so (urxvt's, mlterm's and kitty's entries lack Ss): the DECSCUSR
+// cursor shapes, and the cursor colour of OSC 12; nullopt for a name that
+// tells no family.
+struct FamilyHonours {
+  bool cursorStyles = false;
+  bool cursorColour = false;
+};
+std::optional<FamilyHonours> familyHonours(std::string_view term);
+
 // The description, its substituteNote the line for the user after the
 // session (which description was used, how to install the real entry).
 // `colorTerm` is COLORTERM, which may ask for 24-bit colour as it does with

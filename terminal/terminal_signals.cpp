@@ -58,6 +58,8 @@ volatile std::sig_atomic_t resized = 0, redrawWanted = 0;
 // apart from an armed terminal (their previous actions then kept from then).
 std::atomic<void (*)() noexcept> endingCleanup{nullptr};
 bool endingCaughtForGood = false;
+// askOnInterrupt(): what a SIGINT runs instead of ending the process.
+std::atomic<void (*)() noexcept> interruptAsks{nullptr};
 
 // The fatal handlers need a stack when the fault was running out of one.
 alignas(16) char alternateStack[64 * 1024];
@@ -115,6 +117,11 @@ bool isFault(int signal) {
 
 void onEnding(int signal, siginfo_t* info, void*) {
   const int savedErrno = errno;
+  if (auto asks = interruptAsks.load(); asks && signal == SIGINT) {
+    asks();
+    errno = savedErrno;
+    return;
+  }
   if (auto cleanup = endingCleanup.load()) cleanup();
   giveBack();
   // Whoever had the signal before (the default action, or a sanitizer's
@@ -307,6 +314,8 @@ void onEndingSignal(void (*cleanup)() noexcept) {
   }
   endingCaughtForGood = true;
 }
+
+void askOnInterrupt(void (*onInterrupt)() noexcept) { interruptAsks = onInterrupt; }
 
 bool takeResize() {
   if (!resized) return false;

@@ -52,6 +52,13 @@ void ignoreBrokenPipe();
 // one ignored then stays ignored. The last cleanup given is the one run.
 void onEndingSignal(void (*cleanup)() noexcept);
 
+// While set, the keyboard's interrupt (SIGINT) ends nothing: `onInterrupt`
+// runs in its handler instead (async-signal-safe: note it, no more), and
+// the program answers it itself, as DOS asks "Terminate batch job (Y/N)?".
+// A blocking call it interrupts fails with EINTR. nullptr: SIGINT ends the
+// program again. Needs onEndingSignal() or an armed terminal to catch it.
+void askOnInterrupt(void (*onInterrupt)() noexcept);
+
 // True once after each SIGWINCH.
 bool takeResize();
 // True once after the terminal was taken again after a stop: whatever the

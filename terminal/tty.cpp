@@ -66,10 +66,10 @@ Tty::~Tty() {
   if (armed_) terminal_signals::disarm();
 }
 
-TerminalSize Tty::size() const {
+TerminalSize windowSize(int fd) {
   winsize size{};
-  if (::ioctl(outFd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return {};
-  return {size.ws_row, size.ws_col};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return {};
+  return {size.ws_row, size.ws_col, size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
 }
 
 // When the terminal is gone, SIGHUP ends the program.

@@ -23,8 +23,12 @@ namespace terminal {
 struct TerminalSize {
   int rows = 25;
   int cols = 80;
+  int cellWidth = 0, cellHeight = 0;  // pixels of one cell; 0 where the terminal does not say
   bool operator==(const TerminalSize&) const = default;
 };
+
+// The window of the terminal on `fd` (TIOCGWINSZ); 80x25 when it does not tell.
+TerminalSize windowSize(int fd);
 
 // How raw the held terminal is. In every mode keys come one by one, unechoed.
 enum class InputMode {
@@ -57,8 +61,8 @@ class Tty {
   int out() const { return outFd_; }
   // The Linux virtual console (its keyboard LEDs and speaker are ours to use).
   bool virtualConsole() const { return virtualConsole_; }
-  // Rows and columns; 80x25 when the terminal does not tell.
-  TerminalSize size() const;
+  // The window's size (windowSize).
+  TerminalSize size() const { return windowSize(outFd_); }
   // Every byte, retried on interruption; stops quietly when the terminal is gone.
   void write(std::string_view bytes) const;
 

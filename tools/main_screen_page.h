@@ -1,6 +1,7 @@
 #pragma once
-// The text page of a MOTORLOG main-program screen: what mlogarch's reload
-// puts back on the display in the demo and in the tests.
+// The text page of a MOTORLOG main-program screen, for mkscreen: what
+// mlogarch's reload puts back on the display in the demo workspace
+// (scripts/demo.sh writes it there).
 #include <array>
 #include <cstdint>
 

@@ -14,12 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "bench_runs.h"
+#include "source_files.h"
 
 namespace {
 
@@ -31,25 +30,7 @@ struct Case {
   std::size_t minSize, maxSize;
 };
 
-void makeSources(const fs::path& src, const Case& c) {
-  fs::remove_all(src);
-  fs::create_directories(src);
-  std::mt19937 random(42);
-  std::vector<char> block(1 << 20);
-  for (char& b : block) b = static_cast<char>(random());
-  for (int i = 0; i < c.files; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "F%05d.DAT", i);
-    std::size_t size = c.minSize + random() % (c.maxSize - c.minSize + 1);
-    std::ofstream out(src / name, std::ios::binary);
-    for (std::size_t done = 0; done < size;) {
-      std::size_t n = std::min(block.size(), size - done);
-      out.write(block.data() + (done % 4096), static_cast<std::streamsize>(n));
-      done += n;
-    }
-  }
-  ::sync();
-}
+void makeSources(const fs::path& src, const Case& c) { bench::makeSourceFiles(src, c.files, c.minSize, c.maxSize); }
 
 // One timed copy into a fresh, empty target folder.
 double timed(const fs::path& dir, const std::string& rival, const std::vector<std::string>& names) {

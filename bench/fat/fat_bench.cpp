@@ -3,9 +3,9 @@
 // same file system: 100 files of 1-8 KiB copied into the MNTDATA folder of
 // a fresh 1.44 MB image (made by mkfs.fat, each rival on its own copy of
 // it), and out of that image into an empty folder. Ours is durable both
-// ways (the image is flushed and replaced whole; the restored files are
-// flushed); mcopy flushes nothing, so it is also timed with a sync of what
-// it wrote after it. Prints the medians and the ratios with their targets.
+// ways (the image's journal and the image are flushed; the restored files
+// are flushed); mcopy flushes nothing, so it is also timed with a sync of
+// what it wrote after it. Prints the medians and the ratios with their targets.
 //
 //   fat_bench [--dir FOLDER] [--rounds N]
 #include <unistd.h>
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
        }, {}},
   };
   bench::compare("backup: 100 files of 1-8 KiB onto a fresh 1.44 MB image", backup, rounds,
-                 {{"mcopy", 1.5}, {"mcopy+sync", 0}}, milliseconds);
+                 {{"mcopy", 1.5}, {"mcopy+sync", 1.3}}, milliseconds);
 
   // Restore from the image ours wrote, into an empty folder; mcopy's files
   // are then flushed with a sync of their file system.
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
        }, {}},
   };
   bench::compare("restore: the same 100 files from the image into an empty folder", restore, rounds,
-                 {{"mcopy", 1.5}, {"mcopy+sync", 0}}, milliseconds);
+                 {{"mcopy", 1.5}, {"mcopy+sync", 1.3}}, milliseconds);
 
   // Each reads back what the other wrote, byte for byte.
   for (const std::string& tool : {std::string("mlogcmd"), std::string("mcopy")}) {

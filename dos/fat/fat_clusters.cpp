@@ -17,16 +17,24 @@ std::uint32_t Transaction::clustersFor(std::uint64_t bytes) const {
 // commit: the entries on the medium may still reach it. A cluster holding
 // staged data is taken until the data is named or dropped.
 bool Transaction::allocatable(std::uint32_t cluster) const {
-  return fat_.isFree(cluster) && !held_[cluster] && (mode_ != WriteMode::inPlace || onMedium_.isFree(cluster));
+  return fat_.isFree(cluster) && !held_[cluster] && (mode_ != WriteMode::inPlace || onMedium().isFree(cluster));
 }
 
 std::vector<std::uint32_t> Transaction::pick(std::uint32_t count) {
   std::vector<std::uint32_t> picked;
-  std::uint32_t last = geometry_.lastCluster();
-  for (std::uint32_t seen = 0; picked.size() < count && seen < last - 1; ++seen) {
-    if (allocatable(cursor_)) picked.push_back(cursor_);
-    cursor_ = cursor_ == last ? 2 : cursor_ + 1;
-  }
+  const std::uint32_t last = geometry_.lastCluster();
+  // One round from the cursor, over the free clusters only: to the last
+  // cluster, then from the first to where the round began.
+  auto take = [&](std::uint32_t from, std::uint32_t to) {
+    for (std::uint32_t c = fat_.nextFree(from); c != 0 && c <= to && picked.size() < count;
+         c = c == last ? 0 : fat_.nextFree(c + 1)) {
+      if (allocatable(c)) picked.push_back(c);
+      cursor_ = c == last ? 2 : c + 1;
+    }
+  };
+  const std::uint32_t start = cursor_;
+  take(start, last);
+  if (picked.size() < count && start > 2) take(2, start - 1);
   if (picked.size() < count) throw DosError(dos_error::diskFull);
   return picked;
 }
@@ -53,8 +61,32 @@ std::size_t Transaction::growFolder(Folder& folder, std::uint32_t cluster) {
 void Transaction::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
   if (image_)
     image_->write(offset, data, size);
-  else
+  else if (journal_ && reachable(offset, size))
+    stash(offset, data, size);
+  else {
     volume_.medium_.write(offset, data, size);
+    if (journal_) journal_->addData(offset, data, size);
+  }
+}
+
+// Whether an entry on the medium may reach the bytes: anything before the
+// clusters, and every cluster the medium's FAT does not have free.
+bool Transaction::reachable(std::uint64_t offset, std::size_t size) const {
+  if (offset < geometry_.dataOffset) return true;
+  const std::uint32_t clusterBytes = geometry_.clusterBytes();
+  std::uint64_t first = (offset - geometry_.dataOffset) / clusterBytes + 2;
+  std::uint64_t last = (offset + size - 1 - geometry_.dataOffset) / clusterBytes + 2;
+  for (std::uint64_t c = first; c <= last && c <= geometry_.lastCluster(); ++c)
+    if (!onMedium().isFree(static_cast<std::uint32_t>(c))) return true;
+  return false;
+}
+
+// Every write of the engine covers whole sectors.
+void Transaction::stash(std::uint64_t offset, const void* data, std::size_t size) {
+  const std::uint32_t sector = geometry_.bytesPerSector;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  for (std::size_t done = 0; done < size; done += sector)
+    stashed_[offset + done].assign(bytes + done, bytes + done + std::min<std::size_t>(sector, size - done));
 }
 
 // Whole clusters of data, those that follow each other on the medium in

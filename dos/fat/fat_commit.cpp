@@ -1,5 +1,7 @@
-// The two ways a transaction reaches the medium: a whole new image, or
-// ordered writes in place (see fat_transaction.h for what each guarantees).
+// The three ways a transaction reaches the medium: in place behind a
+// journal, ordered writes in place, or a whole new image (see
+// fat_transaction.h for what each guarantees).
+
 #include <set>
 
 #include "fat_layout.h"
@@ -9,16 +11,23 @@
 namespace dos::fat {
 
 // The sectors of the FAT that differ, into every copy of the FAT, the
-// first copy first.
+// first copy first. Copies that differ on the medium get every sector in
+// which they differ from `to`: after the commit they are all one.
 void Transaction::writeChangedFat(const FatTable& from, const FatTable& to) {
   const std::uint32_t bytes = geometry_.bytesPerSector;
-  std::vector<std::uint32_t> changed;
-  for (std::uint32_t s = 0; s < geometry_.sectorsPerFat; ++s)
-    if (!std::equal(to.bytes().begin() + s * bytes, to.bytes().begin() + (s + 1) * bytes, from.bytes().begin() + s * bytes))
-      changed.push_back(s);
+  auto changedFrom = [&](const std::vector<std::uint8_t>& base) {
+    std::vector<std::uint32_t> changed;
+    for (std::uint32_t s = 0; s < geometry_.sectorsPerFat; ++s)
+      if (!std::equal(to.bytes().begin() + s * bytes, to.bytes().begin() + (s + 1) * bytes, base.begin() + s * bytes))
+        changed.push_back(s);
+    return changed;
+  };
+  std::vector<std::vector<std::uint8_t>>& copies = volume_.differingCopies_;
+  const std::vector<std::uint32_t> changed = copies.empty() ? changedFrom(from.bytes()) : std::vector<std::uint32_t>{};
   for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy)
-    for (std::uint32_t s : changed)
+    for (std::uint32_t s : copies.empty() ? changed : changedFrom(copies[copy]))
       writeAt(geometry_.fatOffset(copy) + std::uint64_t{s} * bytes, to.bytes().data() + std::uint64_t{s} * bytes, bytes);
+  copies.clear();
 }
 
 // The free count of FAT32, when its sector is the one it claims to be.
@@ -40,27 +49,66 @@ void Transaction::commit() {
   bool replaced = image_ != nullptr;
   if (replaced)
     commitImage();
+  else if (journal_)
+    commitJournaled();
   else
     commitInPlace();
   image_.reset();
+  journal_.reset();
+  // Written in place, the medium's FAT is now this one.
+  if (!replaced) *volume_.fat_ = fat_;
   volume_.reopen(replaced);
   broken_ = false;
   changed_ = false;
   targetReady_ = false;
   mode_ = volume_.writeMode();
-  onMedium_ = *volume_.fat_;
-  fat_ = *volume_.fat_;
+  if (replaced) fat_ = *volume_.fat_;
   sectors_ = SectorCache(volume_.medium_, geometry_.bytesPerSector);
   newFolderClusters_.clear();
   recount();
 }
 
 void Transaction::commitImage() {
-  writeChangedFat(onMedium_, fat_);
+  writeChangedFat(onMedium(), fat_);
   for (const auto& [offset, sector] : sectors_.sectors())
     if (sector.changed) writeAt(offset, sector.bytes.data(), sector.bytes.size());
   updateFsInfo();
   image_->commit();
+}
+
+// What the stash overwrites, as runs of sectors with what the medium
+// holds there now.
+JournalRecords Transaction::overwritesOfStash() const {
+  JournalRecords records;
+  for (const auto& [offset, bytes] : stashed_) {
+    if (records.empty() || records.back().offset + records.back().after.size() != offset)
+      records.push_back(JournalRecord{offset, {}, {}, false});
+    records.back().after.insert(records.back().after.end(), bytes.begin(), bytes.end());
+  }
+  for (JournalRecord& record : records) {
+    record.before.resize(record.after.size());
+    volume_.medium_.read(record.offset, record.before.data(), record.before.size());
+  }
+  return records;
+}
+
+void Transaction::commitJournaled() {
+  writeChangedFat(onMedium(), fat_);
+  for (const auto& [offset, sector] : sectors_.sectors())
+    if (sector.changed) writeAt(offset, sector.bytes.data(), sector.bytes.size());
+  updateFsInfo();
+  Medium& medium = volume_.medium_;
+  JournalRecords overwrites = overwritesOfStash();
+  // The host's room for the sectors to be overwritten (holes in a sparse
+  // image) is taken before the journal says they are to be.
+  for (const JournalRecord& record : overwrites) medium.reserve(record.offset, record.after.size());
+  if (!journal_->holdsAllData()) medium.sync();  // the new data, where no entry reaches it yet
+  journal_->commit(overwrites);
+  for (const JournalRecord& record : overwrites) medium.write(record.offset, record.after.data(), record.after.size());
+  medium.sync();
+  medium.beforeWrite();
+  removeJournal(medium.path());
+  stashed_.clear();
 }
 
 void Transaction::commitInPlace() {
@@ -75,10 +123,10 @@ void Transaction::commitInPlace() {
 
   // The new chains, the old ones still in place: a crash here leaves
   // clusters no entry uses, never one that two entries use.
-  FatTable allocated = onMedium_;
+  FatTable allocated = onMedium();
   for (std::uint32_t c = 2; c <= geometry_.lastCluster(); ++c)
-    if (fat_.get(c) != 0 && fat_.get(c) != onMedium_.get(c)) allocated.set(c, fat_.get(c));
-  writeChangedFat(onMedium_, allocated);
+    if (fat_.get(c) != 0 && fat_.get(c) != onMedium().get(c)) allocated.set(c, fat_.get(c));
+  writeChangedFat(onMedium(), allocated);
   volume_.medium_.sync();
 
   // The new folders' own entries, then those that make the new files and
@@ -96,7 +144,7 @@ void Transaction::commitInPlace() {
   updateFsInfo();
   volume_.medium_.sync();
 
-  onMedium_ = fat_;
+  *volume_.fat_ = fat_;
   sectors_.settle();
   newFolderClusters_.clear();
 }

@@ -6,16 +6,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "dos_host_errors.h"
 #include "fat_error.h"
+#include "fat_journal.h"
 
 namespace dos::fat {
 
 void throwHostError(int error, bool writing, const char* what) {
-  if (error == EFBIG) throw DosError(dos_error::diskFull, what);
+  // The host's disk (or a file-size limit) is full, not the diskette: to
+  // DOS the drive failed to write, as a write fault, which Retry may mend.
+  if (writing && (error == ENOSPC || error == EDQUOT || error == EFBIG))
+    throw HostError(dos_error::deviceFault, error);
   if (error == ENOENT || error == ENOTDIR || error == ENXIO || error == ENODEV || error == ENOMEDIUM)
     throw DosError(dos_error::diskNotReady, what);  // no image file, no medium in the drive
   if (writing && (error == EBUSY || error == EAGAIN))
@@ -59,7 +65,49 @@ Medium::Medium(const std::filesystem::path& path, bool writable, std::function<v
     if (attempt == 8) throwCorrupt("medium keeps changing");
   }
   ::fcntl(fd_.get(), F_SETFL, ::fcntl(fd_.get(), F_GETFL) & ~O_NONBLOCK);
-  if (kind_ == Kind::blockDevice) checkDevice();
+  if (kind_ == Kind::blockDevice)
+    checkDevice();
+  else
+    recoverJournal();
+}
+
+// A second descriptor of the image to finish a commit through, with our
+// lock; none when it may not be written or another writer has it.
+UniqueFd Medium::openToFinish() const {
+  struct stat opened {}, mine {};
+  if (::fstat(fd_.get(), &mine) != 0 || (mine.st_mode & 0222) == 0) return {};
+  UniqueFd fd(::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || !sameFile(opened, mine) || !lockForWriting(fd.get())) return {};
+  return fd;
+}
+
+// An unfinished commit is finished where we may write the image, else read
+// as finished; a journal of which nothing reached the image, or a stale one
+// (the image changed since), is dropped.
+void Medium::recoverJournal() {
+  std::optional<JournalRecords> records = readJournal(path_, size_);
+  if (!records) return;
+  bool begun = false, stale = false;
+  for (const JournalRecord& record : *records) {
+    if (record.newData || stale) continue;
+    std::vector<std::uint8_t> now(record.after.size());
+    read(record.offset, now.data(), now.size());
+    begun = begun || now == record.after;
+    stale = now != record.after && now != record.before;
+  }
+  bool finish = begun && !stale;
+  UniqueFd other;
+  int writer = writable_ ? fd_.get() : (other = openToFinish()).get();
+  if (writer < 0) {
+    if (finish)
+      for (JournalRecord& record : *records) overlay_[record.offset] = std::move(record.after);
+    return;
+  }
+  if (finish)
+    for (const JournalRecord& record : *records)
+      writeAllAt(writer, record.offset, record.after.data(), record.after.size());
+  if (finish && ::fdatasync(writer) != 0) throwHostError(errno, true, "finish the last commit");
+  removeJournal(path_);
 }
 
 // Opens (and to write, locks) the file `named` describes: false, closed,
@@ -99,6 +147,8 @@ void Medium::checkDevice() {
 
 void Medium::read(std::uint64_t offset, void* buffer, std::size_t size) const {
   if (offset > size_ || size > size_ - offset) throwCorrupt("read outside the medium");
+  const std::uint64_t begin = offset;
+  const std::size_t wanted = size;
   auto* out = static_cast<char*>(buffer);
   while (size > 0) {
     ssize_t n = ::pread(fd_.get(), out, size, static_cast<off_t>(offset));
@@ -109,6 +159,7 @@ void Medium::read(std::uint64_t offset, void* buffer, std::size_t size) const {
     offset += static_cast<std::uint64_t>(n);
     size -= static_cast<std::size_t>(n);
   }
+  if (!overlay_.empty()) overlay(begin, static_cast<char*>(buffer), wanted);
 }
 
 void Medium::write(std::uint64_t offset, const void* data, std::size_t size) {
@@ -127,6 +178,12 @@ void writeAllAt(int fd, std::uint64_t offset, const void* data, std::size_t size
     offset += static_cast<std::uint64_t>(n);
     size -= static_cast<std::size_t>(n);
   }
+}
+
+void Medium::reserve(std::uint64_t offset, std::size_t size) {
+  if (::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(size)) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS)
+    throwHostError(errno, true, "take room in the image");
 }
 
 void Medium::sync() {

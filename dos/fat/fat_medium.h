@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <vector>
 
 // The host's own handle of the open medium (fat_medium.cpp on POSIX,
 // fat_medium_win32.cpp on Windows).
@@ -22,7 +24,9 @@ class Medium {
  public:
   enum class Kind { imageFile, blockDevice };
 
-  // Opens the file or device the path names (symbolic links followed).
+  // Opens the file or device the path names (symbolic links followed). An
+  // image whose last commit did not end has its journal (fat_journal.h)
+  // replayed here, or where we may not write it, read as replayed.
   // Throws DosError: 71 when there is no image file or no medium in the
   // device; 70 when it is to be written but may not be (no write
   // permission, no write bit on the image, a read-only or mounted device,
@@ -42,11 +46,15 @@ class Medium {
 #endif
 
   // Throw DosError: 57 for a read or write outside the medium or a failed
-  // read; the host's errno as a DOS number for a failed write (61 a full
-  // host disk, 70 write protected).
+  // read; the host's errno as a DOS number for a failed write (25, a
+  // device fault, for a full host disk; 70 write protected).
   void read(std::uint64_t offset, void* buffer, std::size_t size) const;
   void write(std::uint64_t offset, const void* data, std::size_t size);
   void sync();
+  // Takes the host's room for the bytes (holes in a sparse image) without
+  // changing them, so that a later write there cannot find the host disk
+  // full. Throws DosError.
+  void reserve(std::uint64_t offset, std::size_t size);
   void beforeWrite() const {
     if (beforeWrite_) beforeWrite_();
   }
@@ -58,11 +66,15 @@ class Medium {
 
  private:
   void checkDevice();
+  void recoverJournal();
+  void overlay(std::uint64_t offset, char* buffer, std::size_t size) const;
 #ifdef _WIN32
   void openImage();
+  UniqueHandle openToFinish() const;
   UniqueHandle handle_;
 #else
   bool openNamed(const struct stat& named);
+  UniqueFd openToFinish() const;
   UniqueFd fd_;
 #endif
 
@@ -72,10 +84,14 @@ class Medium {
   bool writable_ = false;
   unsigned long links_ = 1;
   std::function<void()> beforeWrite_;
+  // The sectors an unfinished commit's journal gives, while we may not
+  // write them: reads see the image as that commit leaves it.
+  std::map<std::uint64_t, std::vector<std::uint8_t>> overlay_;
 };
 
-// A failed host call on a medium as a DOS number; EFBIG (a file-size limit)
-// counts as a full disk.
+// A failed host call on a medium as a DOS number; a full host disk
+// (ENOSPC, EDQUOT, or EFBIG from a file-size limit) is 25, a write fault of
+// the drive: the diskette itself may have room.
 [[noreturn]] void throwHostError(int error, bool writing, const char* what);
 
 #ifdef _WIN32
@@ -88,6 +104,10 @@ bool lockForWriting(void* handle);
 
 // WriteFile of all the bytes at the offset. Throws DosError.
 void writeAllAt(void* handle, std::uint64_t offset, const void* data, std::size_t size);
+
+// A hidden file's name beside `target` for what is written before it takes
+// the target's place: ".NAME.mlog-PID-N", as on POSIX.
+std::filesystem::path temporaryPathBeside(const std::filesystem::path& target);
 #else
 // pwrite of all the bytes, retried after signals. Throws DosError.
 void writeAllAt(int fd, std::uint64_t offset, const void* data, std::size_t size);

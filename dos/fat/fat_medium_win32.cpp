@@ -5,9 +5,12 @@
 #include <windows.h>
 #include <winioctl.h>
 
+#include <atomic>
+#include <optional>
 #include <string>
 
 #include "fat_error.h"
+#include "fat_journal.h"
 #include "windows_host_errors.h"
 
 namespace dos::fat {
@@ -107,10 +110,58 @@ Medium::Medium(const std::filesystem::path& path, bool writable, std::function<v
   }
   handle_.reset(::CreateFileW(path_.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle_.valid()) throwLastError(writable, "open medium");
-  if (kind_ == Kind::imageFile)
+  if (kind_ == Kind::imageFile) {
     openImage();
-  else
+    recoverJournal();
+  } else {
     checkDevice();
+  }
+}
+
+// A second handle of the image to finish a commit through, with our lock;
+// none when it may not be written or another writer has it.
+UniqueHandle Medium::openToFinish() const {
+  DWORD attributes = ::GetFileAttributesW(path_.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) return {};
+  UniqueHandle other(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!other.valid() || !lockForWriting(other.get())) return {};
+  return other;
+}
+
+// As on POSIX (fat_medium.cpp): an unfinished commit is finished where we
+// may write the image, else read as finished; a journal of which nothing
+// reached the image, or a stale one, is dropped.
+void Medium::recoverJournal() {
+  std::optional<JournalRecords> records = readJournal(path_, size_);
+  if (!records) return;
+  bool begun = false, stale = false;
+  for (const JournalRecord& record : *records) {
+    if (record.newData || stale) continue;
+    std::vector<std::uint8_t> now(record.after.size());
+    read(record.offset, now.data(), now.size());
+    begun = begun || now == record.after;
+    stale = now != record.after && now != record.before;
+  }
+  bool finish = begun && !stale;
+  UniqueHandle other;
+  HANDLE writer = writable_ ? handle_.get() : (other = openToFinish()).get();
+  if (writer == INVALID_HANDLE_VALUE || writer == nullptr) {
+    if (finish)
+      for (JournalRecord& record : *records) overlay_[record.offset] = std::move(record.after);
+    return;
+  }
+  if (finish)
+    for (const JournalRecord& record : *records) writeAllAt(writer, record.offset, record.after.data(), record.after.size());
+  if (finish && !::FlushFileBuffers(writer)) throwLastError(true, "finish the last commit");
+  removeJournal(path_);
+}
+
+std::filesystem::path temporaryPathBeside(const std::filesystem::path& target) {
+  static std::atomic<unsigned> counter{0};
+  std::wstring name = L"." + target.filename().native() + L".mlog-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                      std::to_wstring(counter++);
+  return target.parent_path() / name;
 }
 
 // The image opened, and to write locked: the same file the path names
@@ -143,6 +194,8 @@ void Medium::checkDevice() {
 
 void Medium::read(std::uint64_t offset, void* buffer, std::size_t size) const {
   if (offset > size_ || size > size_ - offset) throwCorrupt("read outside the medium");
+  const std::uint64_t begin = offset;
+  const std::size_t wanted = size;
   auto* out = static_cast<char*>(buffer);
   while (size > 0) {
     OVERLAPPED position = at(offset);
@@ -156,6 +209,7 @@ void Medium::read(std::uint64_t offset, void* buffer, std::size_t size) const {
     offset += n;
     size -= n;
   }
+  if (!overlay_.empty()) overlay(begin, static_cast<char*>(buffer), wanted);
 }
 
 void Medium::write(std::uint64_t offset, const void* data, std::size_t size) {
@@ -176,6 +230,16 @@ void writeAllAt(void* handle, std::uint64_t offset, const void* data, std::size_
     offset += n;
     size -= n;
   }
+}
+
+// Only a sparse file (FILE_ATTRIBUTE_SPARSE_FILE) has holes on Windows;
+// there the bytes are written back as they are, which allocates them.
+void Medium::reserve(std::uint64_t offset, std::size_t size) {
+  BY_HANDLE_FILE_INFORMATION info = fileInformation(handle_.get());
+  if (!(info.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE)) return;
+  std::vector<char> bytes(size);
+  read(offset, bytes.data(), size);
+  writeAllAt(handle_.get(), offset, bytes.data(), size);
 }
 
 void Medium::sync() {

@@ -12,6 +12,7 @@ FatTable::FatTable(const Geometry& geometry, std::vector<std::uint8_t> bytes)
     case FatType::fat16: endMark_ = 0xFFFF; break;
     case FatType::fat32: endMark_ = 0x0FFFFFFF; break;
   }
+  for (std::uint32_t c = nextFree(2); c != 0; c = c == lastCluster_ ? 0 : nextFree(c + 1)) ++free_;
 }
 
 std::uint32_t FatTable::get(std::uint32_t cluster) const {
@@ -28,6 +29,12 @@ std::uint32_t FatTable::get(std::uint32_t cluster) const {
 }
 
 void FatTable::set(std::uint32_t cluster, std::uint32_t value) {
+  bool wasFree = isFree(cluster);
+  setEntry(cluster, value);
+  free_ = free_ + isFree(cluster) - wasFree;
+}
+
+void FatTable::setEntry(std::uint32_t cluster, std::uint32_t value) {
   std::uint8_t* b = bytes_.data();
   switch (type_) {
     case FatType::fat12: {
@@ -64,10 +71,27 @@ std::vector<std::uint32_t> FatTable::chain(std::uint32_t first, std::uint32_t li
   return clusters;
 }
 
-std::uint32_t FatTable::freeCount() const {
-  std::uint32_t count = 0;
-  for (std::uint32_t c = 2; c <= lastCluster_; ++c) count += get(c) == 0;
-  return count;
+bool FatTable::holdsMediaMark() const {
+  std::uint32_t high = (endMark_ & ~0xFFu);
+  return (get(0) & high) == high;
+}
+
+// FAT16 and FAT32 are searched a whole entry at a time, without decoding.
+std::uint32_t FatTable::nextFree(std::uint32_t from) const {
+  const std::uint8_t* b = bytes_.data();
+  if (type_ == FatType::fat32) {
+    for (std::uint32_t c = from; c <= lastCluster_; ++c)
+      if ((le32(b + std::size_t{c} * 4) & 0x0FFFFFFF) == 0) return c;
+    return 0;
+  }
+  if (type_ == FatType::fat16) {
+    for (std::uint32_t c = from; c <= lastCluster_; ++c)
+      if (b[std::size_t{c} * 2] == 0 && b[std::size_t{c} * 2 + 1] == 0) return c;
+    return 0;
+  }
+  for (std::uint32_t c = from; c <= lastCluster_; ++c)
+    if (isFree(c)) return c;
+  return 0;
 }
 
 void VisitedClusters::visit(std::uint32_t cluster) {

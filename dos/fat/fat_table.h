@@ -1,7 +1,7 @@
 #pragma once
 // One copy of the file allocation table, held in memory: the entries of
-// FAT12, FAT16 and FAT32, the checked step along a cluster chain, and the
-// count of free clusters.
+// FAT12, FAT16 and FAT32, the checked step along a cluster chain, the
+// count of free clusters (counted once, then kept) and the search for them.
 #include <cstdint>
 #include <vector>
 
@@ -27,15 +27,23 @@ class FatTable {
   // `limit` of them. A loop or a broken link is DosError 57.
   std::vector<std::uint32_t> chain(std::uint32_t first, std::uint32_t limit) const;
 
-  std::uint32_t freeCount() const;
+  std::uint32_t freeCount() const { return free_; }
+  // Entry 0 carries the media mark in its low byte and all its other bits
+  // set; fsck.fat takes a copy whose entry 0 does not as corrupt.
+  bool holdsMediaMark() const;
+  // The first free cluster from `from` to the last one, or 0 when none is.
+  std::uint32_t nextFree(std::uint32_t from) const;
   std::uint32_t lastCluster() const { return lastCluster_; }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
  private:
+  void setEntry(std::uint32_t cluster, std::uint32_t value);
+
   FatType type_;
   std::uint32_t lastCluster_;
   std::vector<std::uint8_t> bytes_;
   std::uint32_t endMark_;
+  std::uint32_t free_ = 0;  // kept by set()
 };
 
 // Guards a walk along chains: each cluster may be met once.

@@ -10,7 +10,7 @@
 namespace dos::fat {
 
 Transaction::Transaction(Volume& volume)
-    : volume_(volume), geometry_(volume.geometry_), mode_(volume.writeMode()), onMedium_(*volume.fat_),
+    : volume_(volume), geometry_(volume.geometry_), mode_(volume.writeMode()),
       fat_(*volume.fat_), sectors_(volume.medium_, volume.geometry_.bytesPerSector),
       held_(std::size_t{volume.geometry_.lastCluster()} + 1) {
   usable();
@@ -25,11 +25,15 @@ void Transaction::usable() const {
   if (broken_) throw DosError(dos_error::deviceIoError, "transaction failed earlier");
 }
 
-// The image's copy is made at the first change; a folder that refuses it
-// leaves the image to be written in place.
+// The journal's file (or the image's copy) is made at the first change; a
+// folder that refuses it leaves the image to be written in order.
 void Transaction::prepareTarget() {
   if (targetReady_) return;
-  if (mode_ == WriteMode::replaceImage) {
+  if (mode_ == WriteMode::journaled) {
+    ImageReplacement::removeStaleCopies(volume_.medium_);
+    journal_ = JournalFile::create(volume_.medium_);
+    if (!journal_) mode_ = WriteMode::inPlace;
+  } else if (mode_ == WriteMode::replaceImage) {
     ImageReplacement::removeStaleCopies(volume_.medium_);
     image_ = ImageReplacement::beside(volume_.medium_, partsInUse());
     if (!image_) mode_ = WriteMode::inPlace;
@@ -43,7 +47,7 @@ void Transaction::prepareTarget() {
 ImageReplacement::Ranges Transaction::partsInUse() const {
   ImageReplacement::Ranges kept = {{0, geometry_.dataOffset}};
   for (std::uint32_t c = 2; c <= geometry_.lastCluster(); ++c) {
-    if (onMedium_.isFree(c) && !held_[c]) continue;
+    if (onMedium().isFree(c) && !held_[c]) continue;
     std::uint64_t from = geometry_.clusterOffset(c), to = from + geometry_.clusterBytes();
     if (kept.back().second == from)
       kept.back().second = to;

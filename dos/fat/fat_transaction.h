@@ -3,34 +3,45 @@
 // the medium by one commit: every file of a COPY, a new folder.
 //
 // What a commit guarantees:
-// - An image file (WriteMode::replaceImage): the changed image is written
-//   beside the old one (a reflink clone where the host file system has
-//   them, else a copy of all but the free clusters, which then read as
-//   zeros), flushed and renamed over it. After any failure, a full host
-//   disk or a kill at any moment the image is the old one or the whole new
-//   one, and its file system is consistent.
+// - An image file (WriteMode::journaled) is changed in place and keeps its
+//   inode, so a program that has it open sees the change. Everything goes
+//   into a journal beside the image first (fat_journal.h): new data as it
+//   is written into free clusters (or, when there is much of it, flushed
+//   there before the journal is written), and every sector an entry may reach
+//   (the FATs, folders, FSInfo, the clusters of a file replaced in its own
+//   room) at the commit, which flushes the journal, then writes those
+//   sectors into the image, flushes it and removes the journal. After any
+//   failure, a full host disk or a kill at any moment the image as we open
+//   it next (which finishes or drops the journal) is the old one or the
+//   whole new one, and its file system is consistent. The host needs room
+//   for the new data and the journal, not a second image.
 // - A block device (WriteMode::inPlace, also an image with hard links or in
-//   a folder we may not write): ordered writes, each step flushed before
-//   the next: file data into free clusters; new folder clusters as zeros;
-//   the FAT copies with the new chains but the old ones still in place; the
-//   new folders' entries; the entries that make the new files and folders
-//   visible; last the FAT copies that free the replaced chains. A crash
-//   leaves every file old or new, no cross-linked cluster and no half-made
-//   entry; at worst clusters that no entry uses (which fsck.fat reclaims)
-//   or FAT copies that differ. A replacement that fits only in place of its
-//   own old copy first commits the old one's removal, so that one file can
-//   be lost by a crash, no other.
+//   a folder where no journal can be made): ordered writes, each step
+//   flushed before the next: file data into free clusters; new folder
+//   clusters as zeros; the FAT copies with the new chains but the old ones
+//   still in place; the new folders' entries; the entries that make the new
+//   files and folders visible; last the FAT copies that free the replaced
+//   chains. A crash leaves every file old or new, no cross-linked cluster
+//   and no half-made entry; at worst clusters that no entry uses (which
+//   fsck.fat reclaims) or FAT copies that differ. A replacement that fits
+//   only in place of its own old copy first commits the old one's removal,
+//   so that one file can be lost by a crash, no other.
+// - WriteMode::replaceImage, on request: the changed image is written
+//   beside the old one (a reflink clone where the host file system has
+//   them, else a copy of all but the free clusters) and renamed over it.
 //
 // A transaction that is destroyed without a commit changes nothing that
 // any entry reaches. After a failed commit, open the volume anew.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "fat_entry.h"
 #include "fat_folder.h"
+#include "fat_journal.h"
 #include "fat_sectors.h"
 #include "fat_table.h"
 #include "fat_volume.h"
@@ -126,14 +137,23 @@ class Transaction {
   void writeChangedFat(const FatTable& from, const FatTable& to);
   void updateFsInfo();
   void commitImage();
+  void commitJournaled();
   void commitInPlace();
+  bool reachable(std::uint64_t offset, std::size_t size) const;
+  void stash(std::uint64_t offset, const void* data, std::size_t size);
+  JournalRecords overwritesOfStash() const;
 
   Volume& volume_;
   const Geometry& geometry_;
   WriteMode mode_;
   std::unique_ptr<ImageReplacement> image_;
+  std::unique_ptr<JournalFile> journal_;
+  // Journaled: what goes where an entry may reach, by sector, held until
+  // the commit has journaled it.
+  std::map<std::uint64_t, std::vector<std::uint8_t>> stashed_;
   bool targetReady_ = false;
-  FatTable onMedium_;  // the FAT as the medium has it
+  // The FAT as the medium has it: the volume's.
+  const FatTable& onMedium() const { return *volume_.fat_; }
   FatTable fat_;       // the FAT with this transaction's changes
   SectorCache sectors_;
   std::vector<std::uint32_t> newFolderClusters_;

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "fat_check.h"
 #include "fat_error.h"
 #include "fat_file_reader.h"
 #include "fat_folder.h"
@@ -27,10 +28,46 @@ void Volume::load() {
   medium_.read(geometry_.fatOffset(0), table.data(), table.size());
   fat_.emplace(geometry_, std::move(table));
   sectors_ = SectorCache(medium_, geometry_.bytesPerSector);
+  differingCopies_.clear();
+  if (options_.writable) chooseSoundCopy();
+}
+
+// A write never builds on a damaged FAT, nor copies one over a good one:
+// where the copies differ it takes the first that is sound, as fsck.fat
+// judges them (the first entry holding the media mark, every chain
+// whole), and refuses when none is.
+void Volume::chooseSoundCopy() {
+  std::vector<std::vector<std::uint8_t>> copies = {fat_->bytes()};
+  bool differ = false;
+  for (std::uint32_t copy = 1; copy < geometry_.fatCount; ++copy) {
+    copies.emplace_back(static_cast<std::size_t>(geometry_.fatBytes()));
+    medium_.read(geometry_.fatOffset(copy), copies.back().data(), copies.back().size());
+    differ = differ || copies.back() != copies.front();
+  }
+  if (!differ) return;
+  for (const std::vector<std::uint8_t>& bytes : copies) {
+    FatTable candidate(geometry_, bytes);
+    if (!candidate.holdsMediaMark()) continue;
+    try {
+      checkVolume(geometry_, candidate, sectors_);
+    } catch (const DosError&) {
+      continue;
+    }
+    fat_.emplace(std::move(candidate));
+    differingCopies_ = std::move(copies);
+    return;
+  }
+  throwCorrupt("FAT copies differ and none is sound");
 }
 
 void Volume::reopen(bool replaced) {
-  if (replaced) {
+  if (!replaced) {
+    // Changed in place by our commit, whose FAT the caller has put here:
+    // only what was read of its sectors is stale.
+    sectors_ = SectorCache(medium_, geometry_.bytesPerSector);
+    return;
+  }
+  {
     // Our lock went with the old image. Should another writer have locked
     // the new one first, it is ours to read only.
     std::filesystem::path path = medium_.path();
@@ -47,9 +84,10 @@ void Volume::reopen(bool replaced) {
 
 WriteMode Volume::writeMode() const {
   if (options_.writeMode) return *options_.writeMode;
-  // A replacement would part an image from its other names.
+  // The journal is found by the name we open: another name of the image
+  // would not see it.
   if (medium_.kind() == Medium::Kind::blockDevice || medium_.hasOtherNames()) return WriteMode::inPlace;
-  return WriteMode::replaceImage;
+  return WriteMode::journaled;
 }
 
 std::vector<Entry> Volume::list(const FolderPath& folder) const {

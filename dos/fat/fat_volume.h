@@ -9,10 +9,13 @@
 //   71  no image file, no medium in the device
 //   57  not a FAT volume (blank, zeroed, another file system, impossible
 //       values) or broken structures (chains that loop or leave the FAT,
-//       sizes that lie): the diskette cannot be read
+//       sizes that lie): the diskette cannot be read; to write, also FAT
+//       copies that differ without one that is sound
+
 //   70  write protected (no write permission or write bit, a read-only or
 //       mounted device, locked by another program)
-//   61  disk full
+//   61  disk full (the diskette's)
+//   25  a write fault: the host's disk under an image file is full
 //   53  no such file, 76 no such folder, 64 an invalid name
 //   75  access denied (fat_error.h): a read-only file, a folder in the way
 #include <cstdint>
@@ -35,14 +38,15 @@ class Transaction;
 
 // How a transaction reaches the medium (see fat_transaction.h).
 enum class WriteMode {
-  replaceImage,  // a changed copy of the image replaces it whole
+  journaled,     // an image file changed in place behind a journal beside it
   inPlace,       // ordered writes into the medium itself
+  replaceImage,  // a changed copy of the image replaces it whole
 };
 
 struct OpenOptions {
   bool writable = false;
-  // Unset: an image file is replaced whole, a block device (and an image
-  // with hard links, or in a folder we may not write) written in place.
+  // Unset: an image file is journaled, a block device (and an image with
+  // hard links, or in a folder we may not write) written in place.
   std::optional<WriteMode> writeMode;
   // Runs before every write and flush to the medium or its replacement:
   // tests stop the process there.
@@ -76,12 +80,17 @@ class Volume {
   friend class FileReader;
   friend class Transaction;
   void load();
+  void chooseSoundCopy();
   void reopen(bool replaced);  // after a commit: the medium as it now is
 
   OpenOptions options_;
   Medium medium_;
   Geometry geometry_;
   std::optional<FatTable> fat_;
+  // Opened for writing on a medium whose FAT copies differ: each copy as
+  // the medium has it (fat_ is the first sound one), so that the next
+  // commit makes them all that one.
+  std::vector<std::vector<std::uint8_t>> differingCopies_;
   mutable SectorCache sectors_;
 };
 

@@ -70,15 +70,19 @@ void ImageReplacement::writeCopy(std::uint64_t offset, const void* data, std::si
 
 void ImageReplacement::commit() {
   writeGathered();
+  putInPlace(image_, *file_, "replace image");
+}
+
+void putInPlace(const Medium& image, ReplacementFile& file, const char* what) {
   try {
-    image_.beforeWrite();
-    file_->sync();
-    image_.beforeWrite();
-    file_->commit();
-    image_.beforeWrite();
-    syncFolder(image_.path().parent_path());
+    image.beforeWrite();
+    file.sync();
+    image.beforeWrite();
+    file.commit();
+    image.beforeWrite();
+    syncFolder(image.path().parent_path());
   } catch (const std::system_error& error) {
-    throwHostError(error.code().value(), true, "replace image");
+    throwHostError(error.code().value(), true, what);
   }
 }
 

@@ -78,4 +78,11 @@ class ImageReplacement {
   std::uint64_t gatheredAt_ = 0;
 };
 
+#ifndef _WIN32
+// A file written beside the image for it (its copy, its journal) flushed,
+// renamed into place and its folder flushed, the image's beforeWrite run
+// before each step. Throws DosError.
+void putInPlace(const Medium& image, ReplacementFile& file, const char* what);
+#endif
+
 }  // namespace dos::fat

@@ -11,7 +11,6 @@
 #include <winioctl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -23,13 +22,6 @@ namespace dos::fat {
 namespace {
 
 constexpr std::wstring_view marker = L".mlog-";
-
-std::filesystem::path copyPathFor(const std::filesystem::path& image) {
-  static std::atomic<unsigned> counter{0};
-  std::wstring name = L"." + image.filename().native() + std::wstring(marker) +
-                      std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
-  return image.parent_path() / name;
-}
 
 // The process id in a temporary name, 0 when it is none of ours.
 DWORD ownerOf(const std::wstring& name) {
@@ -68,7 +60,7 @@ void ImageReplacement::removeStaleCopies(const Medium& image) {
 }
 
 std::unique_ptr<ImageReplacement> ImageReplacement::beside(Medium& image, const Ranges& kept) {
-  std::filesystem::path copy = copyPathFor(image.path());
+  std::filesystem::path copy = temporaryPathBeside(image.path());
   // FILE_SHARE_DELETE: the copy is moved while it is open.
   UniqueHandle file(::CreateFileW(copy.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));

@@ -1,5 +1,6 @@
-// Turns a picture into terminal output with chafa, in the best form the
-// terminal shows: kitty or iTerm2 images, sixels, else Unicode block symbols.
+// Turns a picture into terminal output with chafa, in the form asked: kitty
+// or iTerm2 images, sixels, else Unicode block symbols; and says which form
+// the environment's names promise (chafa's terminal database).
 #include <chafa.h>
 
 #include <cstdlib>
@@ -18,6 +19,27 @@ ChafaPixelMode bestPixelMode(const ChafaTermInfo* info) {
   return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
+ChafaPixelMode pixelModeOf(int pixels) {
+  switch (pixels) {
+    case mlog_pixels_sixels: return CHAFA_PIXEL_MODE_SIXELS;
+    case mlog_pixels_kitty: return CHAFA_PIXEL_MODE_KITTY;
+    case mlog_pixels_iterm2: return CHAFA_PIXEL_MODE_ITERM2;
+    default: return CHAFA_PIXEL_MODE_SYMBOLS;
+  }
+}
+
+// chafa's description of the terminal the environment names, with the
+// sequences of every pixel form added (its fallback description has them
+// all), for a terminal that said itself which it shows.
+ChafaTermInfo* termInfo(char** envp) {
+  ChafaTermDb* db = chafa_term_db_get_default();
+  ChafaTermInfo* info = chafa_term_db_detect(db, envp);
+  ChafaTermInfo* all = chafa_term_db_get_fallback_info(db);
+  chafa_term_info_supplement(info, all);
+  chafa_term_info_unref(all);
+  return info;
+}
+
 bool hasTruecolor(char** envp) {
   for (char** e = envp; e != nullptr && *e != nullptr; ++e)
     if (std::strncmp(*e, "COLORTERM=", 10) == 0)
@@ -27,17 +49,22 @@ bool hasTruecolor(char** envp) {
 
 }  // namespace
 
-extern "C" int mlog_terminal_shows_pixels(char** envp) {
+extern "C" int mlog_terminal_pixels_by_name(char** envp) {
   ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), envp);
-  const bool pixels = bestPixelMode(info) != CHAFA_PIXEL_MODE_SYMBOLS;
+  const ChafaPixelMode mode = bestPixelMode(info);
   chafa_term_info_unref(info);
-  return pixels ? 1 : 0;
+  switch (mode) {
+    case CHAFA_PIXEL_MODE_KITTY: return mlog_pixels_kitty;
+    case CHAFA_PIXEL_MODE_ITERM2: return mlog_pixels_iterm2;
+    case CHAFA_PIXEL_MODE_SIXELS: return mlog_pixels_sixels;
+    default: return mlog_pixels_none;
+  }
 }
 
 extern "C" char* mlog_render_terminal_image(const std::uint32_t* rgb, int width, int height, int columns,
-                                            int rows, int cell_width, int cell_height, char** envp) {
-  ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), envp);
-  const ChafaPixelMode pixel_mode = bestPixelMode(info);
+                                            int rows, int cell_width, int cell_height, int pixels, char** envp) {
+  ChafaTermInfo* info = termInfo(envp);
+  const ChafaPixelMode pixel_mode = pixelModeOf(pixels);
 
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_pixel_mode(config, pixel_mode);

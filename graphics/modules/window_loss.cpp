@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xext.h>
 
 namespace window_loss {
 namespace {
@@ -22,6 +23,11 @@ int onXError(::Display*, XErrorEvent* error) {
   return 0;
 }
 
+// libXext's note that the server lacks an extension: SDL then does without
+// it, and asks again after a lost connection, when every extension seems
+// missing. Not the user's business either way.
+int onMissingExtension(::Display*, const char*, const char*) { return 0; }
+
 // Called first on a lost connection; Xlib's own prints its message here.
 int onIoError(::Display*) { return 0; }
 
@@ -34,7 +40,10 @@ void onConnectionLost(::Display*, void*) {
 
 }  // namespace
 
-void watchXErrors() { XSetErrorHandler(onXError); }
+void watchXErrors() {
+  XSetErrorHandler(onXError);
+  XSetExtensionErrorHandler(onMissingExtension);
+}
 
 void watchWindow(SDL_Window* window) {
   SDL_SysWMinfo info;

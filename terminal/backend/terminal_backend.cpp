@@ -15,6 +15,8 @@ namespace {
 // lock state comes with each, and with it the text the key produced (16) or
 // at least its shifted form (4), so that typing keeps the user's layout.
 // https://sw.kovidgoyal.net/kitty/keyboard-protocol/
+// The protocol has no query for the lock state ("CSI ? u" answers the flags
+// alone), so locks already on at the start show with the first key.
 constexpr std::string_view pushKittyFlags = "\x1B[>29u", popKittyFlags = "\x1B[<u";
 
 bool offersKittyKeys(bool virtualConsole, std::string_view term) {
@@ -51,7 +53,8 @@ void TerminalBackend::take() {
   // uses, so that the picture does not scroll on a terminal of 25 rows.
   const std::string belowPicture = caps_.moveTo(devices::screenRows, 1) + caps_.clearLineEnd;
   const std::string leave = caps_.resetAttributes + glyphs_.linesOff() + caps_.showCursor +
-                            (caps_.cursorStyles ? caps_.defaultCursorStyle : "") + caps_.wrapOn +
+                            (caps_.cursorStyles ? caps_.defaultCursorStyle : "") +
+                            (caps_.cursorColour ? caps_.defaultCursorColour : "") + caps_.wrapOn +
                             caps_.keypadOff + std::string(kittyKeys_ ? popKittyFlags : "") +
                             (alternate ? caps_.leaveAltScreen : belowPicture);
   tty_.hold(InputMode::raw, enter, leave);

@@ -1,6 +1,7 @@
 #include "terminal_renderer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "terminal_charset.h"
@@ -106,7 +107,9 @@ void TerminalRenderer::setPen(std::string& out, std::uint8_t attr) {
   pen_ = attr;
 }
 
-void TerminalRenderer::setCursorLook(std::string& out, const devices::CursorState& cursor) {
+void TerminalRenderer::setCursorLook(std::string& out, const devices::VideoMemory& video,
+                                     const devices::CursorState& cursor) {
+  setCursorColour(out, video.cell(cursor.row, cursor.col).attr & 0x0F);
   if (!caps_.cursorStyles) return;
   // Scan lines 6-7 of the 8-line cell are the underline; anything else is
   // shown as a block. Both blink, as the hardware cursor does.
@@ -115,6 +118,18 @@ void TerminalRenderer::setCursorLook(std::string& out, const devices::CursorStat
     out += std::string(csi) + (underline ? "3" : "1") + " q";
     underline_ = underline;
   }
+}
+
+// The VGA draws its cursor in the text colour of the cell it is on, so it
+// shows on every field; OSC 12 says that colour to the terminal, whose own
+// cursor colour may vanish on a field (black on blue).
+void TerminalRenderer::setCursorColour(std::string& out, int colour) {
+  if (!caps_.cursorColour || cursorColour_ == colour) return;
+  const Rgb rgb = vgaColour(colour);
+  char spec[8];
+  std::snprintf(spec, sizeof spec, "#%02x%02x%02x", rgb.r, rgb.g, rgb.b);
+  out += "\x1B]12;" + std::string(spec) + "\x07";
+  cursorColour_ = colour;
 }
 
 std::string TerminalRenderer::frame(const devices::VideoMemory& video, const devices::CursorState& cursor) {
@@ -130,6 +145,7 @@ std::string TerminalRenderer::frame(const devices::VideoMemory& video, const dev
     row_ = col_ = 0;
     cursorVisible_.reset();
     underline_.reset();
+    cursorColour_.reset();
   }
   // A cursor outside a small terminal is hidden, not left where drawing ended.
   const bool cursorShown = cursor.visible && cursor.row <= size_.rows && cursor.col <= size_.cols;
@@ -159,7 +175,7 @@ std::string TerminalRenderer::frame(const devices::VideoMemory& video, const dev
   picture_ = Picture::valid;
   lastCursor_ = cursor;
   if (cursorShown) {
-    setCursorLook(out, cursor);
+    setCursorLook(out, video, cursor);
     moveTo(out, video, cursor.row, cursor.col);
     glyphs_.endLines(out, drawingLines_);
     if (cursorVisible_ != true) {
@@ -189,9 +205,11 @@ std::string TerminalRenderer::handOverBytes(std::uint8_t currentAttribute) {
   out += caps_.wrapOn;  // a program writing text expects lines to wrap
   out += caps_.showCursor;
   if (caps_.cursorStyles) out += caps_.defaultCursorStyle;
+  if (cursorColour_) out += caps_.defaultCursorColour;
   row_ = col_ = 0;
   cursorVisible_.reset();
   underline_.reset();
+  cursorColour_.reset();
   return out;
 }
 

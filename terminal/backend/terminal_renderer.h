@@ -58,7 +58,8 @@ class TerminalRenderer : public devices::Display {
 
   void moveTo(std::string& out, const devices::VideoMemory& video, int row, int col);
   void setPen(std::string& out, std::uint8_t attr);
-  void setCursorLook(std::string& out, const devices::CursorState& cursor);
+  void setCursorLook(std::string& out, const devices::VideoMemory& video, const devices::CursorState& cursor);
+  void setCursorColour(std::string& out, int colour);
   void putCell(std::string& out, std::uint8_t ch);
   static std::size_t indexOf(int row, int col) {
     return static_cast<std::size_t>((row - 1) * devices::screenCols + (col - 1));
@@ -77,6 +78,7 @@ class TerminalRenderer : public devices::Display {
   bool drawingLines_ = false;        // the line-drawing set is in force
   std::optional<bool> cursorVisible_;
   std::optional<bool> underline_;
+  std::optional<int> cursorColour_;  // the text colour the cursor was given
   devices::CursorState lastCursor_;
 };
 

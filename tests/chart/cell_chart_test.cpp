@@ -40,7 +40,8 @@ class CellChartTest : public GraphicsTest {
         {columns, rows,
          [this](int c, int r) {
            const Cell& cell = cells_.at(c, r);
-           return CellView{cell.ch, cell.fg, cell.bg};
+           // As a terminal shows it: reverse video swaps the colours.
+           return cell.reverse ? CellView{cell.ch, cell.bg, cell.fg} : CellView{cell.ch, cell.fg, cell.bg};
          }},
         series_);
   }
@@ -105,10 +106,10 @@ void expectValues(const CellChartReading& r, const std::vector<float>& values, c
   EXPECT_LT(r.ticks.front().value - step, largest) << what << ": no interval more than needed";
   EXPECT_LE(r.ticks.back().value, smallest) << what;
 
-  // The zero line's row: the columns stand on it or hang under it; its
-  // line covers the half row on either side of their value 0, as the axis
-  // line at the bottom covers the half row above the lowest tick.
-  const int zero_row = static_cast<int>(std::lround(r.eighthsOf(0) - 4)) / 8;
+  // Each column grows from the value 0, the middle of the zero line's row,
+  // to its own value, to the eighth; one that ends within half a row of 0
+  // fills that half of the row.
+  const double zero = r.eighthsOf(0);
   std::size_t c = 0;
   for (float v : values) {
     if (v == 0) continue;
@@ -116,12 +117,11 @@ void expectValues(const CellChartReading& r, const std::vector<float>& values, c
     const CellColumn& col = r.columns[c++];
     const double end = r.eighthsOf(v);
     if (v > 0) {
-      EXPECT_EQ(col.bottom, zero_row * 8) << what << ": " << v;
-      EXPECT_NEAR(col.top, std::min(end, zero_row * 8 - 1.0), 1.0) << what << ": " << v;
+      EXPECT_EQ(col.bottom, zero) << what << ": " << v;
+      EXPECT_NEAR(col.top, std::min(end, zero - 4), 0.5) << what << ": " << v;
     } else {
-      EXPECT_EQ(col.top, (zero_row + 1) * 8) << what << ": " << v;
-      const double axis_line = r.ticks.back().row * 8;
-      EXPECT_NEAR(col.bottom, std::max(std::min(end, axis_line), (zero_row + 1) * 8 + 1.0), 1.0) << what << ": " << v;
+      EXPECT_EQ(col.top, zero) << what << ": " << v;
+      EXPECT_NEAR(col.bottom, std::max(end, zero + 4), 0.5) << what << ": " << v;
     }
   }
 }
@@ -156,6 +156,19 @@ TEST_F(CellChartTest, ColumnsEndWhereTheTicksSayTheirValuesLie) {
   ASSERT_FALSE(r.ticks.empty());
   EXPECT_EQ(r.ticks.front().value, 1200);
   EXPECT_EQ(r.columns.front().top, r.ticks.front().row * 8 + 4);
+}
+
+// Blank rows are kept only where they cost the plot nothing: at 80x25 the
+// plot starts right under the title, its ticks three rows apart, where a
+// blank row at the top, under the title and at the bottom would leave them
+// two rows apart.
+TEST_F(CellChartTest, BlankRowsNeverTakeRoomFromThePlot) {
+  const CellChartReading r = draw(18, 80, 25, {100, 250, -40, 600, 0, 75, 320, 410, 90, 30, 500, 220});
+  const auto title = r.find(U"MOTORLOG V3.1");
+  ASSERT_EQ(title.size(), 1U);
+  ASSERT_GE(r.ticks.size(), 2U);
+  EXPECT_EQ(r.ticks.front().row, title[0].second + 1);
+  EXPECT_EQ(r.ticks[1].row - r.ticks[0].row, 3);
 }
 
 // Two colours: the columns are drawn in a pattern that reads as columns,
@@ -195,19 +208,26 @@ TEST_F(CellChartTest, OnlyCharactersTheTerminalHas) {
 
 namespace {
 
-// A terminal too small for a plot still gets what fits, and nothing is
-// drawn outside it.
+// A terminal too small for a plot gets one line that says so, as far as it
+// fits, in place of a chart cut down to its title; nothing is drawn outside
+// it.
 TEST_F(CellChartTest, TinyTerminalsGetWhatFits) {
   struct Size {
     int columns, rows;
     bool plot;
   };
-  for (const Size s : {Size{1, 1, false}, Size{5, 2, false}, Size{16, 4, false}, Size{30, 8, true}, Size{40, 10, true}}) {
+  const std::u32string reason = u32(too_small_for_chart);
+  for (const Size s : {Size{1, 1, false}, Size{5, 2, false}, Size{16, 4, false}, Size{20, 8, false},
+                       Size{30, 8, true}, Size{40, 10, true}}) {
+    const std::string what = std::to_string(s.columns) + "x" + std::to_string(s.rows);
     const CellChartReading r = draw(18, s.columns, s.rows, sample);
-    if (s.columns >= 15) {
-      EXPECT_EQ(r.find(U"MOTORLOG V3.1").size(), 1U) << s.columns << "x" << s.rows;
+    EXPECT_EQ(!r.columns.empty(), s.plot) << what;
+    if (s.plot) {
+      EXPECT_EQ(r.find(U"MOTORLOG V3.1").size(), 1U) << what;
+      continue;
     }
-    EXPECT_EQ(!r.columns.empty(), s.plot) << s.columns << "x" << s.rows;
+    EXPECT_EQ(r.text[0].substr(0, reason.size()), reason.substr(0, static_cast<std::size_t>(s.columns))) << what;
+    EXPECT_TRUE(r.find(U"MOTORLOG").empty()) << what << ": no title alone";
   }
 }
 

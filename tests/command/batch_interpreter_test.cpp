@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -68,6 +69,18 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
       {"md and its failures", "@echo off\r\nmd NEW\r\nmd new\r\nmkdir nowhere\\new\r\nmd\r\n",
        "Unable to create directory\r\nUnable to create directory\r\nRequired parameter missing\r\n", 0,
        [](const fs::path& cwd) { EXPECT_TRUE(fs::is_directory(cwd / "NEW")); }},
+      {"md makes no folder DOS could not reach: 63 characters of path from the root",
+       "@echo off\r\nmd AAAAAAAA\r\ncd AAAAAAAA\r\nmd BBBBBBBB\r\ncd BBBBBBBB\r\nmd CCCCCCCC\r\ncd CCCCCCCC\r\n"
+       "md DDDDDDDD\r\ncd DDDDDDDD\r\nmd EEEEEEEE\r\ncd EEEEEEEE\r\nmd FFFFFFFF\r\ncd FFFFFFFF\r\n"
+       "md GGGG\r\nmd GGGGG\r\nmd GGGG\\H\r\nmd \\CWD\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGG\r\n",
+       "Unable to create directory\r\nUnable to create directory\r\n", 0,
+       [](const fs::path& cwd) {
+         const fs::path deepest = cwd / "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF";
+         EXPECT_TRUE(fs::is_directory(deepest / "GGGG"));  // \CWD\...\GGGG: 63
+         EXPECT_FALSE(fs::exists(deepest / "GGGGG"));       // 64
+         EXPECT_FALSE(fs::exists(deepest / "GGGG/H"));
+         EXPECT_TRUE(fs::is_directory(deepest / "GGG"));  // from the root, typed whole: 62
+       }},
       {"pause and cls", "@echo off\r\npause\r\ncls\r\n", "Press any key to continue . . .\r\n\x1b[2J\x1b[H", 0,
        nullptr},
       {"an Abort keeps the files copied before it", "@echo off\r\ncopy mixed\\*.* empty\r\necho never\r\n",
@@ -110,6 +123,75 @@ TEST(BatchInterpreter, ABatchFileThatCannotBeReadIsADosError) {
   EXPECT_EQ(run.errorLevel, 0);
   const std::string prompt = "\r\nGeneral failure reading drive C\r\nAbort, Retry, Fail?";
   EXPECT_EQ(run.screen, prompt + "r\r\n" + prompt + "F\r\nBatch file missing\r\n");
+}
+
+
+// A Ctrl-C outside a key wait, noted before the batch lines given (1: the
+// first line read).
+class BreaksBefore : public BreakRequests {
+ public:
+  explicit BreaksBefore(std::vector<int> lines) : lines_(std::move(lines)) {}
+  void watch(bool on) override { watching_ = on; }
+  bool take() override {
+    if (!watching_) return false;
+    ++asked_;
+    return std::find(lines_.begin(), lines_.end(), asked_) != lines_.end();
+  }
+
+ private:
+  std::vector<int> lines_;
+  int asked_ = 0;
+  bool watching_ = false;
+};
+
+// CALL runs a batch file and comes back, each with its own parameters;
+// Ctrl-C in a batch job asks "Terminate batch job (Y/N)?": Y ends the job,
+// the batch files that CALLed too, N goes on with the next line.
+TEST(BatchInterpreter, CallAndCtrlC) {
+  struct Case {
+    std::string name;
+    std::string line;   // run in C:\CWD, which holds the batch files below
+    std::string keys;   // typed at the key waits; \x03 is Ctrl-C
+    std::vector<int> breaks;  // Ctrl-C noted before these lines
+    std::string output;
+  };
+  const std::string terminate = "Terminate batch job (Y/N)? ";
+  const std::string paused = "Press any key to continue . . .";
+  const std::vector<Case> cases = {
+      {"CALL comes back, and each file has its own parameters", "outer x", "", {},
+       "[x]\r\nin sub [sub] [a] [b]\r\n[x] back\r\n"},
+      {"CALLs nest; GOTO stays in its own file", "call nest", "", {},
+       "in nest\r\nin sub [SUB] [] []\r\nnest again\r\n"},
+      {"CALL of what is no batch file", "call nothing", "", {}, "Bad command or file name\r\n"},
+      {"a batch file that CALLs itself without end stops where memory would", "self", "", {},
+       "Insufficient memory\r\n"},
+      {"Ctrl-C at PAUSE, N: the next line runs", "pauses", "\x03n", {},
+       paused + "^C\r\n" + terminate + "n\r\nafter\r\n"},
+      {"Ctrl-C at PAUSE in a CALLed file, Y: the callers end too", "call outpause", "\x03Y", {},
+       paused + "^C\r\n" + terminate + "Y\r\n"},
+      {"other keys are no answer; the end of input answers Y", "pauses", "\x03x", {},
+       paused + "^C\r\n" + terminate + "\r\n"},
+      {"a Ctrl-C between lines asks before the next line", "lines", "N", {3},
+       "one\r\n\r\n" + terminate + "N\r\ntwo\r\n"},
+      {"a Ctrl-C between lines, Y: the line never runs", "lines", "y", {3}, "one\r\n\r\n" + terminate + "y\r\n"},
+      {"outside a batch job Ctrl-C at PAUSE is a key like any", "pause", "\x03", {1}, paused + "\r\n"},
+  };
+  const mlogtest::TempFolder dir("batch_call");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.clear();
+    fs::path cwd = dir / "cwd";
+    put(cwd / "OUTER.BAT", "@echo off\r\necho [%1]\r\ncall sub a b\r\necho [%1] back\r\n");
+    put(cwd / "SUB.BAT", "echo in sub [%0] [%1] [%2]\r\ngoto end\r\necho never\r\n:end\r\n");
+    put(cwd / "NEST.BAT", "@echo off\r\necho in nest\r\ncall SUB\r\ngoto end\r\n:end\r\necho nest again\r\n");
+    put(cwd / "SELF.BAT", "@echo off\r\ncall self\r\necho unwound\r\n");
+    put(cwd / "PAUSES.BAT", "@echo off\r\npause\r\necho after\r\n");
+    put(cwd / "OUTPAUSE.BAT", "@echo off\r\ncall pauses\r\necho caller goes on\r\n");
+    put(cwd / "LINES.BAT", "@echo off\r\necho one\r\necho two\r\n");
+    BreaksBefore breaks(c.breaks);
+    mlogtest::BatchRun run = mlogtest::runBatchLine(dos::DriveMap("", "", cwd, dir), c.line, c.keys, "", &breaks);
+    EXPECT_EQ(run.screen, c.output);
+  }
 }
 
 }  // namespace

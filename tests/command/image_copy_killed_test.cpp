@@ -29,8 +29,9 @@ using mlogtest::put;
 
 using Files = std::map<std::string, std::string>;  // name in MNTDATA -> content
 
-const char* const changingCalls[] = {"openat",   "pwrite64", "write",     "ftruncate", "copy_file_range",
-                                     "fsync",    "fdatasync", "renameat", "renameat2", "unlinkat"};
+const char* const changingCalls[] = {"openat",    "pwrite64",  "write",    "ftruncate", "copy_file_range",
+                                     "fallocate", "fsync",     "fdatasync", "renameat", "renameat2",
+                                     "unlink",    "unlinkat"};
 
 class ImageCopyKilled : public ::testing::Test {
  protected:
@@ -124,6 +125,13 @@ class ImageCopyKilled : public ::testing::Test {
         ASSERT_FALSE(run.timedOut);
         EXPECT_EQ(run.exitCode, 128 + SIGKILL) << run.out << run.err;
         ++points;
+        if (!s.inPlace) {
+          // Our next look at the drive finishes or drops what the kill left.
+          mlogtest::ProgramRun look = mlogtest::runProgram(
+              MLOGCMD_PATH, {"/C", "IF EXIST A:\\MNTDATA\\NONE ECHO"},
+              {.folder = data, .env = {{"MLOG_DRIVE_A", image.string()}}}, std::chrono::seconds(30));
+          EXPECT_EQ(look.exitCode, 0) << look.out << look.err;
+        }
         std::string problems = mlogtest::fsckProblems(image);
         if (s.inPlace)
           EXPECT_TRUE(mlogtest::onlyCrashLeftovers(problems)) << problems;
@@ -136,6 +144,11 @@ class ImageCopyKilled : public ::testing::Test {
           bool emptiedForRoom = s.inPlace && s.room == 0 && content.empty();
           bool renewed = s.fresh.count(name) && s.fresh.at(name) == content;
           EXPECT_TRUE(old || renewed || emptiedForRoom) << name << " is torn";
+        }
+        // Behind the journal a kill takes back all of a commit or none: a
+        // COPY with room for all is one commit.
+        if (!s.inPlace && s.room == SIZE_MAX) {
+          EXPECT_TRUE(now == s.old || now == all) << "the commit was torn";
         }
         if (HasFailure()) return;
       }

@@ -234,6 +234,24 @@ TEST_F(ImageDrive, EachFaultOfTheMediumHasItsPromptOrMessage) {
   }
 }
 
+// A host disk too full for the new data (a small tmpfs under the sparse
+// image) is the drive's write fault, not a full diskette: Retry tries
+// again, and the image keeps its files.
+TEST_F(ImageDrive, AFullHostDiskIsAWriteFaultOfTheDrive) {
+  if (auto m = mountTmpfs(diskette, "size=256k"); !m) GTEST_SKIP() << m.why;
+  image = diskette / "diskette.img";
+  imageWith({{"LOG.DAT", "old"}});
+  put(data / "mntdata/LOG.DAT", std::string(600000, 'n'));
+  auto result = runScript("mlogback.bat a LOG.DAT", {.medium = image, .keys = "RF"});
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.out, cls + prompt("Write fault error writing drive A", 'R') +
+                            prompt("Write fault error writing drive A", 'F') + crlf({"        0 file(s) copied"}) +
+                            backupBad);
+  EXPECT_EQ(mlogtest::mtype(image, "MNTDATA/LOG.DAT"), "old");
+  EXPECT_EQ(mlogtest::fsckProblems(image), "");
+  EXPECT_EQ(mlogtest::namesIn(diskette), std::vector<std::string>{"diskette.img"}) << "a journal or copy stayed";
+}
+
 // As root a loop device is the drive: written in place, read back by
 // mtools; one attached read-only is write protected, one with nothing
 // attached not ready.

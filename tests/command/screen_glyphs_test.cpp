@@ -1,8 +1,9 @@
-// What of a host's names and a file's bytes reaches the terminal: glyphs,
-// as the PC showed them, in the locale's character set, never an escape
-// sequence that would act on the terminal (set its title, clear it). In a
-// file shown on CON the bell rings, as DOS's teletype output rings it; in
-// a name it is a glyph.
+// What of a host's names, typed names, batch lines and a file's bytes
+// reaches the terminal: glyphs, as the PC showed them, in the locale's
+// character set, never an escape sequence or control code that would act
+// on the terminal (set its title, clear it, break a line, ring, switch its
+// character set). In a file shown on CON the bell rings, as DOS's teletype
+// output rings it; in a name or a message it is a glyph.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +37,12 @@ TEST(ScreenGlyphs, HostNamesAndFileBytesShowAsCharacters) {
       {"C.UTF-8", "copy esc.dat con", "\u2190[2Jcleared?\a\r\n", 1},
       {"C", "run", "]0;OWNED", 0},
       {"C", "copy esc.dat con", "[2Jcleared?\a\r\n", 1},
+      // Typed into a name: Ctrl-J, Ctrl-G and Ctrl-N are the glyphs inverse
+      // circle, bullet and note, in COPY's message and in ECHO's text.
+      {"C.UTF-8", "copy mntdata\\A\n\a\x0e" "B.DAT a:", "File not found - MNTDATA\\A\u25d9\u2022\u266b" "B.DAT\r\n", 0},
+      {"C.UTF-8", "echo \x1b[2J\x0e\x0f", "\u2190[2J\u266b\u263c\r\n", 0},
+      {"C", "copy mntdata\\A\n\a\x0e" "B.DAT a:", "File not found - MNTDATA\\A", 0},
+      {"C", "echo \x1b[2J\x0e\x0f", "[2J", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale + ": " + c.line);
@@ -45,6 +52,14 @@ TEST(ScreenGlyphs, HostNamesAndFileBytesShowAsCharacters) {
     EXPECT_TRUE(contains(run.out, c.shown)) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\x1b'), 0) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\x07'), c.bells) << run.out;
+    // Nor any other control code: no line broken by a name, no character set switched.
+    EXPECT_EQ(std::count_if(run.out.begin(), run.out.end(),
+                            [](char b) { return (static_cast<unsigned char>(b) < 0x20 && b != '\r' && b != '\n' &&
+                                                 b != '\a') || b == '\x7f'; }),
+              0)
+        << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), std::count(run.out.begin(), run.out.end(), '\r'))
+        << "every line end is the program's own CR LF";
   }
 }
 

@@ -1,9 +1,11 @@
 // A COPY of several files onto an image, killed (SIGKILL) just before each
 // of its writes and flushes in turn: replaced whole, the image is the old
-// one or the new one and fsck.fat finds nothing to repair; written in
-// place (as a block device is), every file is old or new, no cluster is
-// cross-linked, and fsck.fat finds at most unused clusters and FAT copies
-// that differ. A full host disk fails the commit and leaves the image.
+// one or the new one and fsck.fat finds nothing to repair; journaled, the
+// same holds once we have opened the image again (which finishes or drops
+// the journal); written in place (as a block device is), every file is old
+// or new, no cluster is cross-linked, and fsck.fat finds at most unused
+// clusters and FAT copies that differ. A full host disk fails the commit
+// as a write fault and leaves the image.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -135,11 +137,15 @@ class FatCrash : public FatWriteModeTest {
     }
   }
 
+  bool whole() const { return GetParam() != WriteMode::inPlace; }
+
   // Sound after the kill: fsck.fat, and a transaction may start (its check
-  // finds no broken chain and no cross-link).
+  // finds no broken chain and no cross-link). A journal is dealt with by
+  // our next open, before anyone else looks.
   void expectSound() {
+    if (GetParam() == WriteMode::journaled) Volume{image};
     std::string problems = fsckProblems(image);
-    if (GetParam() == WriteMode::replaceImage)
+    if (whole())
       EXPECT_EQ(problems, "");
     else
       EXPECT_TRUE(onlyCrashLeftovers(problems)) << problems;
@@ -176,7 +182,7 @@ TEST_P(FatCrash, AKilledCopyLeavesEveryFileOldOrNew) {
   killEverywhere(work, [&](int) {
     expectSound();
     Files now = filesOn(image);
-    if (GetParam() == WriteMode::replaceImage) {
+    if (whole()) {
       EXPECT_TRUE(now == before || now == after) << "neither the old image nor the new one";
       return;
     }
@@ -215,24 +221,104 @@ TEST_P(FatCrash, AKilledReplacementThatNeedsTheOldRoomLosesAtMostThatFile) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FatCrash, bothWriteModes(), writeModeName);
+INSTANTIATE_TEST_SUITE_P(Modes, FatCrash, everyWriteMode(), writeModeName);
 
-// The host disk fills while the changed image is written: the commit fails
-// with disk full, the image is the old one and its copy is gone.
+// A journal is played only over the image it was written for: killed
+// before any overwrite landed, the image is the old one and the journal
+// goes; killed amid the overwrites, our next open ends the commit, unless
+// the image has been put back from a copy or changed by another program
+// since (the journal is stale). An image we may not write is read as the
+// journal leaves it and not written.
+TEST(FatCrashJournal, IsFinishedOnlyOverTheImageItWasWrittenFor) {
+  TempFolder dir{"fat_journal"};
+  fs::path image = dir / "disk.img", pristine = dir / "pristine.img";
+  const WriteMode mode = WriteMode::journaled;
+  makeImage(pristine, 1440);
+  put(dir / "old", pattern(3000, 1));
+  mcopyIn(pristine, dir / "old", "OLD.DAT");
+  auto work = [](Transaction& t) { t.writeFile({}, dosName("NEW.DAT"), pattern(7000, 2), {}); };
+  fs::path journal = dir / ".disk.img.mlog-journal";
+  fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
+  Outcome all = runChild(image, mode, -1, work);
+  ASSERT_TRUE(all.finished);
+  // The first kill point with a journal (nothing overwritten yet), and the
+  // first that leaves the image torn to fsck.fat (overwrites under way).
+  int unbegun = 0, torn = 0;
+  for (int at = 1; at <= all.writes && torn == 0; ++at) {
+    fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
+    runChild(image, mode, at, work);
+    if (!fs::exists(journal)) continue;
+    if (unbegun == 0) unbegun = at;
+    if (!fsckProblems(image).empty()) torn = at;
+  }
+  ASSERT_NE(unbegun, 0) << "no kill point left a journal";
+  ASSERT_NE(torn, 0) << "no kill point left the image torn";
+
+  fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
+  EXPECT_FALSE(runChild(image, mode, unbegun, work).finished);
+  EXPECT_EQ(filesOn(image), (Files{{"OLD.DAT", pattern(3000, 1)}}));
+  EXPECT_FALSE(fs::exists(journal));
+
+  struct Row {
+    const char* what;
+    std::function<void()> meddle;  // after the kill, before our next open
+    bool newFileSeen;
+  };
+  const Row rows[] = {
+      {"left alone", [] {}, true},
+      {"the image put back from its copy", [&] { fs::copy_file(pristine, image, fs::copy_options::overwrite_existing); }, false},
+      {"another program wrote the image", [&] { mcopyIn(image, dir / "old", "OTHER.DAT"); }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
+    EXPECT_FALSE(runChild(image, mode, torn, work).finished);
+    ASSERT_TRUE(fs::exists(journal));
+    row.meddle();
+    std::string untouched = slurp(image);
+    fs::permissions(image, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_EQ(filesOn(image).count("NEW.DAT"), row.newFileSeen ? 1u : 0u);
+    EXPECT_TRUE(slurp(image) == untouched) << "a write-protected image was written";
+    EXPECT_TRUE(fs::exists(journal));
+    fs::permissions(image, fs::perms::owner_write, fs::perm_options::add);
+    Files now = filesOn(image);
+    EXPECT_EQ(now.count("NEW.DAT"), row.newFileSeen ? 1u : 0u);
+    EXPECT_EQ(now.at("OLD.DAT"), pattern(3000, 1));
+    EXPECT_FALSE(fs::exists(journal));
+    if (row.newFileSeen) {
+      EXPECT_EQ(now.at("NEW.DAT"), pattern(7000, 2));
+      EXPECT_EQ(fsckProblems(image), "");
+    }
+  }
+}
+
+// The host disk fills while the image (or its copy) is written: the
+// commit fails with a write fault, the host's (not disk full, which would
+// blame the diskette), the image's files are the old ones and no copy or
+// journal stays. Journaled, only the new data went into the image, in
+// clusters no entry reaches.
 TEST(FatCrashHostDiskFull, TheImageStaysAsItWas) {
-  TempFolder dir{"fat_host_full"};
-  fs::path image = dir / "disk.img";
-  makeImage(image, 1440);
-  put(dir / "fill", pattern(400000, 1));
-  mcopyIn(image, dir / "fill", "FILL.DAT");
-  std::string before = slurp(image);
-  Outcome outcome = runChild(
-      image, WriteMode::replaceImage, -1,
-      [](Transaction& t) { t.writeFile({}, dosName("NEW.DAT"), pattern(100000, 2), {}); }, 256 << 10);
-  ASSERT_TRUE(outcome.finished);
-  EXPECT_EQ(outcome.error, dos::dos_error::diskFull);
-  EXPECT_TRUE(slurp(image) == before);
-  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"disk.img", "fill"}));
+  for (WriteMode mode : {WriteMode::replaceImage, WriteMode::journaled}) {
+    SCOPED_TRACE(mode == WriteMode::journaled ? "journaled" : "replacing the image");
+    TempFolder dir{"fat_host_full"};
+    fs::path image = dir / "disk.img";
+    makeImage(image, 1440);
+    put(dir / "fill", pattern(400000, 1));
+    mcopyIn(image, dir / "fill", "FILL.DAT");
+    std::string before = slurp(image);
+    Outcome outcome = runChild(
+        image, mode, -1, [](Transaction& t) { t.writeFile({}, dosName("NEW.DAT"), pattern(100000, 2), {}); },
+        256 << 10);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.error, dos::dos_error::deviceFault);
+    if (mode == WriteMode::replaceImage) {
+      EXPECT_TRUE(slurp(image) == before);
+    }
+    EXPECT_EQ(filesOn(image), (Files{{"FILL.DAT", pattern(400000, 1)}}));
+    EXPECT_EQ(fsckProblems(image), "");
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"disk.img", "fill"}));
+  }
 }
 
 }  // namespace

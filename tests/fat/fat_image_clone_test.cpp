@@ -71,7 +71,7 @@ TEST(FatImageClone, ACopyLeavesOutTheFreeClusters) {
   put(image, slurp(image));  // every byte written: no holes
   ASSERT_GT(bytesOnDisk(image), 1400u << 10);
   {
-    dos::fat::Volume volume(image, forWriting());
+    dos::fat::Volume volume(image, forWriting(dos::fat::WriteMode::replaceImage));
     dos::fat::Transaction transaction(volume);
     transaction.writeFile({}, dosName("NEW.DAT"), "new", {});
     transaction.commit();

@@ -97,7 +97,7 @@ TEST_P(FatSpace, AFullRootFolderRefusesAndASubfolderGrows) {
   EXPECT_EQ(mtype(image, "R63"), "r");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FatSpace, bothWriteModes(), writeModeName);
+INSTANTIATE_TEST_SUITE_P(Modes, FatSpace, everyWriteMode(), writeModeName);
 
 class FatSpaceRefusals : public ::testing::Test {
  protected:

@@ -133,6 +133,6 @@ TEST_P(FatStaging, ANameThatMayNotTakeNewContentIsRefusedBeforeAnyData) {
             dos_error::pathNotFound);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, FatStaging, bothWriteModes(), writeModeName);
+INSTANTIATE_TEST_SUITE_P(BothModes, FatStaging, everyWriteMode(), writeModeName);
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,17 +17,16 @@
 #include "dos_names.h"
 #include "dos_paths.h"
 #include "file_helpers.h"
+#include "fuzz_check.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using mlogtest::put;
 using mlogtest::slurp;
 
-namespace {
+using mlogtest::check;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 void wordsLoseNothing(std::string_view text) {
   std::string kept;

@@ -5,19 +5,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "expense_file.h"
+#include "fuzz_check.h"
+
+using mlogtest::check;
 
 namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
 
 struct Reading {
   std::vector<float> numbers;

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -20,15 +19,15 @@
 #include "fat_file_reader.h"
 #include "fat_transaction.h"
 #include "fat_volume.h"
+#include "fuzz_check.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace dos::fat;
 
-namespace {
+using mlogtest::check;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 // Only the numbers a medium can earn; anything else is a fault of ours.
 int allowed(const dos::DosError& error, std::set<int> numbers) {
@@ -123,12 +122,9 @@ void writeAndReadBack(const fs::path& image) {
 }
 
 struct Image {
-  fs::path path;
-  Image() {
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    path = base / ("fat_reader_fuzz_" + std::to_string(::getpid()) + ".img");
-  }
-  ~Image() { fs::remove(path); }
+  mlogtest::TempFolder folder{"fat_reader_fuzz",
+                              fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()};
+  fs::path path = folder / "fuzz.img";
 };
 
 }  // namespace

@@ -5,7 +5,6 @@
 // CR, LF), and are valid UTF-8 without C1 controls. A name full of escapes
 // shows as code page 437 glyphs, never as terminal control.
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,17 +13,16 @@
 #include "dos_drives.h"
 #include "dos_error.h"
 #include "dos_services.h"
+#include "fuzz_check.h"
 #include "temp_folder.h"
 #include "terminal_renderer.h"
 #include "test_console.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+using mlogtest::check;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 // Only CSI sequences, CR and LF among the controls; UTF-8 throughout, and
 // no C1 control or DEL as a character.

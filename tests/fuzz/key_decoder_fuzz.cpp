@@ -3,18 +3,16 @@
 // the bytes are split into reads does not change the keys; plain printable
 // ASCII comes through as itself; lock states hold only the lock bits.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "key_decoder.h"
 
-namespace {
+using mlogtest::check;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 std::vector<devices::Key> drain(terminal::KeyDecoder& decoder) {
   std::vector<devices::Key> keys;

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <cstdlib>
 #include <memory>
 #include <string_view>
 
 #include "dos_error.h"
 #include "dos_screen_image.h"
+#include "fuzz_check.h"
+
+using mlogtest::check;
 
 namespace {
 
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     console::loadScreenImageBytes(file, segment, offset, *video);
   } catch (const dos::DosError& error) {
-    if (error.number() != dos::dos_error::badFileMode) std::abort();
+    check(error.number() == dos::dos_error::badFileMode);
     refused = true;
   }
 
@@ -50,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                       (static_cast<std::uint8_t>(file[6]) << 8))
                            : 0;
   bool complete = file.size() >= headerSize && file.size() >= headerSize + length;
-  if (refused == complete) std::abort();  // refused exactly when the file is short
+  check(refused != complete);  // refused exactly when the file is short
 
   // The image's bytes land at [first, first + length) of video memory,
   // clipped to it; everything else is as it was.
@@ -61,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* now = video->bytes().data();
   const std::uint8_t* was = before->bytes().data();
   auto n = [](std::int64_t v) { return static_cast<std::size_t>(v); };
-  if (std::memcmp(now, was, n(lo)) != 0) std::abort();
-  if (std::memcmp(now + hi, was + hi, n(size64 - hi)) != 0) std::abort();
-  if (hi > lo && std::memcmp(now + lo, file.data() + headerSize + n(lo - first), n(hi - lo)) != 0) std::abort();
+  check(std::memcmp(now, was, n(lo)) == 0);
+  check(std::memcmp(now + hi, was + hi, n(size64 - hi)) == 0);
+  check(hi <= lo || std::memcmp(now + lo, file.data() + headerSize + n(lo - first), n(hi - lo)) == 0);
   return 0;
 }

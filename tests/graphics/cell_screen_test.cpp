@@ -28,16 +28,24 @@ TEST(CellScreenTest, BarsEndOnEighthsWhereTheTerminalHasThem) {
     CellCharacters characters;
     int top, bottom;
     FillPattern pattern;
-    std::u32string column;  // the character of each row; ' ' of a full cell is its background
+    std::u32string column;  // the character of each row
   };
   const Case cases[] = {
-      {"rises 2 3/8 rows", CellCharacters::unicode, 13, 32, solid_pattern, U" \u2583  "},
-      {"a whole row", CellCharacters::unicode, 8, 16, solid_pattern, U"    "},
-      {"hangs 1/8 row", CellCharacters::unicode, 8, 9, solid_pattern, U" \u2587  "},
+      {"rises 2 3/8 rows", CellCharacters::unicode, 13, 32, solid_pattern, U" \u2583\u2588\u2588"},
+      {"a whole row", CellCharacters::unicode, 8, 16, solid_pattern, U" \u2588  "},
+      {"hangs 1/8 row", CellCharacters::unicode, 8, 9, solid_pattern, U" \u2594  "},
+      {"hangs half a row", CellCharacters::unicode, 8, 12, solid_pattern, U" \u2580  "},
+      {"hangs 3/8 row: the free part's block, in reverse", CellCharacters::unicode, 8, 11, solid_pattern,
+       U" \u2585  "},
+      {"within a cell's upper half: that half", CellCharacters::unicode, 10, 12, solid_pattern, U" \u2580  "},
+      {"within a cell's lower half: that half", CellCharacters::unicode, 12, 14, solid_pattern, U" \u2584  "},
       {"patterned with a solid end", CellCharacters::unicode, 13, 32, falling, U" \u2583\u2572\u2572"},
-      {"console: half a row or more is a cell", CellCharacters::console, 12, 32, solid_pattern, U"    "},
+      {"console: half a row or more is a cell", CellCharacters::console, 12, 32, solid_pattern,
+       U" \u2588\u2588\u2588"},
       {"console: less is a line", CellCharacters::console, 13, 32, falling, U" _\u2572\u2572"},
       {"console: a short hanging end", CellCharacters::console, 8, 9, solid_pattern, U" '  "},
+      {"console: within one cell is that cell", CellCharacters::console, 10, 12, solid_pattern, U" \u2588  "},
+      {"ascii solid", CellCharacters::ascii, 16, 32, solid_pattern, U"  ##"},
       {"ascii patterns", CellCharacters::ascii, 16, 32, falling, U"  \\\\"},
       {"ascii dots", CellCharacters::ascii, 16, 32, dots, U"  ::"},
       {"ascii checks", CellCharacters::ascii, 16, 32, checks, U"  ##"},
@@ -51,20 +59,25 @@ TEST(CellScreenTest, BarsEndOnEighthsWhereTheTerminalHasThem) {
   }
 }
 
-// A solid bar is background colour; where it ends in a cell, the block is
-// in the bar's colour over the background, or the other way round for a
-// bar that covers the top of the cell.
+// A solid bar shows by its glyphs, never by a background colour alone: a
+// full cell is a full block in the bar's colour; where the bar ends in a
+// cell, the block is in the bar's colour over the background, or, for a bar
+// that covers the top of the cell, the block of the free part in reverse
+// video.
 TEST(CellScreenTest, BarColours) {
   CellScreen cells(1, 4, CellCharacters::unicode);
   cells.clear(0);
-  cells.bar(0, 0, 13, 25, 3, solid_pattern);
+  cells.bar(0, 0, 13, 27, 3, solid_pattern);
   EXPECT_EQ(cells.at(0, 1).ch, U'\u2583');
   EXPECT_EQ(cells.at(0, 1).fg, 3);
   EXPECT_EQ(cells.at(0, 1).bg, 0);
-  EXPECT_EQ(cells.at(0, 2).bg, 3) << "a full cell";
-  EXPECT_EQ(cells.at(0, 3).ch, U'\u2587') << "the bar covers the top eighth";
-  EXPECT_EQ(cells.at(0, 3).fg, 0);
-  EXPECT_EQ(cells.at(0, 3).bg, 3);
+  EXPECT_FALSE(cells.at(0, 1).reverse);
+  EXPECT_EQ(cells.at(0, 2).ch, U'\u2588') << "a full cell";
+  EXPECT_EQ(cells.at(0, 2).fg, 3) << "a full cell";
+  EXPECT_EQ(cells.at(0, 3).ch, U'\u2585') << "the bar covers the top three eighths";
+  EXPECT_EQ(cells.at(0, 3).fg, 3);
+  EXPECT_EQ(cells.at(0, 3).bg, 0);
+  EXPECT_TRUE(cells.at(0, 3).reverse);
 }
 
 TEST(CellScreenTest, LinesJoinWhereTheyMeet) {

@@ -170,6 +170,10 @@ TEST_F(MlogbarTest, EveryAdapterTakesItsOwnPathThroughTheModeSearch) {
       {"hercules", 720, 348, 2, true, no_file},
       {"mda", 0, 0, 0, false, ""},
       {"none", 0, 0, 0, false, "mlogbar: the display shows none of the video modes\n"},
+      {"vgaa", 640, 480, 16, true,
+       "mlogbar: MLOG_ADAPTER=vgaa is not known (vga, mcga, ega, ega-color, ega-mono, cga, hercules, mda, none); "
+       "using vga\n"
+       "mlogbar: Error in opening file mlogbar.dat: No such file or directory\n"},
   };
   fs::remove(folder_ / "mlogbar.dat");
   for (const Case& c : cases) {
@@ -215,6 +219,8 @@ TEST_F(MlogbarTest, WithoutADisplayItEndsWithStatus1AndSaysWhy) {
       {"paper", "mlogbar: MLOG_DISPLAY=paper is not a display; set MLOG_DISPLAY to"},
       {"png:", "mlogbar: MLOG_DISPLAY=png: is not a display"},
       {"png:/nonexistent-folder/chart.png", "mlogbar: /nonexistent-folder/chart.png: No such file or directory\n"},
+      // A full disk: the reason in mlogbar's own line, none of libpng's.
+      {"png:/dev/full", "mlogbar: /dev/full: No space left on device\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun r =

@@ -20,6 +20,7 @@
 #include "special_files.h"
 #include "temp_folder.h"
 #include "terminal_modes.h"
+#include "test_locales.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -31,6 +32,13 @@ mlogtest::PtyOptions mlogbarIn(const fs::path& folder) {
           .env = {{"MLOG_DISPLAY", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"MLOG_ADAPTER", "vga"},
                   {"LC_ALL", "C.UTF-8"}},
           .workingDir = folder.string()};
+}
+
+// The chart's title is on the screen, on whichever row the layout gave it.
+bool titleShown(const mlogtest::PtyScreen& app) {
+  for (int row = 1; row <= app.screen().rows(); ++row)
+    if (app.rowText(row).find("MOTORLOG") != std::string::npos) return true;
+  return false;
 }
 
 class TerminalDisplayTest : public ::testing::Test {
@@ -96,6 +104,13 @@ mlogtest::CellChartReading chartOn(const mlogtest::PtyScreen& app) {
                                    3);
 }
 
+// The chart's title on the alternate screen, where the terminal's entry has
+// one: the Linux console's has none (no smcup), so there the chart is drawn
+// on the screen the console shows.
+bool showsTheChart(const mlogtest::PtyScreen& app, bool alternate) {
+  return app.altScreen() == alternate && titleShown(app);
+}
+
 // At 80x25, as on the PC's text screen, every label is there as text: the
 // title in yellow, each month under its column, the tick values before
 // their tick marks, evenly stepped up to the first tick above the largest
@@ -105,7 +120,7 @@ TEST_F(TerminalDisplayTest, TheChartIn80x25CharactersReadsAsText) {
     auto options = mlogbarIn(folder_);
     options.env["TERM"] = term;
     mlogtest::PtyScreen app(options);
-    ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.screen().rowText(2).find("MOTORLOG") != std::string::npos; }, 10s)) << term;
+    ASSERT_TRUE(app.waitUntil([&] { return showsTheChart(app, std::string_view(term) != "linux"); }, 10s)) << term;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
     const mlogtest::CellChartReading chart = chartOn(app);
 
@@ -152,18 +167,19 @@ TEST_F(TerminalDisplayTest, OnlyCharactersTheTerminalShows) {
     const char* what;
     mlogtest::Environment env;
     bool ascii;
+    bool alternateScreen;
   };
   const Case cases[] = {
-      {"the Linux console", {{"TERM", "linux"}}, false},
-      {"a Latin-1 locale", {{"LC_ALL", "en_US.ISO-8859-1"}}, true},
-      {"the C locale", {{"LC_ALL", "C"}}, true},
-      {"the POSIX locale", {{"LC_ALL", "POSIX"}}, true},
+      {"the Linux console", {{"TERM", "linux"}}, false, false},
+      {"a Latin-1 locale", {{"LC_ALL", "en_US.ISO-8859-1"}}, true, true},
+      {"the C locale", {{"LC_ALL", "C"}}, true, true},
+      {"the POSIX locale", {{"LC_ALL", "POSIX"}}, true, true},
   };
   for (const Case& c : cases) {
     auto options = mlogbarIn(folder_);
     for (const auto& [name, value] : c.env) options.env.insert_or_assign(name, value);
     mlogtest::PtyScreen app(options);
-    ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && app.screen().rowText(2).find("MOTORLOG") != std::string::npos; }, 10s)) << c.what;
+    ASSERT_TRUE(app.waitUntil([&] { return showsTheChart(app, c.alternateScreen); }, 10s)) << c.what;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
     if (c.ascii) {
       for (unsigned char byte : app.transcript()) ASSERT_LT(byte, 0x80) << c.what;
@@ -188,9 +204,47 @@ TEST_F(TerminalDisplayTest, APixelTerminalGetsThePicture) {
     mlogtest::PtyScreen app(options);
     ASSERT_TRUE(app.waitUntil([&] { return app.transcript().find(c.starts) != std::string::npos; }, 10s)) << c.term;
     ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
-    EXPECT_EQ(app.screen().rowText(2).find("MOTORLOG"), std::string::npos) << c.term << ": no characters";
+    EXPECT_FALSE(titleShown(app)) << c.term << ": no characters";
     app.send("x");
     EXPECT_EQ(app.exitCode(10s), 0) << c.term;
+  }
+}
+
+// Where the environment's names do not say, the terminal is asked: sixels
+// where DA1 says attribute 4 or XTSMGRAPHICS answers, kitty's pictures where
+// kitty's query is answered, the characters where nothing answers within a
+// tenth of a second. No answer, early or late, is taken for the key.
+TEST_F(TerminalDisplayTest, PixelPicturesByWhatTheTerminalAnswers) {
+  struct Case {
+    const char* what;
+    std::string answers;  // sent once the queries are seen
+    const char* starts;   // the picture's first bytes; nullptr: the characters
+  };
+  for (const Case& c : {
+           Case{"DA1 with attribute 4", "\x1B[?62;4;22c", "\x1BP0;1;0q"},
+           Case{"XTSMGRAPHICS answers", "\x1B[?1;0;1024S\x1B[?62;22c", "\x1BP0;1;0q"},
+           Case{"kitty answers its query", "\x1B_Gi=31;OK\x1B\\\x1B[?62;c", "\x1B_Ga=T"},
+           Case{"DA1 alone, no attribute 4", "\x1B[?1;2c", nullptr},
+           Case{"no answer at all", "", nullptr},
+       }) {
+    SCOPED_TRACE(c.what);
+    auto options = mlogbarIn(folder_);
+    options.emulatorAnswers = false;
+    mlogtest::PtyScreen app(options);
+    const std::string queriesEnd = "\x1B[c";
+    ASSERT_TRUE(app.waitUntil([&] { return app.transcript().find(queriesEnd) != std::string::npos; }, 10s));
+    const std::size_t asked = app.transcript().find(queriesEnd) + queriesEnd.size();
+    app.send(c.answers);
+    if (c.starts != nullptr) {
+      EXPECT_TRUE(app.waitUntil([&] { return app.transcript().find(c.starts, asked) != std::string::npos; }, 10s));
+    } else {
+      EXPECT_TRUE(app.waitUntil([&] { return showsTheChart(app, true); }, 10s));
+      app.send("\x1B_Gi=31;OK\x1B\\\x1B[?62;4c");  // late, after the wait
+    }
+    ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
+    EXPECT_TRUE(app.running()) << "no answer is the key";
+    app.send("x");
+    EXPECT_EQ(app.exitCode(10s), 0);
   }
 }
 
@@ -229,6 +283,91 @@ TEST_F(TerminalDisplayTest, TheDataFileMessageIsShownAfterTheScreenIsGivenBack) 
   }
 }
 
+// The eighths of a cell (0 its top edge, 8 its bottom) that its glyph and
+// reverse video cover, as a terminal without colours shows them; {0, 0}
+// for a cell that shows nothing of a column.
+std::pair<int, int> inkOf(const mlogtest::ScreenCell& cell) {
+  const char32_t c = cell.codepoint;
+  if ((c == U' ' && cell.reverse) || std::u32string_view(U"\u2588#\u2572\u2571\u2591\u2592\\/:").find(c) != std::u32string_view::npos)
+    return {0, 8};
+  if (c >= U'\u2581' && c <= U'\u2587') {
+    const int k = static_cast<int>(c - U'\u2580');
+    return cell.reverse ? std::pair{0, 8 - k} : std::pair{8 - k, 8};
+  }
+  if (c == U'\u2580') return {0, 4};
+  if (c == U'\u2594' || c == U'\'') return {0, 1};
+  if (c == U'_') return {7, 8};
+  return {0, 0};
+}
+
+// Every cell a column covers shows it, whatever the terminal can do: by a
+// glyph of ink or in reverse video, never by a background colour alone,
+// which a terminal without colours never shows. Read from the glyphs alone,
+// each column grows from the middle of the zero line's row to its value: to
+// the eighth where there are eighth blocks, to the nearest cell where not.
+TEST_F(TerminalDisplayTest, EveryColumnShowsAtEveryColourDepthAndInEveryLocale) {
+  const std::vector<double> values{100, 250, -40, 600, 0, 75, 320, 410, 90, 30, 500, 220};  // the fixture's
+  const mlogtest::TestLocales& locales = mlogtest::TestLocales::get();
+  struct Case {
+    const char* what;
+    mlogtest::Environment env;
+    bool eighths;
+  };
+  const Case cases[] = {
+      {"no colours (vt100)", {{"TERM", "vt100"}}, true},
+      {"8 colours (xterm)", {{"TERM", "xterm"}}, true},
+      {"16 colours", {{"TERM", "xterm-16color"}}, true},
+      {"256 colours", {{"TERM", "xterm-256color"}}, true},
+      {"24-bit colour", {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}, true},
+      {"the Linux console", {{"TERM", "linux"}}, false},
+      {"no colours, the C locale", {{"TERM", "vt100"}, {"LC_ALL", "C"}}, false},
+      {"256 colours, the C locale", {{"TERM", "xterm-256color"}, {"LC_ALL", "C"}}, false},
+      {"no colours, Latin-1",
+       {{"TERM", "vt100"}, {"LC_ALL", "en_US.ISO-8859-1"}, {"LOCPATH", locales.path().string()}},
+       false},
+  };
+  for (const Case& c : cases) {
+    auto options = mlogbarIn(folder_);
+    for (const auto& [name, value] : c.env) options.env.insert_or_assign(name, value);
+    mlogtest::PtyScreen app(options);
+    ASSERT_TRUE(app.waitUntil([&] { return titleShown(app) && app.bytesWritten() > 1000; }, 10s)) << c.what;
+    ASSERT_TRUE(app.waitForQuiet(300ms, 5s)) << c.what;
+    const mlogtest::CellChartReading chart = chartOn(app);
+    ASSERT_GE(chart.ticks.size(), 4U) << c.what;
+    const double zero = chart.eighthsOf(0);
+    for (std::size_t m = 0; m < 12; ++m) {
+      const auto label = chart.find(mlogtest::u32(mlogtest::months[m]));
+      ASSERT_EQ(label.size(), 1U) << c.what << ": " << mlogtest::months[m];
+      if (values[m] == 0) continue;
+      const int column = label[0].first + 1;
+      // The column's cells, top to bottom, with no cell between that shows nothing.
+      int top = -1, bottom = -1;
+      for (int row = 0; row < app.screen().rows(); ++row) {
+        const auto [from, to] = inkOf(app.cell(row + 1, column + 1));
+        if (from == to) continue;
+        EXPECT_TRUE(bottom < 0 || bottom == row * 8 + from) << c.what << ", " << mlogtest::months[m] << ": a gap at row " << row;
+        if (top < 0) top = row * 8 + from;
+        bottom = row * 8 + to;
+      }
+      ASSERT_GE(top, 0) << c.what << ", " << mlogtest::months[m] << ": no column";
+      const double end = chart.eighthsOf(values[m]);
+      const std::string what = std::string(c.what) + ", " + mlogtest::months[m];
+      if (c.eighths) {
+        EXPECT_EQ(values[m] > 0 ? bottom : top, zero) << what << ": from the value 0";
+        EXPECT_NEAR(values[m] > 0 ? top : bottom, values[m] > 0 ? std::min(end, zero - 4) : std::max(end, zero + 4), 0.5)
+            << what;
+      } else {
+        // The cell whose middle is 0 and every cell the column covers half of.
+        EXPECT_EQ(values[m] > 0 ? bottom : top, values[m] > 0 ? zero + 4 : zero - 4) << what << ": from the value 0";
+        EXPECT_NEAR(values[m] > 0 ? top : bottom, values[m] > 0 ? std::min(end, zero - 4) : std::max(end, zero + 4), 4)
+            << what << ": to the nearest cell";
+      }
+    }
+    app.send("x");
+    EXPECT_EQ(app.exitCode(10s), 0) << c.what;
+  }
+}
+
 // A chart the library cannot draw: the terminal's screen is given back
 // blank, as a mode set leaves it, the message stands at its top-left, and
 // the program ends without waiting for a key.
@@ -238,8 +377,9 @@ TEST_F(TerminalDisplayTest, CantDrawChartStandsAtTheTopLeft) {
   EXPECT_EQ(app.exitCode(10s), 0);
   EXPECT_FALSE(app.altScreen());
   EXPECT_EQ(app.rowText(1).substr(0, 26), "Error:  can't draw chart  ");
-  EXPECT_EQ(app.cursor().row, 1);
-  EXPECT_EQ(app.cursor().col, 25);
+  // The line ended after it, where the shell's prompt then starts.
+  EXPECT_EQ(app.cursor().row, 2);
+  EXPECT_EQ(app.cursor().col, 1);
 }
 
 // A PNG written while a key is awaited: the terminal shows nothing else, so

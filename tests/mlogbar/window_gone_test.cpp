@@ -56,7 +56,7 @@ TEST(WindowGoneTest, MlogbarEndsWithALineOfItsOwn) {
                              {"SDL_VIDEODRIVER", unset}, {"LSAN_OPTIONS", "detect_leaks=0"}}});
     std::optional<Window> w;
     {
-      XConnection d(XOpenDisplay(x.display().c_str()));
+      XConnection d = openX(x.display());
       ASSERT_TRUE(d) << loss.what;
       for (auto deadline = std::chrono::steady_clock::now() + 10s; !w && std::chrono::steady_clock::now() < deadline;
            std::this_thread::sleep_for(50ms))

@@ -31,7 +31,7 @@ namespace {
 
 Picture screenshot(::Display* d, Window w) {
   XWindowAttributes attributes{};
-  XGetWindowAttributes(d, w, &attributes);
+  if (XGetWindowAttributes(d, w, &attributes) == 0) return {};  // gone
   Picture pic{attributes.width, attributes.height, {}};
   XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(attributes.width),
                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
@@ -104,7 +104,7 @@ TEST(WindowScreenshotTest, HerculesReadsMotorlogInTheWindow) {
                  {.folder = folder,
                   .env = {{"MLOG_ADAPTER", "hercules"}, {"MLOG_DISPLAY", unset}, {"DISPLAY", x.display()},
                           {"WAYLAND_DISPLAY", unset}, {"SDL_VIDEODRIVER", unset}, {"LSAN_OPTIONS", "detect_leaks=0"}}});
-  std::unique_ptr<::Display, XClose> d(XOpenDisplay(x.display().c_str()));
+  XConnection d = openX(x.display());
   ASSERT_TRUE(d);
   std::optional<Window> w;
   Picture shot;

@@ -28,13 +28,15 @@ struct BatchRun {
   int errorLevel = 0;  // at the end
 };
 
-// `keys` answer the prompts; `console` is what the device CON gives.
+// `keys` answer the prompts; `console` is what the device CON gives;
+// `breaks` tells of a Ctrl-C outside a key wait.
 inline BatchRun runBatchLine(const dos::DriveMap& drives, std::string_view line, std::string keys = {},
-                             std::string console = {}) {
+                             std::string console = {}, command::BreakRequests* breaks = nullptr) {
   command::Teletype out;
   command::ScriptedKeys answers(std::move(keys));
   command::ScriptedConsoleInput con(std::move(console));
   command::InterpreterState state(drives, out, answers, con);
+  state.breaks = breaks;
   int level = command::BatchInterpreter(state).runLine(line);
   return {out.text(), level};
 }

@@ -22,6 +22,8 @@ std::pair<int, int> covered(const CellView& cell, int series) {
     if (cell.fg == series) return {8 - k, 8};
     if (cell.bg == series) return {0, 8 - k};
   }
+  if (cell.ch == U'\u2580' && cell.fg == series) return {0, 4};  // ▀
+  if (cell.ch == U'\u2594' && cell.fg == series) return {0, 1};  // ▔
   if (cell.ch == U'_' && cell.fg == series) return {7, 8};
   if (cell.ch == U'\'' && cell.fg == series) return {0, 1};
   return {0, 0};

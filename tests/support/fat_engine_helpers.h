@@ -17,7 +17,7 @@
 
 namespace dos::fat {
 inline void PrintTo(WriteMode mode, std::ostream* out) {
-  *out << (mode == WriteMode::inPlace ? "in place" : "replacing the image");
+  *out << (mode == WriteMode::inPlace ? "in place" : mode == WriteMode::journaled ? "journaled" : "replacing the image");
 }
 }  // namespace dos::fat
 
@@ -74,7 +74,7 @@ inline std::string pattern(std::size_t size, unsigned seed) {
 }
 
 // A scratch folder and its image for a test run in each write mode
-// (replacing the image, in place), named by the mode.
+// (journaled, in place, replacing the image), named by the mode.
 class FatWriteModeTest : public ::testing::TestWithParam<dos::fat::WriteMode> {
  protected:
   explicit FatWriteModeTest(const std::string& name) : dir(name) {}
@@ -84,11 +84,17 @@ class FatWriteModeTest : public ::testing::TestWithParam<dos::fat::WriteMode> {
   std::filesystem::path image = dir / "disk.img";
 };
 
-inline auto bothWriteModes() {
-  return ::testing::Values(dos::fat::WriteMode::replaceImage, dos::fat::WriteMode::inPlace);
+inline auto everyWriteMode() {
+  return ::testing::Values(dos::fat::WriteMode::replaceImage, dos::fat::WriteMode::inPlace,
+                           dos::fat::WriteMode::journaled);
 }
 inline std::string writeModeName(const ::testing::TestParamInfo<dos::fat::WriteMode>& row) {
-  return row.param == dos::fat::WriteMode::inPlace ? "InPlace" : "ReplaceImage";
+  switch (row.param) {
+    case dos::fat::WriteMode::inPlace: return "InPlace";
+    case dos::fat::WriteMode::journaled: return "Journaled";
+    case dos::fat::WriteMode::replaceImage: break;
+  }
+  return "ReplaceImage";
 }
 
 }  // namespace mlogtest

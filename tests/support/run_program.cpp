@@ -1,5 +1,7 @@
 #include "run_program.h"
 
+#include "child_process.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -74,12 +76,15 @@ Program::Program(std::string path, std::vector<std::string> args, ProgramOptions
   std::vector<char*> argv = pointers(args), envp = pointers(env);
   const char* folder = options.folder.empty() ? nullptr : options.folder.c_str();
 
+  const pid_t parent = ::getpid();
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
     throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (pid_ == 0) {
+    ::setsid();
+    dieWithParent(parent);
     ::dup2(in[0], STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
@@ -109,10 +114,9 @@ Program::Program(std::string path, std::vector<std::string> args, ProgramOptions
 }
 
 Program::~Program() {
-  if (pid_ > 0 && !reaped_) {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
+  // Its own children too, such as a program it started that still runs.
+  endSession(pid_);
+  if (pid_ > 0 && !reaped_) ::waitpid(pid_, nullptr, 0);
   ::close(out_);
   ::close(err_);
   if (!copyFolder_.empty()) {
@@ -154,7 +158,7 @@ ProgramRun Program::finish(std::chrono::milliseconds limit, const std::function<
     }
     if (std::chrono::steady_clock::now() > deadline) {
       run.timedOut = true;
-      ::kill(pid_, SIGKILL);
+      endSession(pid_);
       ::waitpid(pid_, nullptr, 0);
       reaped_ = true;
       drain(run);

@@ -3,7 +3,8 @@
 // fixed environment of child_environment.h, given standard input, its standard output and standard error
 // collected apart. Every run is bounded: a program still running at its time
 // limit is killed and the run says so, and no file it writes grows past the
-// file-size limit.
+// file-size limit. The program leads a session of its own, which ends with
+// the Program, and dies with the test process (child_process.h).
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -44,7 +45,7 @@ class Program {
   // Starts the program (argv[0] is `path`). Throws std::runtime_error when
   // no process can be made; a program that cannot be run ends with 127.
   Program(std::string path, std::vector<std::string> args, ProgramOptions options = {});
-  ~Program();  // kills the program if it still runs
+  ~Program();  // kills the program if it still runs, and all it started
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 

@@ -12,7 +12,8 @@ inline std::string crlf(std::initializer_list<std::string> lines) {
   return text;
 }
 
-inline const std::string cls = "\x1b[2J\x1b[H";
+// CLS into a pipe or a file: nothing (a terminal gets its own clear).
+inline const std::string cls;
 // The critical-error prompt with the key that answered it.
 inline std::string criticalPrompt(const std::string& message, char key) {
   return crlf({"", message}) + "Abort, Retry, Fail?" + key + "\r\n";

@@ -3,12 +3,10 @@
 // here may know only C and C.UTF-8: en_US.ISO-8859-1 is built once per test
 // program with localedef (a bounded run: a time limit, a file-size limit)
 // into a folder of its own, which a program finds through LOCPATH.
-#include <unistd.h>
-
 #include <filesystem>
-#include <string>
 
 #include "run_program.h"
+#include "temp_folder.h"
 
 namespace mlogtest {
 
@@ -19,21 +17,19 @@ class TestLocales {
     return built;
   }
   // LOCPATH for the program under test.
-  const std::filesystem::path& path() const { return dir_; }
+  const std::filesystem::path& path() const { return dir_.path(); }
   // False when localedef could not build it (package locales missing).
   bool hasLatin1() const { return latin1_; }
-  ~TestLocales() { std::filesystem::remove_all(dir_); }
 
  private:
-  TestLocales() : dir_(std::filesystem::temp_directory_path() / ("mlog_locales_" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(dir_);
+  TestLocales() {
     const std::filesystem::path latin1 = dir_ / "en_US.ISO-8859-1";
     // localedef may warn and exit non-zero with the locale built all the same.
     const ProgramRun run =
         runProgram("/bin/sh", {"-c", "exec localedef -i en_US -f ISO-8859-1 \"$0\"", latin1.string()});
     latin1_ = !run.timedOut && std::filesystem::exists(latin1 / "LC_CTYPE");
   }
-  std::filesystem::path dir_;
+  TempFolder dir_{"mlog_locales"};
   bool latin1_ = false;
 };
 

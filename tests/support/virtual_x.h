@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "child_environment.h"
+#include "child_process.h"
 #include "program_limits.h"
 
 namespace mlogtest {
@@ -49,8 +50,11 @@ class VirtualX {
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
+    const pid_t parent = ::getpid();
     const pid_t child = program.empty() ? -1 : ::fork();
     if (child == 0) {  // only async-signal-safe calls from here
+      ::setsid();
+      dieWithParent(parent);
       if (const int null = ::open("/dev/null", O_WRONLY); null >= 0 && null != STDERR_FILENO) {
         ::dup2(null, STDERR_FILENO);
         if (null != readyFd) ::close(null);  // else the dup2 below takes its number
@@ -73,7 +77,7 @@ class VirtualX {
       if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ::kill(pid_, SIGKILL);
+    endSession(pid_);
     ::waitpid(pid_, nullptr, 0);
   }
   VirtualX(const VirtualX&) = delete;

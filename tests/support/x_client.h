@@ -17,6 +17,19 @@ struct XClose {
 };
 using XConnection = std::unique_ptr<::Display, XClose>;
 
+// Xlib's own error handler ends the process at the first error, with no
+// destructor run (the test's Xvfb and program would be left running). A
+// window that goes between XQueryTree and XFetchName (BadWindow) is no
+// fault of the program under test: with this handler an error only fails
+// the call it answers, which returns 0 or null.
+inline int xErrorFailsTheCall(::Display*, XErrorEvent*) { return 0; }
+
+// A connection to the X server at `display` (":N"), errors handled so.
+inline XConnection openX(const std::string& display) {
+  XSetErrorHandler(xErrorFailsTheCall);
+  return XConnection(XOpenDisplay(display.c_str()));
+}
+
 // The top-level window of that name, once it is on the screen.
 inline std::optional<Window> windowNamed(::Display* d, const char* name) {
   Window root = 0, parent = 0;

@@ -22,6 +22,7 @@
 #include "file_helpers.h"
 #include "pty_screen.h"
 #include "sanitizer_build.h"
+#include "temp_folder.h"
 #include "terminal_modes.h"
 
 namespace {
@@ -95,14 +96,12 @@ struct Program {
 };
 
 struct JobControl : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("job_control_" + std::to_string(::getpid()));
+  mlogtest::TempFolder dir{"job_control"};
 
   void SetUp() override {
-    fs::remove_all(dir);
     fs::create_directories(dir / "mntdata");
     mlogtest::put(dir / "mlogbar.dat", "100 250 -40 600 0 75 320 410 90 30 500 220\r\n");
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::vector<Program> programs() const {
     const mlogtest::Environment terminalChart = {

@@ -225,6 +225,9 @@ TEST(KeyDecoder, TerminalRepliesAndUnknownSequencesAreNotKeys) {
   expectAll({
       {"primary device attributes", "\x1B[?62;22c" "x", {ch('x')}},
       {"kitty flags reply", "\x1B[?25u", {}},
+      {"kitty graphics reply, late", "\x1B_Gi=31;OK\x1B\\" "x", {ch('x')}},
+      {"XTSMGRAPHICS reply, late", "\x1B[?1;0;1024S" "x", {ch('x')}},
+      {"Alt-_ is still Esc and _", "\x1B_x", {ch(27), ch('_'), ch('x')}},
       {"an unknown final", "\x1B[5z" "y", {ch('y')}},
       {"an endless parameter list is given up",
        "\x1B[" + std::string(80, '1'), {}},

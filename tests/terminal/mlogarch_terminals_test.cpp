@@ -127,21 +127,25 @@ TEST_F(MlogarchTerminals, ATerminalThatCannotPlaceTheCursorGetsOneLineAndExit1) 
 }
 
 // Keypad transmit mode for the session, and the Delete key as each terminal
-// sends it then (st outside the mode sends "CSI P"); a missing entry of a
-// known family runs on the built-in description, said after the session.
-TEST_F(MlogarchTerminals, KeypadModeForTheSessionAndEachTerminalsDelete) {
+// sends it then (st outside the mode sends "CSI P"); the DOS underline
+// cursor (urxvt's entry lacks Ss, its family honours it) in the text colour
+// of its cell where the terminal takes one, the terminal's own again at the
+// end; a missing entry of a known family runs on the built-in description,
+// said after the session.
+TEST_F(MlogarchTerminals, KeypadModeCursorForTheSessionAndEachTerminalsDelete) {
   struct Case {
     const char* what;
     const char* term;
     std::string keypadOn, keypadOff, left, del;
+    bool cursorColour;
     bool builtIn;
   };
   for (const Case& c : {
-           Case{"st", "st-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", "\x1BOD", "\x1B[3~", false},
+           Case{"st", "st-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", "\x1BOD", "\x1B[3~", false, false},
            Case{"st without its entry, Delete outside the mode", "st-mlogtest", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>",
-                "\x1B[D", "\x1B[P", true},
-           Case{"urxvt", "rxvt-unicode-256color", "\x1B=", "\x1B>", "\x1B[D", "\x1B[3~", false},
-           Case{"xterm", "xterm-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", "\x1BOD", "\x1B[3~", false},
+                "\x1B[D", "\x1B[P", false, true},
+           Case{"urxvt", "rxvt-unicode-256color", "\x1B=", "\x1B>", "\x1B[D", "\x1B[3~", true, false},
+           Case{"xterm", "xterm-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", "\x1BOD", "\x1B[3~", true, false},
        }) {
     SCOPED_TRACE(c.what);
     start({{"TERM", c.term}});
@@ -153,8 +157,13 @@ TEST_F(MlogarchTerminals, KeypadModeForTheSessionAndEachTerminalsDelete) {
     app->send("ABC" + c.left + c.left + c.del);
     EXPECT_TRUE(shows(8, 23, "AC ")) << app->rowText(8);
     EXPECT_TRUE(atFileName());
+    EXPECT_EQ(app->screen().cursor().shape, mlogtest::CursorShape::underline);
+    EXPECT_EQ(said.find("\x1B]12;#") != std::string::npos, c.cursorColour) << "OSC 12";
     app->send(esc + esc);
     EXPECT_EQ(app->exitCode(patience), 0);
+    if (c.cursorColour) {
+      EXPECT_GT(said.rfind("\x1B]112\x07"), said.rfind("\x1B]12;#")) << "its own colour again";
+    }
     const std::size_t off = said.rfind(c.keypadOff);
     ASSERT_NE(off, std::string::npos) << "keypad transmit mode off at the end";
     EXPECT_GT(off, said.rfind(c.keypadOn));

@@ -57,24 +57,31 @@ TEST(TerminalKindsCapabilities, ColoursAndCursorAddressingFromTerminfo) {
   EXPECT_FALSE(vt100.cursorStyles);
 }
 
-// Keypad transmit mode as each entry says it; no note where a real entry
-// is used, one where a built-in description stands in for a missing one.
-TEST(TerminalKindsCapabilities, KeypadModeAndTheNoteOfEachDescription) {
+// Keypad transmit mode and the cursor as each entry says it, or its family
+// where the entry lacks Ss or Cs (urxvt, mlterm); no note where a real
+// entry is used, one where a built-in description stands in for a missing one.
+TEST(TerminalKindsCapabilities, KeypadModeCursorAndTheNoteOfEachDescription) {
   struct Case {
     const char* term;
     const char* keypadOn;
     const char* keypadOff;
+    bool cursorStyles, cursorColour;
     bool builtIn;
   };
-  for (const Case& c : {Case{"xterm-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", false},
-                        Case{"st-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", false},
-                        Case{"rxvt-unicode-256color", "\x1B=", "\x1B>", false},
-                        Case{"linux", "", "", false},  // its keys are the same in both modes
-                        Case{"xterm-mlogtest", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", true}}) {
+  for (const Case& c : {Case{"xterm-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", true, true, false},
+                        Case{"st-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", true, false, false},
+                        Case{"rxvt-unicode-256color", "\x1B=", "\x1B>", true, true, false},
+                        Case{"mlterm", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", true, false, false},
+                        Case{"screen", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", false, false, false},
+                        Case{"linux", "", "", false, false, false},  // its keys are the same in both modes
+                        Case{"vt100", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", false, false, false},
+                        Case{"xterm-mlogtest", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", true, true, true}}) {
     SCOPED_TRACE(c.term);
     const TerminalCapabilities caps = readCapabilities(c.term, nullptr, false);
     EXPECT_EQ(caps.keypadOn, c.keypadOn);
     EXPECT_EQ(caps.keypadOff, c.keypadOff);
+    EXPECT_EQ(caps.cursorStyles, c.cursorStyles);
+    EXPECT_EQ(caps.cursorColour, c.cursorColour);
     EXPECT_EQ(caps.substituteNote.empty(), !c.builtIn);
   }
 }

@@ -162,6 +162,35 @@ TEST(TerminalRenderer, CursorShapeAndVisibility) {
   }
 }
 
+// Where the terminal takes a cursor colour, the cursor has the text colour
+// of the cell it is on, as the VGA draws it; said only when it changes, and
+// the terminal's own colour again for a child program.
+TEST(TerminalRenderer, CursorColourIsTheTextColourOfItsCell) {
+  TerminalCapabilities caps = readCapabilities("xterm-256color", nullptr, false);
+  ASSERT_TRUE(caps.cursorColour) << "Cs in xterm-256color's entry";
+  GlyphEncoder utf8(TerminalCharset("UTF-8"), caps.lineDrawing);
+  std::string written;
+  TerminalRenderer renderer([&](std::string_view bytes) { written += bytes; }, caps, utf8, {25, 80});
+  devices::VideoMemory video;
+  video.setCell(5, 10, cell('a', 0x1F));  // white on blue: a field
+  video.setCell(5, 11, cell('b', 0x70));  // black on grey
+  video.setCell(5, 12, cell('c', 0x7F));  // white on grey
+  struct Step {
+    int col;
+    std::string said;  // the OSC 12 in the frame; empty for none
+  };
+  for (const Step& step : {Step{10, "\x1B]12;#ffffff\x07"}, Step{11, "\x1B]12;#000000\x07"},
+                           Step{12, "\x1B]12;#ffffff\x07"}, Step{12, ""}}) {
+    SCOPED_TRACE(step.col);
+    const std::string out = renderer.frame(video, {5, step.col, true, 6, 7});
+    const std::size_t osc = out.find("\x1B]12;");
+    EXPECT_EQ(osc == std::string::npos ? std::string() : out.substr(osc, step.said.size()), step.said);
+  }
+  renderer.handOver(0x07);
+  EXPECT_NE(written.find(caps.defaultCursorColour), std::string::npos) << "the terminal's own for the child";
+  EXPECT_EQ(caps.defaultCursorColour, "\x1B]112\x07");
+}
+
 TEST(TerminalRenderer, SmallTerminalIsClippedAndRedrawnWhenItGrows) {
   Rig rig(ColourDepth::trueColour, 10, 30);
   for (int row = 1; row <= 25; ++row)

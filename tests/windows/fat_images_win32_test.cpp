@@ -1,6 +1,6 @@
 // The FAT engine on Windows, under wine: images that mkfs.fat and mcopy
 // made (make_fat_images.cmake, in the working folder) read through the
-// Win32 medium, written in both write modes, the write-protect attribute,
+// Win32 medium, written in each write mode, the write-protect attribute,
 // a missing image and a second writer refused. check_fat_images.cmake then
 // reads what was written with fsck.fat and mtype on the host.
 #include <windows.h>
@@ -65,10 +65,12 @@ TEST(FatImagesWin32, ReadsWhatMtoolsWrote) {
   }
 }
 
-TEST(FatImagesWin32, WritesInBothModesWhatReadsBack) {
+TEST(FatImagesWin32, WritesInEachModeWhatReadsBack) {
   for (const Image& image : images) {
-    for (WriteMode mode : {WriteMode::replaceImage, WriteMode::inPlace}) {
-      std::string what = std::string(image.name) + (mode == WriteMode::inPlace ? "-inplace" : "-replace");
+    for (WriteMode mode : {WriteMode::journaled, WriteMode::replaceImage, WriteMode::inPlace}) {
+      std::string what = std::string(image.name) + (mode == WriteMode::inPlace      ? "-inplace"
+                                                    : mode == WriteMode::journaled ? "-journaled"
+                                                                                   : "-replace");
       SCOPED_TRACE(what);
       fs::path copy = what + ".img";
       fs::copy_file(imageOf(image), copy, fs::copy_options::overwrite_existing);

@@ -1,0 +1,116 @@
+#pragma once
+// The write-ahead journal of an image file that is changed in place. It
+// lies beside the image (".NAME.mlog-journal") and holds all a commit
+// writes: the new data that goes into free clusters, streamed in as it is
+// written there, and each sector to be overwritten where an entry may
+// reach it (the boot area, the FATs, folders, the clusters of a file
+// replaced in its own room) with its content before and after. Written
+// under a temporary name, renamed into place and flushed (which on ext4,
+// XFS and btrfs makes the new name durable with it), before any such
+// sector of the image is touched; the image is flushed before the journal
+// goes.
+//
+// A commit of much new data keeps the data out of the journal and flushes
+// it in the image before the journal is written instead.
+//
+// So a journal beside an image means a commit that did not end. Its
+// overwritten sectors then all hold their content before or after it:
+// none after, and the image is still the old one (the journal is
+// dropped); some after, and writing everything again ends the commit. A
+// sector that holds neither means another program has changed the image
+// since: the journal is stale and is dropped.
+//
+// Format (numbers little-endian): "MLOGJRN2" and the image's size (8
+// bytes); then entries, each a tag byte: 'D' new data, its offset (8),
+// length (4) and bytes; 'O' an overwrite, its offset (8), length (4), the
+// bytes before and the bytes after; 'E' the end, followed by the 64-bit
+// FNV-1a hash of everything before it.
+//
+// The format is written and read in fat_journal_format.cpp; the journal's
+// file is the host's (fat_journal.cpp on POSIX, fat_journal_win32.cpp on
+// Windows).
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "fat_medium.h"
+#ifdef _WIN32
+#include "unique_handle.h"
+#else
+#include "durable_replace.h"
+#endif
+
+namespace dos::fat {
+
+struct JournalRecord {
+  std::uint64_t offset = 0;
+  std::vector<std::uint8_t> before, after;  // new data has no before
+  bool newData = false;
+};
+using JournalRecords = std::vector<JournalRecord>;
+
+std::filesystem::path journalPathFor(const std::filesystem::path& image);
+
+// A journal being written for the image, its file made at the first change
+// so that a folder that refuses it is known before anything is written.
+class JournalFile {
+ public:
+  // Nothing when the image's folder does not let us create files (its
+  // permissions, a read-only mount): the caller writes in order instead.
+  // Throws DosError for any other failure.
+  static std::unique_ptr<JournalFile> create(const Medium& image);
+
+  // New data the caller writes into free clusters of the image. Past a
+  // little of it the rest stays out (writing it twice would cost more
+  // than a flush): then the caller flushes the image before the commit.
+  void addData(std::uint64_t offset, const void* data, std::size_t size);
+  bool holdsAllData() const { return dataAdded_ <= maxData; }
+  static constexpr std::uint64_t maxData = 128u << 10;
+  // Adds the overwrites and the end, renames the journal into place and
+  // flushes it. Throws DosError (25 for a full host disk).
+  void commit(const JournalRecords& overwrites);
+
+ private:
+#ifdef _WIN32
+  JournalFile(const Medium& image, std::filesystem::path temporary, UniqueHandle file);
+#else
+  JournalFile(const Medium& image, std::unique_ptr<ReplacementFile> file);
+#endif
+  void begin();                                  // the magic and the image's size
+  void addEnd(const JournalRecords& overwrites);  // the overwrites, the end and its hash
+  void add(const void* data, std::size_t size);
+  void add(std::uint64_t value, int bytes);
+  void writeBuffered();
+
+  const Medium& image_;
+#ifdef _WIN32
+  std::filesystem::path temporary_;
+  UniqueHandle file_;
+  bool committed_ = false;
+
+ public:
+  ~JournalFile();  // removes the temporary file unless committed
+
+ private:
+#else
+  std::unique_ptr<ReplacementFile> file_;
+#endif
+  std::vector<std::uint8_t> buffer_;
+  std::uint64_t written_ = 0;
+  std::uint64_t dataAdded_ = 0;
+  std::uint64_t hash_;
+};
+
+// The records of the journal beside the image, in order, when there is a
+// whole one for an image of that size; nothing when there is none, or it
+// is torn or foreign.
+std::optional<JournalRecords> readJournal(const std::filesystem::path& image, std::uint64_t imageSize);
+// The records of a journal's bytes, as readJournal reads them.
+std::optional<JournalRecords> parseJournal(const std::vector<std::uint8_t>& bytes, std::uint64_t imageSize);
+// A journal at most this long is read: every byte of the image twice.
+inline std::uint64_t maxJournalSize(std::uint64_t imageSize) { return 2 * imageSize + (1u << 20); }
+void removeJournal(const std::filesystem::path& image) noexcept;
+
+}  // namespace dos::fat

@@ -162,17 +162,6 @@ void Medium::read(std::uint64_t offset, void* buffer, std::size_t size) const {
   if (!overlay_.empty()) overlay(begin, static_cast<char*>(buffer), wanted);
 }
 
-void Medium::overlay(std::uint64_t offset, char* buffer, std::size_t size) const {
-  // Records are sectors or runs of them; the first that may overlap starts
-  // at or before the offset.
-  auto it = overlay_.upper_bound(offset);
-  if (it != overlay_.begin()) --it;
-  for (; it != overlay_.end() && it->first < offset + size; ++it) {
-    std::uint64_t from = std::max(offset, it->first), to = std::min(offset + size, it->first + it->second.size());
-    if (from < to) std::memcpy(buffer + (from - offset), it->second.data() + (from - it->first), to - from);
-  }
-}
-
 void Medium::write(std::uint64_t offset, const void* data, std::size_t size) {
   if (offset > size_ || size > size_ - offset) throwCorrupt("write outside the medium");
   beforeWrite();
@@ -189,6 +178,12 @@ void writeAllAt(int fd, std::uint64_t offset, const void* data, std::size_t size
     offset += static_cast<std::uint64_t>(n);
     size -= static_cast<std::size_t>(n);
   }
+}
+
+void Medium::reserve(std::uint64_t offset, std::size_t size) {
+  if (::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(size)) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS)
+    throwHostError(errno, true, "take room in the image");
 }
 
 void Medium::sync() {

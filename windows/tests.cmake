@@ -46,3 +46,6 @@ set_tests_properties(windows_console_backend_test PROPERTIES TIMEOUT 120 LABELS 
 
 mlog_add_test(windows_command_runner_test ${tests}/windows/command_runner_win32_test.cpp)
 target_link_libraries(windows_command_runner_test PRIVATE mlog_dos)
+
+mlog_add_test(windows_expense_file_test ${tests}/windows/expense_file_win32_test.cpp)
+target_link_libraries(windows_expense_file_test PRIVATE mlog_expense_data)

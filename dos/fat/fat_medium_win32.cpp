@@ -232,6 +232,13 @@ void writeAllAt(void* handle, std::uint64_t offset, const void* data, std::size_
   }
 }
 
+// Windows enforces this at the open: a writable image is opened without
+// FILE_SHARE_WRITE, so the open fails (sharing violation, in use) while
+// another program has it open to write, and no one can open it so while we
+// hold it. A raw floppy device is shared for writing as the volume manager
+// needs; other writers there are not detected.
+void Medium::refuseOtherWriters() const {}
+
 // Only a sparse file (FILE_ATTRIBUTE_SPARSE_FILE) has holes on Windows;
 // there the bytes are written back as they are, which allocates them.
 void Medium::reserve(std::uint64_t offset, std::size_t size) {

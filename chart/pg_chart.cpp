@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "cell_chart.h"
 #include "chart_palette.h"
@@ -106,8 +108,20 @@ short _pg_chart(chartenv* env, const char* const* categories, const float* value
     if (!std::isfinite(values[i])) return chart_error_bad_value;
   }
   const short drawn = drawColumnChart(graphics::screen(), lib.palette, *env, categories, values, n);
-  if (drawn == 0)
-    if (graphics::CellScreen* cells = graphics::cellScreen()) drawCellColumnChart(*cells, graphics::screen(), lib.palette, *env, categories, values, n);
+  graphics::CellScreen* cells = graphics::cellScreen();
+  if (drawn != 0 || cells == nullptr) return drawn;
+  drawCellColumnChart(*cells, graphics::screen(), lib.palette, *env, categories, values, n);
+  // The same chart again should the screen of cells change its size: the
+  // request as it is now, kept, since the caller's may change.
+  std::vector<std::string> labels(categories, categories + n);
+  std::vector<float> kept(values, values + n);
+  graphics::drawCellsAgainWith([request = *env, palette = lib.palette, labels = std::move(labels),
+                                kept = std::move(kept)](graphics::CellScreen& again) {
+    std::vector<const char*> names;
+    for (const std::string& label : labels) names.push_back(label.c_str());
+    drawCellColumnChart(again, graphics::screen(), palette, request, names.data(), kept.data(),
+                        static_cast<int>(kept.size()));
+  });
   return drawn;
 }
 

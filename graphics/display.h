@@ -2,6 +2,7 @@
 // display modules implement it too, so it is header-only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "cell_screen.h"
@@ -26,6 +27,10 @@ class Display {
   // shown with presentCells(). Empty for a display of pixels.
   virtual CellScreen blankCells() const { return {}; }
   virtual void presentCells(const CellScreen&) {}
+  // What to run when the display of cells changes its size while it waits
+  // for a key (a terminal resized): the screen drawn again in blankCells()
+  // of the new size and shown.
+  virtual void whenResized(std::function<void()>) {}
   // True while the display holds the terminal's screen: text written to the
   // terminal now is hidden by the picture and gone with it.
   virtual bool coversTerminal() const { return false; }

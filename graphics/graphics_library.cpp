@@ -35,6 +35,7 @@ struct GraphicsState {
   // mode this is done when text is shown there, so a program that shows
   // none leaves the user's screen as it was.
   bool text_screen_blank_pending = false;
+  std::function<void(CellScreen&)> draw_cells_again;  // for a display that changes its size
 };
 
 namespace {
@@ -94,11 +95,23 @@ void drawTextCell(GraphicsState& s, char c) {
   ++s.text_column;
 }
 
+// The cells drawn again in the display's new size, and shown.
+void redrawCells(GraphicsState& s) {
+  if (!s.display || !s.draw_cells_again) return;
+  s.cells = s.display->blankCells();
+  if (s.cells.empty()) return;
+  s.cells.rgb = s.screen.rgb;
+  s.cells.clear(0);
+  s.draw_cells_again(s.cells);
+  s.display->presentCells(s.cells);
+}
+
 void leaveDisplay(GraphicsState& s) {
   s.text_screen_blank_pending = s.display && s.display->coversTerminal();
   s.display.reset();  // gives the terminal or the window back
   s.screen = Framebuffer();
   s.cells = CellScreen();
+  s.draw_cells_again = nullptr;
 }
 
 }  // namespace
@@ -134,6 +147,7 @@ short _setvideomode(short mode) {
     leaveDisplay(s);
   }
   s.mode = mode;
+  s.draw_cells_again = nullptr;
   s.text_row = 1;
   s.text_column = 1;
   s.textColour = static_cast<short>(info->colours == 16 ? 15 : 1);
@@ -176,6 +190,7 @@ void waitForKey() {
   else
     s.display->presentCells(s.cells);
   if (const std::string failure = s.display->failure(); !failure.empty()) endWithoutDisplay(s, failure, false);
+  if (!s.cells.empty()) s.display->whenResized([&s] { redrawCells(s); });
   s.display->waitForKey();
   if (const std::string failure = s.display->failure(); !failure.empty()) endWithoutDisplay(s, failure, false);
 }
@@ -187,6 +202,8 @@ bool displayCoversTerminal() {
 
 short currentVideoMode() { return state().mode; }
 Framebuffer& screen() { return state().screen; }
+
+void drawCellsAgainWith(std::function<void(CellScreen&)> draw) { state().draw_cells_again = std::move(draw); }
 
 CellScreen* cellScreen() {
   GraphicsState& s = state();

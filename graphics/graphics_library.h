@@ -2,6 +2,7 @@
 // window, the terminal or a PNG file. The names are the classic library's.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -73,5 +74,9 @@ Framebuffer& screen();
 // of pixels (a terminal without pixel graphics): what is drawn on the screen
 // should be drawn here too, in its place. nullptr for displays of pixels.
 CellScreen* cellScreen();
+// How to draw the cells again on a blank screen of another size, for a
+// display whose size changes while the key is awaited (a terminal
+// resized). Forgotten at the next mode set.
+void drawCellsAgainWith(std::function<void(CellScreen&)> draw);
 
 }  // namespace graphics

@@ -87,10 +87,18 @@ class TerminalDisplay final : public Display {
 
   bool coversTerminal() const override { return full_screen_; }
 
-  // After a stop the screen is cleared again: the picture once more.
+  void whenResized(std::function<void()> redraw) override { resized_ = std::move(redraw); }
+
+  // After a stop the screen is cleared again: the picture once more. After
+  // a resize the chart is drawn again for the new size, on a cleared screen.
   void waitForKey() override {
     if (!tty_ || !tty_->holding()) return waitForTerminalKey();
-    keys_.read(*tty_, [this] { show(); });
+    const auto resized = [this] {
+      if (!resized_) return;
+      terminal::writeAll(STDOUT_FILENO, caps_.clearScreen);
+      resized_();
+    };
+    keys_.read(*tty_, [this] { show(); }, resized);
   }
 
  private:
@@ -118,6 +126,7 @@ class TerminalDisplay final : public Display {
   std::optional<terminal::Tty> tty_;  // the terminal, held for the chart's session when a key ends it
   terminal::KeyReader keys_;
   std::string shown_;
+  std::function<void()> resized_;
 };
 
 }  // namespace

@@ -13,12 +13,14 @@ namespace terminal {
 
 KeyReader::KeyReader() { decoder_.decodeIn(TerminalCharset::fromLocale()); }
 
-std::optional<devices::Key> KeyReader::read(const Tty& tty, const std::function<void()>& redraw) {
+std::optional<devices::Key> KeyReader::read(const Tty& tty, const std::function<void()>& redraw,
+                                            const std::function<void()>& resized) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point lastByte{};
   for (;;) {
     if (auto key = decoder_.next()) return key;
     if (Tty::takeRedraw() && redraw) redraw();
+    if (resized && Tty::takeResize()) resized();
     // Asleep until a byte or a signal, or until the rest of a sequence is late.
     const int wait = decoder_.waitingForMore() ? escapeWaitMs(lastByte, escapeDelay()) : -1;
     pollfd p{tty.in(), POLLIN, 0};

@@ -25,8 +25,10 @@ class KeyReader {
   void typedAhead(std::string_view bytes) { decoder_.feed(bytes); }
   // Waits for one key on `tty`, which the caller holds; `redraw` runs when
   // the program came back from a stop, with whatever the shell drew on the
-  // terminal meanwhile. Nothing when the terminal has hung up.
-  std::optional<devices::Key> read(const Tty& tty, const std::function<void()>& redraw = {});
+  // terminal meanwhile, and `resized` when the terminal changed its size.
+  // Nothing when the terminal has hung up.
+  std::optional<devices::Key> read(const Tty& tty, const std::function<void()>& redraw = {},
+                                   const std::function<void()>& resized = {});
 
  private:
   KeyDecoder decoder_;

@@ -283,6 +283,39 @@ TEST_F(TerminalDisplayTest, TheDataFileMessageIsShownAfterTheScreenIsGivenBack) 
   }
 }
 
+// A terminal resized while the chart waits for its key gets the chart drawn
+// again in its new size, and one made too small for it the line that says
+// so; a key still ends it.
+TEST_F(TerminalDisplayTest, AResizeDrawsTheChartAgainInTheNewSize) {
+  mlogtest::PtyScreen app(mlogbarIn(folder_));
+  ASSERT_TRUE(app.waitUntil([&] { return app.altScreen() && titleShown(app); }, 10s));
+  ASSERT_TRUE(app.waitForQuiet(300ms, 5s));
+  struct Size {
+    int cols, rows;
+  };
+  for (const Size size : {Size{120, 40}, Size{20, 8}, Size{60, 20}}) {
+    const std::string what = std::to_string(size.cols) + "x" + std::to_string(size.rows);
+    app.resize(size.rows, size.cols);
+    const bool fits = size.cols >= 30;
+    ASSERT_TRUE(app.waitUntil([&] { return fits ? titleShown(app) : app.rowText(1).starts_with("Too small for"); }, 10s))
+        << what;
+    ASSERT_TRUE(app.waitForQuiet(300ms, 5s)) << what;
+    if (!fits) continue;
+    const mlogtest::CellChartReading chart = chartOn(app);
+    const auto title = chart.find(U"MOTORLOG V3.1");
+    ASSERT_EQ(title.size(), 1U) << what;
+    EXPECT_EQ(title[0].first + 13, size.cols - 1) << what << ": right-aligned at the new width";
+    const auto months_title = chart.find(U"Months");
+    ASSERT_EQ(months_title.size(), 1U) << what;
+    EXPECT_GE(months_title[0].second, size.rows - 3) << what << ": at the new bottom";
+    EXPECT_GE(chart.ticks.size(), 3U) << what;
+    EXPECT_EQ(chart.columns.size(), 11U) << what;
+  }
+  app.send("x");
+  EXPECT_EQ(app.exitCode(10s), 0);
+  mlogtest::expectTerminalRestored(app);
+}
+
 // The eighths of a cell (0 its top edge, 8 its bottom) that its glyph and
 // reverse video cover, as a terminal without colours shows them; {0, 0}
 // for a cell that shows nothing of a column.

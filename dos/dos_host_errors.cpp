@@ -37,7 +37,9 @@ constexpr std::array hostToDos{
     // A folder where a file is wanted: DOS refuses to open it (error 5).
     HostToDos{EISDIR, e::pathFileAccessError, e::pathFileAccessError},
     HostToDos{ENOSPC, e::diskFull, e::diskFull},
+#ifdef EDQUOT  // not in every C library (Windows' has none of these four)
     HostToDos{EDQUOT, e::diskFull, e::diskFull},
+#endif
     HostToDos{EFBIG, e::diskFull, e::diskFull},
     HostToDos{ENOMEM, e::outOfMemory, e::outOfMemory},
     HostToDos{EMFILE, e::tooManyFiles, e::tooManyFiles},
@@ -46,12 +48,18 @@ constexpr std::array hostToDos{
     HostToDos{ENODEV, e::deviceUnavailable, e::deviceUnavailable},
     // No diskette in the drive, or the file system behind it has gone
     // away (a network or user-space one): not ready, worth a retry.
+#ifdef ENOMEDIUM
     HostToDos{ENOMEDIUM, e::diskNotReady, e::diskNotReady},
+#endif
+#ifdef ESTALE
     HostToDos{ESTALE, e::diskNotReady, e::diskNotReady},
+#endif
     HostToDos{ENOTCONN, e::diskNotReady, e::diskNotReady},
     // The medium itself fails.
     HostToDos{EIO, e::deviceIoError, e::deviceIoError},
+#ifdef EUCLEAN
     HostToDos{EUCLEAN, e::deviceIoError, e::deviceIoError},
+#endif
 };
 
 // Any other refusal of the host: an access fault, not a diskette fault.
@@ -99,6 +107,9 @@ int dosErrorOpeningFile(int error, Access access) {
 
 HostError::HostError(int number, int hostError)
     : DosError(number, std::strerror(hostError)), hostError_(hostError) {}
+
+HostError::HostError(int number, int hostError, const std::string& text)
+    : DosError(number, text), hostError_(hostError) {}
 
 void throwHostError(int error, Access access) { throw HostError(dosErrorFromErrno(error, access), error); }
 

@@ -25,6 +25,8 @@ int dosErrorOpeningFile(int error, Access access);
 class HostError : public DosError {
  public:
   HostError(int number, int hostError);
+  // A host error of another kind than errno (a Windows error code), with its text.
+  HostError(int number, int hostError, const std::string& text);
   int hostError() const noexcept { return hostError_; }
 
  private:

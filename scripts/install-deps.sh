@@ -6,6 +6,8 @@
 #   bench    run the benchmarks beside their rivals (scripts/bench.sh)
 #   fuzz     build and run the fuzz targets with clang (scripts/fuzz.sh)
 #   package  build the Debian package and check it with lintian
+#   windows  cross-build the Windows programs with mingw-w64 and run their
+#            tests under wine (scripts/windows.sh)
 # Several purposes may be given. Non-interactive (also through sudo, which
 # drops DEBIAN_FRONTEND from the environment) and idempotent: packages
 # already present are left alone.
@@ -38,6 +40,10 @@ declare -A needs=(
   [bench]="${build[*]} libvterm-dev vim nano gnuplot-nox dosfstools mtools"
   [fuzz]="${build[*]} libvterm-dev clang libclang-rt-14-dev"
   [package]="${build[*]} ${check_depends[*]} dpkg-dev debhelper fakeroot lintian"
+  # The -posix variants of mingw-w64 (std::thread); GoogleTest built from
+  # Debian's sources with them; wine to run what they build; the FAT tools
+  # that make and check the images the Windows FAT tests use.
+  [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine64 dosfstools mtools"
 )
 
 if [ "${1:-}" = --build-depends ]; then
@@ -45,10 +51,10 @@ if [ "${1:-}" = --build-depends ]; then
   printf '%s <!nocheck>\n' "${check_depends[@]}"
   exit 0
 fi
-[ $# -gt 0 ] || { echo "usage: scripts/install-deps.sh build|demo|test|bench|fuzz|package... | --build-depends" >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: scripts/install-deps.sh build|demo|test|bench|fuzz|package|windows... | --build-depends" >&2; exit 2; }
 packages=()
 for purpose in "$@"; do
-  [ -n "${needs[$purpose]:-}" ] || { echo "install-deps.sh: no purpose '$purpose' (build, demo, test, bench, fuzz, package)" >&2; exit 2; }
+  [ -n "${needs[$purpose]:-}" ] || { echo "install-deps.sh: no purpose '$purpose' (build, demo, test, bench, fuzz, package, windows)" >&2; exit 2; }
   read -ra list <<<"${needs[$purpose]}"
   packages+=("${list[@]}")
 done

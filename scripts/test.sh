@@ -2,8 +2,9 @@
 # Sets up everything and runs every test: a normal build, then a build under
 # AddressSanitizer and UndefinedBehaviorSanitizer, each with its full CTest
 # run; then the whole tree (benchmarks included) built with clang, and the
-# fuzz targets; last the Debian package, built with its tests, checked by
-# lintian, installed, run from another folder and purged again. Warnings are
+# fuzz targets; then the Debian package, built with its tests, checked by
+# lintian, installed, run from another folder and purged again; last the
+# Windows build under wine (scripts/windows.sh). Warnings are
 # errors here (MLOG_WERROR=OFF in the environment turns that off, e.g. for a
 # newer compiler). It ends with what was skipped and why: tests that need
 # root (loop devices, mounts) skip for an ordinary user, and the package
@@ -46,6 +47,7 @@ package_log=$(mktemp)
 trap 'rm -f "$package_log"' EXIT
 bash scripts/package.sh --round-trip build/bin/installed_programs_test | tee "$package_log"
 round_trip=$(sed -n 's/^package round trip skipped: //p' "$package_log")
+bash scripts/windows.sh
 
 echo
 if [ ${#skipped[@]} -eq 0 ]; then

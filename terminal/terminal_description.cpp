@@ -13,6 +13,9 @@ namespace terminal {
 
 namespace {
 
+// Set for the programs a program runs once it is to say the note itself.
+constexpr const char* notedVariable = "MLOG_TERMINAL_NOTED";
+
 struct ProcessTerminal {
   std::optional<TerminalCapabilities> caps;
   std::exception_ptr refusal;
@@ -34,7 +37,10 @@ ProcessTerminal& readOnce() {
   if (terminal.caps || terminal.refusal) return terminal;
   try {
     terminal.caps = readCapabilities(std::getenv("TERM"), std::getenv("COLORTERM"), false);
-    if (!terminal.caps->substituteNote.empty()) std::atexit(printSubstituteNote);
+    if (!terminal.caps->substituteNote.empty() && std::getenv(notedVariable) == nullptr) {
+      ::setenv(notedVariable, "1", 1);  // said once: not again by the programs this one runs
+      std::atexit(printSubstituteNote);
+    }
   } catch (const UnusableTerminal&) {
     terminal.refusal = std::current_exception();
   }

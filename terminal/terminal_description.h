@@ -3,7 +3,8 @@
 // mlogarch's backend, mlogbar's terminal display and mlogcmd's screen all
 // take their sequences from here. Where a built-in description stood in for
 // a missing entry (terminal_families.h), its note goes to standard error
-// when the program ends, after its session, as "program: note".
+// when the program ends, after its session, as "program: note"; the
+// programs it runs (mlogarch's mlogcmd) leave it to it.
 #include "terminal_capabilities.h"
 
 namespace terminal {

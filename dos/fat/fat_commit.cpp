@@ -1,9 +1,7 @@
 // The three ways a transaction reaches the medium: in place behind a
 // journal, ordered writes in place, or a whole new image (see
 // fat_transaction.h for what each guarantees).
-#include <fcntl.h>
 
-#include <cerrno>
 #include <set>
 
 #include "fat_layout.h"
@@ -47,6 +45,9 @@ void Transaction::updateFsInfo() {
 void Transaction::commit() {
   usable();
   if (!changed_) return;
+  // Another writer that came since the first change: nothing reachable is
+  // written yet, and the transaction may be committed once it has gone.
+  volume_.medium_.refuseOtherWriters();
   broken_ = true;  // until it is through
   bool replaced = image_ != nullptr;
   if (replaced)
@@ -103,11 +104,7 @@ void Transaction::commitJournaled() {
   JournalRecords overwrites = overwritesOfStash();
   // The host's room for the sectors to be overwritten (holes in a sparse
   // image) is taken before the journal says they are to be.
-  for (const JournalRecord& record : overwrites)
-    if (::fallocate(medium.fd(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(record.offset),
-                    static_cast<off_t>(record.after.size())) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS)
-      throwHostError(errno, true, "take room in the image");
+  for (const JournalRecord& record : overwrites) medium.reserve(record.offset, record.after.size());
   if (!journal_->holdsAllData()) medium.sync();  // the new data, where no entry reaches it yet
   journal_->commit(overwrites);
   for (const JournalRecord& record : overwrites) medium.write(record.offset, record.after.data(), record.after.size());

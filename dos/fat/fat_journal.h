@@ -25,14 +25,22 @@
 // length (4) and bytes; 'O' an overwrite, its offset (8), length (4), the
 // bytes before and the bytes after; 'E' the end, followed by the 64-bit
 // FNV-1a hash of everything before it.
+//
+// The format is written and read in fat_journal_format.cpp; the journal's
+// file is the host's (fat_journal.cpp on POSIX, fat_journal_win32.cpp on
+// Windows).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "durable_replace.h"
 #include "fat_medium.h"
+#ifdef _WIN32
+#include "unique_handle.h"
+#else
+#include "durable_replace.h"
+#endif
 
 namespace dos::fat {
 
@@ -65,13 +73,30 @@ class JournalFile {
   void commit(const JournalRecords& overwrites);
 
  private:
+#ifdef _WIN32
+  JournalFile(const Medium& image, std::filesystem::path temporary, UniqueHandle file);
+#else
   JournalFile(const Medium& image, std::unique_ptr<ReplacementFile> file);
+#endif
+  void begin();                                  // the magic and the image's size
+  void addEnd(const JournalRecords& overwrites);  // the overwrites, the end and its hash
   void add(const void* data, std::size_t size);
   void add(std::uint64_t value, int bytes);
   void writeBuffered();
 
   const Medium& image_;
+#ifdef _WIN32
+  std::filesystem::path temporary_;
+  UniqueHandle file_;
+  bool committed_ = false;
+
+ public:
+  ~JournalFile();  // removes the temporary file unless committed
+
+ private:
+#else
   std::unique_ptr<ReplacementFile> file_;
+#endif
   std::vector<std::uint8_t> buffer_;
   std::uint64_t written_ = 0;
   std::uint64_t dataAdded_ = 0;
@@ -82,6 +107,10 @@ class JournalFile {
 // whole one for an image of that size; nothing when there is none, or it
 // is torn or foreign.
 std::optional<JournalRecords> readJournal(const std::filesystem::path& image, std::uint64_t imageSize);
+// The records of a journal's bytes, as readJournal reads them.
+std::optional<JournalRecords> parseJournal(const std::vector<std::uint8_t>& bytes, std::uint64_t imageSize);
+// A journal at most this long is read: every byte of the image twice.
+inline std::uint64_t maxJournalSize(std::uint64_t imageSize) { return 2 * imageSize + (1u << 20); }
 void removeJournal(const std::filesystem::path& image) noexcept;
 
 }  // namespace dos::fat

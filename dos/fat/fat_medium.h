@@ -1,8 +1,6 @@
 #pragma once
 // A FAT medium on the host: a disk image file or a block device, opened for
 // reading or for writing, and read and written only inside its bounds.
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -10,7 +8,15 @@
 #include <map>
 #include <vector>
 
+// The host's own handle of the open medium (fat_medium.cpp on POSIX,
+// fat_medium_win32.cpp on Windows).
+#ifdef _WIN32
+#include "unique_handle.h"
+#else
+#include <sys/stat.h>
+
 #include "unique_fd.h"
+#endif
 
 namespace dos::fat {
 
@@ -24,7 +30,8 @@ class Medium {
   // Throws DosError: 71 when there is no image file or no medium in the
   // device; 70 when it is to be written but may not be (no write
   // permission, no write bit on the image, a read-only or mounted device,
-  // another program holding a lock on it); 57 when it is no file or device
+  // another program holding a lock on it or having the image open to
+  // write); 57 when it is no file or device
   // or cannot be read. `beforeWrite` runs before every write and flush.
   Medium(const std::filesystem::path& path, bool writable, std::function<void()> beforeWrite = {});
 
@@ -33,7 +40,11 @@ class Medium {
   std::uint64_t size() const { return size_; }
   bool writable() const { return writable_; }
   bool hasOtherNames() const { return links_ > 1; }  // hard links to the image file
+#ifdef _WIN32
+  void* handle() const { return handle_.get(); }
+#else
   int fd() const { return fd_.get(); }
+#endif
 
   // Throw DosError: 57 for a read or write outside the medium or a failed
   // read; the host's errno as a DOS number for a failed write (25, a
@@ -41,20 +52,40 @@ class Medium {
   void read(std::uint64_t offset, void* buffer, std::size_t size) const;
   void write(std::uint64_t offset, const void* data, std::size_t size);
   void sync();
+  // Takes the host's room for the bytes (holes in a sparse image) without
+  // changing them, so that a later write there cannot find the host disk
+  // full. Throws DosError.
+  void reserve(std::uint64_t offset, std::size_t size);
+  // Throws DosError 70 (in use, as write protected) while another program
+  // may write the medium: it holds a flock on it, or a process we can see
+  // has it open to write (asked only when a write lease shows that anyone
+  // else has it open at all). Its changes or ours would be lost without a
+  // word.
+  void refuseOtherWriters() const;
   void beforeWrite() const {
     if (beforeWrite_) beforeWrite_();
   }
+#ifdef _WIN32
+  void close() noexcept { handle_.reset(); }
+#else
   void close() noexcept { fd_.reset(); }
+#endif
 
  private:
-  bool openNamed(const struct stat& named);
   void checkDevice();
   void recoverJournal();
   void overlay(std::uint64_t offset, char* buffer, std::size_t size) const;
+#ifdef _WIN32
+  void openImage();
+  UniqueHandle openToFinish() const;
+  UniqueHandle handle_;
+#else
+  bool openNamed(const struct stat& named);
   UniqueFd openToFinish() const;
+  UniqueFd fd_;
+#endif
 
   std::filesystem::path path_;
-  UniqueFd fd_;
   Kind kind_ = Kind::imageFile;
   std::uint64_t size_ = 0;
   bool writable_ = false;
@@ -70,7 +101,23 @@ class Medium {
 // the drive: the diskette itself may have room.
 [[noreturn]] void throwHostError(int error, bool writing, const char* what);
 
+#ifdef _WIN32
+// A failed Win32 call on a medium (GetLastError's code), likewise.
+[[noreturn]] void throwWindowsMediumError(unsigned long code, bool writing, const char* what);
+
+// Takes the writer's lock of an image (or of its copy): false when another
+// writer holds it.
+bool lockForWriting(void* handle);
+
+// WriteFile of all the bytes at the offset. Throws DosError.
+void writeAllAt(void* handle, std::uint64_t offset, const void* data, std::size_t size);
+
+// A hidden file's name beside `target` for what is written before it takes
+// the target's place: ".NAME.mlog-PID-N", as on POSIX.
+std::filesystem::path temporaryPathBeside(const std::filesystem::path& target);
+#else
 // pwrite of all the bytes, retried after signals. Throws DosError.
 void writeAllAt(int fd, std::uint64_t offset, const void* data, std::size_t size);
+#endif
 
 }  // namespace dos::fat

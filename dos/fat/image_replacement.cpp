@@ -19,13 +19,6 @@
 
 namespace dos::fat {
 
-namespace {
-
-// At most so many bytes wait to be written together.
-constexpr std::size_t maxGathered = 1 << 20;
-
-}  // namespace
-
 // Every leftover of a dead process in the image's folder, not only the
 // image's: whoever made it is gone, and the temporary files of living
 // processes (another COPY's) are kept, as on the host drives.
@@ -34,7 +27,7 @@ void ImageReplacement::removeStaleCopies(const Medium& image) {
   if (folder.get() >= 0) sweepLeftoverTemporaryFiles(folder.get());
 }
 
-std::unique_ptr<ImageReplacement> ImageReplacement::beside(const Medium& image, const Ranges& kept) {
+std::unique_ptr<ImageReplacement> ImageReplacement::beside(Medium& image, const Ranges& kept) {
   std::unique_ptr<ReplacementFile> file;
   try {
     file = std::make_unique<ReplacementFile>(image.path());
@@ -48,7 +41,7 @@ std::unique_ptr<ImageReplacement> ImageReplacement::beside(const Medium& image, 
   return replacement;
 }
 
-ImageReplacement::ImageReplacement(const Medium& image, std::unique_ptr<ReplacementFile> file)
+ImageReplacement::ImageReplacement(Medium& image, std::unique_ptr<ReplacementFile> file)
     : image_(image), file_(std::move(file)) {}
 
 void ImageReplacement::copyContent(const Ranges& kept) {
@@ -71,22 +64,8 @@ void ImageReplacement::copyContent(const Ranges& kept) {
   if (::ftruncate(out, static_cast<off_t>(size)) != 0) throwHostError(errno, true, "copy image");
 }
 
-void ImageReplacement::write(std::uint64_t offset, const void* data, std::size_t size) {
-  if (offset > image_.size() || size > image_.size() - offset) throwCorrupt("write outside the image");
-  // Files staged one after the other lie one after the other: what follows
-  // on is gathered into one write.
-  if (!gathered_.empty() && offset != gatheredAt_ + gathered_.size()) writeGathered();
-  if (gathered_.empty()) gatheredAt_ = offset;
-  const char* bytes = static_cast<const char*>(data);
-  gathered_.insert(gathered_.end(), bytes, bytes + size);
-  if (gathered_.size() >= maxGathered) writeGathered();
-}
-
-void ImageReplacement::writeGathered() {
-  if (gathered_.empty()) return;
-  image_.beforeWrite();
-  writeAllAt(file_->fd(), gatheredAt_, gathered_.data(), gathered_.size());
-  gathered_.clear();
+void ImageReplacement::writeCopy(std::uint64_t offset, const void* data, std::size_t size) {
+  writeAllAt(file_->fd(), offset, data, size);
 }
 
 void ImageReplacement::commit() {

@@ -13,13 +13,32 @@
 
 namespace mlogtest {
 
+#ifdef _WIN32
+// mingw-w64's C library has mktemp but no mkdtemp: a fresh name until the
+// folder is new.
+inline char* makeUniqueFolder(std::string& pattern) {
+  std::string tried;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tried = pattern;
+    std::error_code error;
+    if (::_mktemp_s(tried.data(), tried.size() + 1) == 0 && std::filesystem::create_directory(tried, error)) {
+      pattern = tried;
+      return pattern.data();
+    }
+  }
+  return nullptr;
+}
+#else
+inline char* makeUniqueFolder(std::string& pattern) { return ::mkdtemp(pattern.data()); }
+#endif
+
 class TempFolder {
  public:
   // The folder's name starts with `name`; `base` is where it is made.
   explicit TempFolder(const std::string& name,
                       const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
     std::string pattern = (base / (name + "_XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern + " failed");
+    if (makeUniqueFolder(pattern) == nullptr) throw std::runtime_error("mkdtemp " + pattern + " failed");
     path_ = pattern;
   }
   ~TempFolder() { removeInside(true); }

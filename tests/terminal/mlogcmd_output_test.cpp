@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "file_helpers.h"
 #include "pty_screen.h"
@@ -58,41 +59,56 @@ TEST(MlogcmdOutput, OnATerminalBoxesGoThroughItsLineDrawingSet) {
 // enacs has designated it) in the C locale: every switch to the line-drawing
 // set is switched back, a name's Ctrl-N never switches it, and a signal that
 // ends mlogcmd switches back once more on the way out (had it come inside a
-// run of box glyphs, the terminal would be left in line drawing).
+// run of box glyphs, the terminal would be left in line drawing); mlogarch,
+// ended by a signal at its menu, leaves the set as well.
 TEST(MlogcmdOutput, EveryCharacterSetSwitchIsSwitchedBack) {
   struct Case {
     const char* what;
-    std::string line;
+    std::vector<std::string> argv;
     std::function<void(mlogtest::PtyScreen&)> end;
-    int shiftOuts;  // SO bytes written
+    int shiftOuts;  // SO bytes written; -1: some
     std::string shown;
     std::string last;  // what the bytes end with, where it matters
   };
   const auto exits = [](mlogtest::PtyScreen& app) { ASSERT_TRUE(app.waitForExit(5s)); };
+  const std::string mlogcmd = mlogtest::builtProgram("mlogcmd");
   const Case cases[] = {
-      {"box glyphs in ECHO's text", "echo \xC9\xCD\xBB", exits, 1, "\u250C\u2500\u2510", ""},
-      {"Ctrl-N in a typed name", "copy A\x0e" "B.DAT nul", exits, 0, "File not found - A", ""},
-      {"box glyphs, then a signal at PAUSE", "boxes",
+      {"box glyphs in ECHO's text", {mlogcmd, "/C", "echo \xC9\xCD\xBB"}, exits, 1, "\u250C\u2500\u2510", ""},
+      {"Ctrl-N in a typed name", {mlogcmd, "/C", "copy A\x0e" "B.DAT nul"}, exits, 0, "File not found - A", ""},
+      {"box glyphs, then a signal at PAUSE", {mlogcmd, "/C", "boxes"},
        [](mlogtest::PtyScreen& app) {
          ASSERT_TRUE(app.waitUntil([&] { return app.rowText(2).find("Press any key") != std::string::npos; }, 5s));
          app.signal(SIGTERM);
          ASSERT_TRUE(app.waitForExit(5s));
        },
        1, "\u250C\u2500\u2510", "continue . . .\x0f"},
+      // mlogarch's menu window is drawn in the line-drawing set; its way
+      // out on a signal leaves it (the terminal owner's leave sequence).
+      {"mlogarch's menu, then a signal", {mlogtest::builtProgram("mlogarch")},
+       [](mlogtest::PtyScreen& app) {
+         ASSERT_TRUE(app.waitUntil([&] { return app.rowText(5).find("Backup or Restore") != std::string::npos; }, 5s));
+         app.signal(SIGTERM);
+         ASSERT_TRUE(app.waitForExit(5s));
+       },
+       -1, "", ""},
   };
   const mlogtest::TempFolder dir("mlogcmd_charset");
   mlogtest::put(dir / "BOXES.BAT", "@echo off\r\necho \xC9\xCD\xBB\r\npause\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    mlogtest::PtyScreen app({.argv = {mlogtest::builtProgram("mlogcmd"), "/C", c.line},
+    mlogtest::PtyScreen app({.argv = c.argv,
                             .env = {{"LC_ALL", "C"}, {"TERM", "screen"}},
                             .workingDir = dir.string(),
                             .utf8 = false});
     c.end(app);
     const std::string& bytes = app.transcript();
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\x0e'), c.shiftOuts) << bytes;
+    const auto shiftOuts = std::count(bytes.begin(), bytes.end(), '\x0e');
+    if (c.shiftOuts >= 0)
+      EXPECT_EQ(shiftOuts, c.shiftOuts) << bytes;
+    else
+      EXPECT_GT(shiftOuts, 0) << bytes;
     std::size_t lastSwitch = bytes.find_last_of("\x0e\x0f");
-    if (c.shiftOuts > 0) {
+    if (shiftOuts > 0) {
       EXPECT_LT(bytes.find("\x1b)0"), bytes.find('\x0e')) << "G1 designated before SO";
       ASSERT_NE(lastSwitch, std::string::npos);
       EXPECT_EQ(bytes[lastSwitch], '\x0f') << "the last switch is back to the own set";

@@ -1,0 +1,127 @@
+// The changed copy of an image on Windows: a hidden file beside it, named
+// as on POSIX (".NAME.mlog-PID-N"), the kept ranges copied into it, flushed
+// (FlushFileBuffers) and moved over the image with MoveFileExW's
+// MOVEFILE_WRITE_THROUGH, which returns once the move is on the disk.
+// Windows renames nothing over a file that is open (wine neither), so the
+// image's handle is closed just before; the copy holds the writer's lock
+// meanwhile and takes it along under the image's name, so a writer who
+// opened the old image in between makes the move fail (the old image
+// stays whole) rather than lose his changes to it.
+#include <windows.h>
+#include <winioctl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fat_error.h"
+#include "image_replacement.h"
+
+namespace dos::fat {
+
+namespace {
+
+constexpr std::wstring_view marker = L".mlog-";
+
+// The process id in a temporary name, 0 when it is none of ours.
+DWORD ownerOf(const std::wstring& name) {
+  std::size_t at = name.rfind(marker);
+  if (name.empty() || name[0] != L'.' || at == std::wstring::npos) return 0;
+  DWORD pid = 0;
+  std::size_t i = at + marker.size();
+  for (; i < name.size() && name[i] >= L'0' && name[i] <= L'9'; ++i) pid = pid * 10 + static_cast<DWORD>(name[i] - L'0');
+  return i < name.size() && name[i] == L'-' ? pid : 0;
+}
+
+bool processExists(DWORD pid) {
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (process == nullptr) return ::GetLastError() != ERROR_INVALID_PARAMETER;  // denied: someone's, alive
+  DWORD code = 0;
+  bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  ::CloseHandle(process);
+  return running;
+}
+
+[[noreturn]] void throwLastError(const char* what) { throwWindowsMediumError(::GetLastError(), true, what); }
+
+}  // namespace
+
+void ImageReplacement::removeStaleCopies(const Medium& image) {
+  WIN32_FIND_DATAW found{};
+  std::filesystem::path folder = image.path().parent_path();
+  HANDLE search = ::FindFirstFileExW((folder / L".*.mlog-*").c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    DWORD pid = ownerOf(found.cFileName);
+    if (pid != 0 && pid != ::GetCurrentProcessId() && !processExists(pid)) ::DeleteFileW((folder / found.cFileName).c_str());
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
+std::unique_ptr<ImageReplacement> ImageReplacement::beside(Medium& image, const Ranges& kept) {
+  std::filesystem::path copy = temporaryPathBeside(image.path());
+  // FILE_SHARE_DELETE: the copy is moved while it is open.
+  UniqueHandle file(::CreateFileW(copy.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+  if (!file.valid()) {
+    DWORD code = ::GetLastError();
+    if (code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT) return nullptr;  // write in place
+    throwWindowsMediumError(code, true, "create image copy");
+  }
+  if (!lockForWriting(file.get())) throwLastError("create image copy");
+  std::unique_ptr<ImageReplacement> replacement(new ImageReplacement(image, std::move(copy), std::move(file)));
+  replacement->copyContent(kept);
+  return replacement;
+}
+
+ImageReplacement::ImageReplacement(Medium& image, std::filesystem::path copy, UniqueHandle file)
+    : image_(image), copyPath_(std::move(copy)), file_(std::move(file)) {}
+
+ImageReplacement::~ImageReplacement() {
+  if (committed_) return;
+  file_.reset();
+  ::DeleteFileW(copyPath_.c_str());
+}
+
+void ImageReplacement::copyContent(const Ranges& kept) {
+  image_.beforeWrite();
+  // Sparse where the file system can: what is not copied stays a hole and
+  // reads as zeros, as a hole of the image does.
+  DWORD returned = 0;
+  ::DeviceIoControl(file_.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+  LARGE_INTEGER size{};
+  size.QuadPart = static_cast<LONGLONG>(image_.size());
+  if (!::SetFilePointerEx(file_.get(), size, nullptr, FILE_BEGIN) || !::SetEndOfFile(file_.get()))
+    throwLastError("copy image");
+  std::vector<char> buffer(1 << 20);
+  for (auto [from, to] : kept) {
+    for (std::uint64_t at = from; at < std::min(to, image_.size());) {
+      std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), std::min(to, image_.size()) - at));
+      image_.read(at, buffer.data(), n);
+      writeAllAt(file_.get(), at, buffer.data(), n);
+      at += n;
+    }
+  }
+}
+
+void ImageReplacement::writeCopy(std::uint64_t offset, const void* data, std::size_t size) {
+  writeAllAt(file_.get(), offset, data, size);
+}
+
+void ImageReplacement::commit() {
+  writeGathered();
+  image_.beforeWrite();
+  if (!::FlushFileBuffers(file_.get())) throwLastError("replace image");
+  image_.beforeWrite();
+  // The copy takes the image's attributes (not hidden, unless the image was).
+  DWORD attributes = ::GetFileAttributesW(image_.path().c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(copyPath_.c_str(), attributes & ~FILE_ATTRIBUTE_DIRECTORY);
+  image_.close();
+  if (!::MoveFileExW(copyPath_.c_str(), image_.path().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    throwLastError("replace image");
+  committed_ = true;
+  file_.reset();  // and its lock: the volume opens the new image anew
+}
+
+}  // namespace dos::fat

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs with mingw-w64 in build-windows/ and runs
+# their tests under wine through CTest. One wine prefix and one wine server
+# serve the whole run: the server is started first (wineserver -p, so it is
+# not a child of the first test and holds none of CTest's pipes) and ended
+# on every way out. Every step is bounded: a hung wine fails the run, it does
+# not hold it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh windows
+
+jobs=$(nproc)
+[ "$jobs" -le 6 ] || jobs=6
+werror=-DMLOG_WERROR=${MLOG_WERROR:-ON}
+wine_dir=/usr/lib/wine
+
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/mlog-wine.XXXXXX")
+# Wine's own messages (fixme, err) are not our programs' output.
+export WINEDEBUG=-all
+# No Mono or Gecko installer dialogs while the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+finish() {
+  timeout 30 "$wine_dir/wineserver" -k 2>/dev/null || true
+  timeout 30 "$wine_dir/wineserver" -w 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+}
+trap finish EXIT
+
+cmake -S . -B build-windows -G Ninja "$werror" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+cmake --build build-windows -j "$jobs"
+
+# The prefix is made once, before the tests: making it takes wine seconds
+# that no test's timeout should pay. Should wine not start at all here (its
+# own fault, not our programs'), the tests are skipped, loudly; the build
+# above has passed all the same.
+"$wine_dir/wineserver" -p
+if ! timeout 300 "$wine_dir/wine64" wineboot --init </dev/null >/dev/null 2>&1; then
+  echo "!!! THE WINDOWS TESTS DID NOT RUN: wine could not make its prefix (wineboot failed or hung)"
+  exit 0
+fi
+# A test that times out may be a wine that hung: it runs once more. One
+# that fails fails.
+timeout 900 ctest --test-dir build-windows -j "$jobs" --output-on-failure --timeout 120 --no-tests=error \
+  --repeat after-timeout:2 </dev/null

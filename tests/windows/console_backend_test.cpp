@@ -1,0 +1,151 @@
+// The Windows console backend on a real console: wine's, which a process
+// started in a pseudo-terminal has (tests.cmake runs this test through
+// script(1)). Video memory comes back cell for cell from ReadConsoleOutputW,
+// the cursor as set, key records put in with WriteConsoleInputW come out as
+// PC keys with their lock states, and the console's modes and cursor are as
+// before once the backend has gone.
+#include "console_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pc_keys.h"
+
+namespace windows_console {
+namespace {
+
+struct Saved {
+  DWORD inputMode = 0;
+  CONSOLE_CURSOR_INFO cursor{};
+};
+
+HANDLE console(const wchar_t* name) {
+  return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                       nullptr);
+}
+
+Saved saved(HANDLE input, HANDLE output) {
+  Saved s;
+  ::GetConsoleMode(input, &s.inputMode);
+  ::GetConsoleCursorInfo(output, &s.cursor);
+  return s;
+}
+
+INPUT_RECORD keyRecord(bool down, WORD virtualKey, WCHAR ch, DWORD state) {
+  INPUT_RECORD record{};
+  record.EventType = KEY_EVENT;
+  record.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
+  record.Event.KeyEvent.wRepeatCount = 1;
+  record.Event.KeyEvent.wVirtualKeyCode = virtualKey;
+  record.Event.KeyEvent.uChar.UnicodeChar = ch;
+  record.Event.KeyEvent.dwControlKeyState = state;
+  return record;
+}
+
+class ConsoleBackend : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    input = console(L"CONIN$");
+    output = console(L"CONOUT$");
+    ASSERT_NE(input, INVALID_HANDLE_VALUE) << "no console: run in a pseudo-terminal";
+    ASSERT_NE(output, INVALID_HANDLE_VALUE);
+    ::FlushConsoleInputBuffer(input);
+  }
+  void TearDown() override {
+    ::CloseHandle(input);
+    ::CloseHandle(output);
+  }
+  HANDLE input = INVALID_HANDLE_VALUE;
+  HANDLE output = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(ConsoleBackend, VideoMemoryComesBackCellForCellWithTheCursor) {
+  ConsoleState state;
+  ConsoleDisplay display(state);
+  devices::VideoMemory video;
+  const std::string text = "\xC9\xCD MOTORLOG \xCD\xBB";  // a frame's top in code page 437
+  for (std::size_t i = 0; i < text.size(); ++i)
+    video.setCell(3, static_cast<int>(5 + i), {static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(0x1E + i)});
+  display.show(video, devices::CursorState{4, 10, true, 6, 7}, 0);
+
+  std::vector<CHAR_INFO> cells(text.size());
+  SMALL_RECT region{4, 2, static_cast<SHORT>(4 + text.size() - 1), 2};
+  ASSERT_TRUE(::ReadConsoleOutputW(output, cells.data(), COORD{static_cast<SHORT>(text.size()), 1}, COORD{0, 0}, &region));
+  const std::wstring wanted = L"\u2554\u2550 MOTORLOG \u2550\u2557";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(cells[i].Char.UnicodeChar, wanted[i]);
+    EXPECT_EQ(cells[i].Attributes, 0x1E + i);
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  ASSERT_TRUE(::GetConsoleScreenBufferInfo(output, &info));
+  EXPECT_EQ(info.dwCursorPosition.X, 9);
+  EXPECT_EQ(info.dwCursorPosition.Y, 3);
+  CONSOLE_CURSOR_INFO cursor{};
+  ASSERT_TRUE(::GetConsoleCursorInfo(output, &cursor));
+  EXPECT_EQ(cursor.dwSize, 25u);
+  EXPECT_TRUE(cursor.bVisible);
+
+  display.show(video, devices::CursorState{4, 10, false, 0, 7}, 0);
+  ASSERT_TRUE(::GetConsoleCursorInfo(output, &cursor));
+  EXPECT_EQ(cursor.dwSize, 100u);
+  EXPECT_FALSE(cursor.bVisible);
+}
+
+TEST_F(ConsoleBackend, KeyRecordsBecomePcKeysWithTheirLockStates) {
+  ConsoleState state;
+  ConsoleKeyboard keyboard(state.input());
+  const std::vector<INPUT_RECORD> records = {
+      keyRecord(true, VK_HOME, 0, ENHANCED_KEY | CAPSLOCK_ON),
+      keyRecord(false, VK_HOME, 0, ENHANCED_KEY | CAPSLOCK_ON),
+      keyRecord(true, VK_SHIFT, 0, SHIFT_PRESSED | CAPSLOCK_ON | NUMLOCK_ON),
+      keyRecord(true, 'A', L'A', SHIFT_PRESSED | CAPSLOCK_ON | NUMLOCK_ON),
+      keyRecord(true, VK_INSERT, 0, ENHANCED_KEY | NUMLOCK_ON),
+      keyRecord(true, VK_F10, 0, 0),
+  };
+  DWORD written = 0;
+  ASSERT_TRUE(::WriteConsoleInputW(state.input(), records.data(), static_cast<DWORD>(records.size()), &written));
+  ASSERT_EQ(written, records.size());
+
+  struct Step {
+    const char* what;
+    devices::Key key;
+    std::uint8_t flags;
+  };
+  namespace sf = devices::shift_flag;
+  const std::vector<Step> steps = {
+      {"Home, Caps Lock on", devices::extendedKey(devices::scan_code::home), sf::capsLock},
+      {"its release types nothing", "", sf::capsLock},
+      {"Shift alone types nothing, Num Lock now on", "", sf::capsLock | sf::numLock},
+      {"a capital", "A", sf::capsLock | sf::numLock},
+      {"Insert toggles the insert flag", devices::extendedKey(devices::scan_code::insert), sf::insert | sf::numLock},
+      {"F10 with the locks off", devices::extendedKey(devices::scan_code::f10), sf::insert},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    EXPECT_EQ(keyboard.poll(), step.key);
+    EXPECT_EQ(keyboard.shiftFlags(), step.flags);
+  }
+  EXPECT_EQ(keyboard.poll(), "");  // none left: back after its wait
+}
+
+TEST_F(ConsoleBackend, TheConsoleIsGivenBackAsItWas) {
+  Saved before = saved(input, output);
+  {
+    ConsoleState state;
+    ConsoleDisplay display(state);
+    display.show(devices::VideoMemory{}, devices::CursorState{1, 1, false, 0, 7}, 0);
+    Saved during = saved(input, output);
+    EXPECT_NE(during.inputMode, before.inputMode);  // key records, no line editing
+    EXPECT_FALSE(during.cursor.bVisible);
+  }
+  Saved after = saved(input, output);
+  EXPECT_EQ(after.inputMode, before.inputMode);
+  EXPECT_EQ(after.cursor.dwSize, before.cursor.dwSize);
+  EXPECT_EQ(after.cursor.bVisible, before.cursor.bVisible);
+}
+
+}  // namespace
+}  // namespace windows_console

@@ -1,0 +1,96 @@
+#pragma once
+// mlogarch's platform backend on the Windows console: the PC devices
+// (devices.h) over the console API. ConsoleState sets the console up for
+// the text screen and gives back what it found on every way out: the
+// object going, and Ctrl-C, Ctrl-Break or the window closing
+// (SetConsoleCtrlHandler), which end the process.
+#include <windows.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "devices.h"
+
+namespace windows_console {
+
+class ConsoleState {
+ public:
+  // The console of the process (CONIN$, CONOUT$): its buffer and window
+  // become 80x25, input comes as key records (no line editing, no echo,
+  // Ctrl-C a key, no mouse selection). Throws std::runtime_error when the
+  // process has no console.
+  ConsoleState();
+  ~ConsoleState();
+  ConsoleState(const ConsoleState&) = delete;
+  ConsoleState& operator=(const ConsoleState&) = delete;
+
+  HANDLE input() const { return input_; }
+  HANDLE output() const { return output_; }
+  // The console's cells when the program started, 80x25 row by row.
+  const std::vector<CHAR_INFO>& before() const { return before_; }
+  // Gives back the console as it was; once only, from whichever way out
+  // comes first.
+  void restore() noexcept;
+
+ private:
+  HANDLE input_;
+  HANDLE output_;
+  DWORD inputMode_ = 0;
+  DWORD outputMode_ = 0;
+  CONSOLE_SCREEN_BUFFER_INFOEX screen_{};
+  CONSOLE_CURSOR_INFO cursor_{};
+  std::vector<CHAR_INFO> before_;
+  std::once_flag restored_;
+};
+
+class ConsoleKeyboard : public devices::Keyboard {
+ public:
+  explicit ConsoleKeyboard(HANDLE input);
+  // Waits up to 50 ms for a key record.
+  devices::Key poll() override;
+  std::uint8_t shiftFlags() override;
+
+ private:
+  HANDLE input_;
+  DWORD controlKeyState_ = 0;  // of the last event; at first the keyboard's own
+  bool insert_ = false;
+};
+
+class ConsoleDisplay : public devices::Display {
+ public:
+  explicit ConsoleDisplay(const ConsoleState& console) : console_(console) {}
+  void show(const devices::VideoMemory& video, const devices::CursorState& cursor, int border) override;
+
+ private:
+  const ConsoleState& console_;
+};
+
+// Tones through Beep, one after the other on a thread of their own, so that
+// tone() returns at once as the PC speaker's does.
+class ConsoleSpeaker : public devices::Speaker {
+ public:
+  ConsoleSpeaker();
+  ~ConsoleSpeaker();
+  void beep() override;
+  void tone(double hertz, double ticks) override;
+
+ private:
+  struct Tone {
+    DWORD hertz;
+    DWORD ms;
+  };
+  void play();
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Tone> tones_;
+  bool playing_ = false;
+  bool stopping_ = false;
+  std::thread player_;
+};
+
+}  // namespace windows_console

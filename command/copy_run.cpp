@@ -16,9 +16,13 @@ using dos::dos_error::diskFull;
 
 // What COPY says of a file it could not copy, where no prompt has asked.
 std::string failureMessage(const CopyJob& job, const CopyResult& result) {
-  // A read-only file in the way, or another the medium refuses to replace.
   if (result.dosError == dos::dos_error::outOfMemory) return "Insufficient memory";
-  if (!result.reading) return result.dosError == dos::dos_error::pathFileAccessError ? "Access denied" : "File creation error";
+  // Refused access where a file stands is a read-only file in the way, or
+  // another the medium refuses to replace; where none stands the file could
+  // not be made (a full root directory), which DOS COPY words so.
+  if (!result.reading)
+    return result.dosError == dos::dos_error::pathFileAccessError && job.targetExists ? "Access denied"
+                                                                                     : "File creation error";
   bool gone = result.dosError == dos::dos_error::fileNotFound || result.dosError == dos::dos_error::pathNotFound;
   return gone && !job.shown.empty() ? "File not found - " + job.shown.front() : "Access denied";
 }

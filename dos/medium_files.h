@@ -84,7 +84,12 @@ class MediumFolderWriter : public FolderWriter {
   bool oneAtATime() const override { return true; }
 
  private:
-  fat::Transaction& transaction() const { return writing_->transaction(state_->path); }
+  // Our own view for reading goes first: a descriptor of ours left open
+  // would hide from the kernel whether another program has the medium open.
+  fat::Transaction& transaction() const {
+    if (!writing_->open()) state_->lookAgain();
+    return writing_->transaction(state_->path);
+  }
 
   std::shared_ptr<MediumState> state_;
   std::shared_ptr<MediumWriting> writing_;

@@ -51,6 +51,7 @@ void MediumVolume::makeFolder(const FolderPath& parent, const std::string& name)
   std::optional<DosName> dosName = fatName(name);
   if (!dosName) throw DosError(dos_error::badFileName);
   std::shared_ptr<MediumWriting> writing = state_->writing();
+  if (!writing->open()) state_->lookAgain();  // see MediumFolderWriter::transaction
   fat::Transaction& transaction = writing->transaction(state_->path);
   transaction.makeFolder(fatFolder(parent), *dosName, fat::dosTimestamp(std::time(nullptr)));
   try {

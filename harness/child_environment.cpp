@@ -12,7 +12,7 @@ namespace {
 bool callersOwn(std::string_view name) {
   return name.rfind("LC_", 0) == 0 ||
          name == "LANG" || name == "LANGUAGE" || name == "TERM" || name == "COLORTERM" || name == "ESCDELAY" ||
-         name == "PATH";
+         name == "MLOG_TERMINAL_NOTED" || name == "PATH";
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // The environment of every program a test starts. It is ours with what
 // would make the run depend on whoever runs the tests taken out: the
 // locale is C.UTF-8 (every LC_* and LANGUAGE unset), TERM and COLORTERM are
-// unset (a terminal test sets its own), ESCDELAY is unset, and PATH is the
-// system's, sbin included, so that tools such as mkfs.fat are found where
-// Debian puts them whatever the caller's PATH says. The test's own changes
+// unset (a terminal test sets its own), ESCDELAY and MLOG_TERMINAL_NOTED
+// (terminal_description.h) are unset, and PATH is the system's, sbin
+// included, so that tools such as mkfs.fat are found where Debian puts them
+// whatever the caller's PATH says. The test's own changes
 // come last and win.
 #include <map>
 #include <optional>

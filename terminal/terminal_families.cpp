@@ -56,7 +56,8 @@ TerminalCapabilities xtermCommonSubset() {
   TerminalCapabilities caps;  // the defaults are xterm's
   caps.lineDrawing.enter = "\x1B(0";
   caps.lineDrawing.leave = "\x1B(B";
-  for (char vt100 : std::string_view("`afgijklmnopqrstuvwxyz{|}~")) caps.lineDrawing.glyph[static_cast<unsigned char>(vt100)] = vt100;
+  for (char vt100 : std::string_view("`afgijklmnopqrstuvwxyz{|}~"))
+    caps.lineDrawing.glyph[static_cast<unsigned char>(vt100)] = vt100;  // acsc: each letter draws itself
   caps.resetAttributes = "\x1B(B\x1B[m";
   caps.keypadOn = "\x1B[?1h\x1B=";
   caps.keypadOff = "\x1B[?1l\x1B>";
@@ -89,9 +90,10 @@ std::optional<TerminalCapabilities> builtInDescription(std::string_view term, co
   caps.defaultCursorStyle = family->cursorStyles ? "\x1B[0 q" : "";
   caps.cursorColour = family->cursorColour;
   const std::string name(term);
-  caps.substituteNote = "TERM=" + name + " has no terminfo entry here, so a built-in description (xterm-256color's common part) " +
-           "was used; to install the real one: the package " + std::string(family->package) + ", or \"infocmp -x " +
-           name + " | ssh THIS-HOST tic -x -\" from the machine whose terminal it is";
+  caps.substituteNote = "TERM=" + name + " has no terminfo entry here, so a built-in description " +
+                        "(xterm-256color's common part) was used; to install the real one: the package " +
+                        std::string(family->package) + ", or \"infocmp -x " + name +
+                        " | ssh THIS-HOST tic -x -\" from the machine whose terminal it is";
   return caps;
 }
 

@@ -45,6 +45,9 @@ void Transaction::updateFsInfo() {
 void Transaction::commit() {
   usable();
   if (!changed_) return;
+  // Another writer that came since the first change: nothing reachable is
+  // written yet, and the transaction may be committed once it has gone.
+  volume_.medium_.refuseOtherWriters();
   broken_ = true;  // until it is through
   bool replaced = image_ != nullptr;
   if (replaced)

@@ -2,13 +2,22 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <dirent.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "dos_host_errors.h"
@@ -45,6 +54,50 @@ bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_mode == b.st_mode;
 }
 
+// Calls visit(name) for each entry of a /proc folder whose name is a number.
+template <class Visit>
+void numberedEntries(const std::string& folder, Visit&& visit) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir.get()))
+    if (entry->d_name[0] >= '0' && entry->d_name[0] <= '9') visit(std::string(entry->d_name));
+}
+
+// Whether a read lease on the image can be had: the kernel refuses one
+// while any process has the file open for writing (fcntl(2)), and knows
+// every process; it is only taken to ask, and given back at once.
+// Nothing when it cannot tell (an image we do not own, a file system
+// without leases).
+std::optional<bool> openToWriteAnywhere(const std::filesystem::path& path) {
+  UniqueFd probe(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!probe.valid()) return std::nullopt;
+  if (::fcntl(probe.get(), F_SETLEASE, F_RDLCK) == 0) {
+    ::fcntl(probe.get(), F_SETLEASE, F_UNLCK);
+    return false;
+  }
+  if (errno == EAGAIN || errno == EBUSY) return true;
+  return std::nullopt;
+}
+
+// A process we may look into (ours, or any as root) with the path open for
+// writing, as its /proc/PID/fd and fdinfo tell.
+bool openToWriteElsewhere(const std::filesystem::path& path) {
+  const std::string self = std::to_string(::getpid());
+  bool found = false;
+  numberedEntries("/proc", [&](const std::string& pid) {
+    if (found || pid == self) return;
+    numberedEntries("/proc/" + pid + "/fd", [&](const std::string& fd) {
+      char target[PATH_MAX];
+      ssize_t n = ::readlink(("/proc/" + pid + "/fd/" + fd).c_str(), target, sizeof target);
+      if (found || n <= 0 || std::string_view(target, static_cast<std::size_t>(n)) != path.native()) return;
+      std::ifstream info("/proc/" + pid + "/fdinfo/" + fd);
+      for (std::string word; info >> word;)
+        if (word == "flags:" && info >> word) found = (std::stoul(word, nullptr, 8) & O_ACCMODE) != O_RDONLY;
+    });
+  });
+  return found;
+}
+
 }  // namespace
 
 Medium::Medium(const std::filesystem::path& path, bool writable, std::function<void()> beforeWrite)
@@ -61,6 +114,10 @@ Medium::Medium(const std::filesystem::path& path, bool writable, std::function<v
     // A write-protect tab: an image without any write bit stays unwritten, by root too.
     if (writable && kind_ == Kind::imageFile && (named.st_mode & 0222) == 0)
       throw DosError(dos_error::permissionDenied, "image file has no write permission");
+    // Another program with the image open to write (mcopy, an emulator):
+    // in use, which to DOS is write protected.
+    if (writable && kind_ == Kind::imageFile && openToWriteAnywhere(path_) == true)
+      throw DosError(dos_error::permissionDenied, "another program has the image open to write");
     if (openNamed(named)) break;
     if (attempt == 8) throwCorrupt("medium keeps changing");
   }
@@ -69,6 +126,21 @@ Medium::Medium(const std::filesystem::path& path, bool writable, std::function<v
     checkDevice();
   else
     recoverJournal();
+}
+
+void Medium::refuseOtherWriters() const {
+  if (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0)
+    throw DosError(dos_error::permissionDenied, "another program holds a lock on the medium");
+  // A write lease is refused while any other descriptor of the file is
+  // open: granted, nobody else has it open at all (it is given back at
+  // once). Refused, a reader may be all there is: then the processes we
+  // can see are asked.
+  if (kind_ == Kind::imageFile && ::fcntl(fd_.get(), F_SETLEASE, F_WRLCK) == 0) {
+    ::fcntl(fd_.get(), F_SETLEASE, F_UNLCK);
+    return;
+  }
+  if (openToWriteElsewhere(path_))
+    throw DosError(dos_error::permissionDenied, "another program has the medium open to write");
 }
 
 // A second descriptor of the image to finish a commit through, with our

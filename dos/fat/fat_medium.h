@@ -30,7 +30,8 @@ class Medium {
   // Throws DosError: 71 when there is no image file or no medium in the
   // device; 70 when it is to be written but may not be (no write
   // permission, no write bit on the image, a read-only or mounted device,
-  // another program holding a lock on it); 57 when it is no file or device
+  // another program holding a lock on it or having the image open to
+  // write); 57 when it is no file or device
   // or cannot be read. `beforeWrite` runs before every write and flush.
   Medium(const std::filesystem::path& path, bool writable, std::function<void()> beforeWrite = {});
 
@@ -55,6 +56,12 @@ class Medium {
   // changing them, so that a later write there cannot find the host disk
   // full. Throws DosError.
   void reserve(std::uint64_t offset, std::size_t size);
+  // Throws DosError 70 (in use, as write protected) while another program
+  // may write the medium: it holds a flock on it, or a process we can see
+  // has it open to write (asked only when a write lease shows that anyone
+  // else has it open at all). Its changes or ours would be lost without a
+  // word.
+  void refuseOtherWriters() const;
   void beforeWrite() const {
     if (beforeWrite_) beforeWrite_();
   }

@@ -29,6 +29,7 @@ void Transaction::usable() const {
 // folder that refuses it leaves the image to be written in order.
 void Transaction::prepareTarget() {
   if (targetReady_) return;
+  volume_.medium_.refuseOtherWriters();
   if (mode_ == WriteMode::journaled) {
     ImageReplacement::removeStaleCopies(volume_.medium_);
     journal_ = JournalFile::create(volume_.medium_);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <new>
+#include <optional>
 
 #include "batch_runs.h"
 #include "file_helpers.h"
@@ -125,6 +127,25 @@ TEST(BatchInterpreter, ABatchFileThatCannotBeReadIsADosError) {
   EXPECT_EQ(run.screen, prompt + "r\r\n" + prompt + "F\r\nBatch file missing\r\n");
 }
 
+
+// Memory that runs out in the middle of a command is DOS's "Insufficient
+// memory", and the batch job ends there, never the program by an uncaught
+// exception. Here the text typed on CON is what cannot be held.
+TEST(BatchInterpreter, AnAllocationFailureIsInsufficientMemory) {
+  struct Exhausted : ConsoleInput {
+    std::optional<char> readChar() override { throw std::bad_alloc(); }
+  };
+  const mlogtest::TempFolder dir("batch_memory");
+  fs::path cwd = dir / "cwd";
+  put(cwd / "RUN.BAT", mlogtest::batchFile({"echo first", "copy con typed.txt", "echo never"}));
+  Teletype out;
+  ScriptedKeys keys("");
+  Exhausted con;
+  InterpreterState state(dos::DriveMap("", "", cwd, dir), out, keys, con);
+  EXPECT_EQ(BatchInterpreter(state).runLine("run"), 1);
+  EXPECT_EQ(out.text(), "first\r\nInsufficient memory\r\n");
+  EXPECT_FALSE(fs::exists(cwd / "typed.txt"));
+}
 
 // A Ctrl-C outside a key wait, noted before the batch lines given (1: the
 // first line read).

@@ -9,7 +9,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -49,8 +48,7 @@ struct Case {
   std::string name;
   std::function<void(const Places&)> setUp;
   std::string line;
-  // The screen; one of them where the medium may word a failure either way.
-  std::vector<std::string> screens;
+  std::string screen;
   int errorLevel;
   std::function<void(const Places&)> check;
 };
@@ -60,17 +58,12 @@ const int manyFiles = 226;
 std::string manyName(int i) { return "F" + std::to_string(1000 + i) + ".DAT"; }
 
 // Every name as COPY shows it, then the two that found no room, each named
-// again with the failure, then the count.
-std::vector<std::string> fullRootScreens() {
+// again with DOS COPY's words for a file it could not make, then the count.
+std::string fullRootScreen() {
   std::string names;
   for (int i = 1; i <= manyFiles; ++i) names += "MANY\\" + manyName(i) + "\r\n";
-  std::vector<std::string> screens;
-  for (std::string failure : {"File creation error", "Access denied"}) {
-    std::string failed;
-    for (int i = 225; i <= manyFiles; ++i) failed += "MANY\\" + manyName(i) + "\r\n" + failure + "\r\n";
-    screens.push_back(names + failed + copied(224));
-  }
-  return screens;
+  for (int i = 225; i <= manyFiles; ++i) names += "MANY\\" + manyName(i) + "\r\nFile creation error\r\n";
+  return names + copied(224);
 }
 
 TEST(CopyTargets, ReadOnlyJoinedSwitchesEmptyNamesAndFullRoots) {
@@ -174,7 +167,7 @@ TEST(CopyTargets, ReadOnlyJoinedSwitchesEmptyNamesAndFullRoots) {
        [](const Places& p) {
          for (int i = 1; i <= manyFiles; ++i) put(p.c / "many" / manyName(i), manyName(i));
        },
-       "copy many\\*.* b:\\", fullRootScreens(), 1,
+       "copy many\\*.* b:\\", fullRootScreen(), 1,
        [](const Places& p) {
          EXPECT_EQ(mlogtest::mtype(p.image, manyName(224)), manyName(224));
          EXPECT_EQ(mlogtest::fsckProblems(p.image), "");
@@ -190,7 +183,7 @@ TEST(CopyTargets, ReadOnlyJoinedSwitchesEmptyNamesAndFullRoots) {
     mlogtest::makeImage(places.image, 1440);
     c.setUp(places);
     mlogtest::BatchRun run = mlogtest::runBatchLine(dos::DriveMap(places.a, places.image, places.c, dir), c.line);
-    EXPECT_NE(std::find(c.screens.begin(), c.screens.end(), run.screen), c.screens.end()) << run.screen;
+    EXPECT_EQ(run.screen, c.screen);
     EXPECT_EQ(run.errorLevel, c.errorLevel);
     c.check(places);
     EXPECT_TRUE(mlogtest::temporaryFilesIn(places.c / "mntdata").empty());

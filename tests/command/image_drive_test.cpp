@@ -8,8 +8,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 
@@ -232,6 +234,44 @@ TEST_F(ImageDrive, EachFaultOfTheMediumHasItsPromptOrMessage) {
     EXPECT_TRUE((fs::exists(image) ? slurp(image) : "") == before) << "the image changed";
     EXPECT_EQ(mlogtest::temporaryFilesIn(dir), std::vector<std::string>{}) << "a copy of the image stayed";
   }
+}
+
+// mcopy writing the image (held at its standard input, a FIFO we feed
+// later, while it has the image open): the backup is refused as write
+// protected, not made over it; once mcopy is done both files are there.
+TEST_F(ImageDrive, AnImageMcopyIsWritingIsInUse) {
+  imageWith({{"LOG.DAT", "old"}});
+  put(data / "mntdata/LOG.DAT", "new log");
+  fs::path fifo = dir / "mcopy-input";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int feed = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // so that mcopy's shell need not wait for a writer
+  ASSERT_GE(feed, 0);
+  mlogtest::Program mcopy("/bin/sh", {"-c", "exec mcopy -i \"$0\" - ::MNTDATA/OTHER.DAT < \"$1\"", image.string(), fifo.string()},
+                          {.env = {{"MTOOLS_SKIP_CHECK", "1"}, {"MTOOLSRC", "/dev/null"}}});
+  // Until mcopy has the image open.
+  bool opened = false;
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       !opened && std::chrono::steady_clock::now() < until;) {
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(mcopy.pid()) + "/fd", fs::directory_options::skip_permission_denied)) {
+      std::error_code error;
+      opened = opened || fs::read_symlink(fd.path(), error) == image;
+    }
+    if (!opened) ::usleep(10000);
+  }
+  ASSERT_TRUE(opened) << "mcopy did not open the image";
+  std::string before = slurp(image);
+  auto refused = runScript("mlogback.bat a LOG.DAT", {.medium = image, .keys = "F"});
+  EXPECT_EQ(refused.out, cls + prompt("Write protect error writing drive A", 'F') + crlf({"        0 file(s) copied"}) +
+                             backupBad);
+  EXPECT_TRUE(slurp(image) == before) << "written while mcopy had it";
+  ASSERT_EQ(::write(feed, "mcopy's", 7), 7);
+  ::close(feed);
+  EXPECT_EQ(mcopy.finish(std::chrono::seconds(10)).exitCode, 0);
+  auto done = runScript("mlogback.bat a LOG.DAT", {.medium = image});
+  EXPECT_EQ(done.out, cls + crlf({"        1 file(s) copied"}) + backupGood);
+  EXPECT_EQ(mlogtest::mtype(image, "MNTDATA/LOG.DAT"), "new log");
+  EXPECT_EQ(mlogtest::mtype(image, "MNTDATA/OTHER.DAT"), "mcopy's");
+  EXPECT_EQ(mlogtest::fsckProblems(image), "");
 }
 
 // A host disk too full for the new data (a small tmpfs under the sparse

@@ -3,6 +3,12 @@
 // Xvfb picks a free display itself and writes its number to the pipe given
 // with -displayfd once it accepts connections; every wait here is bounded,
 // and so is every file it writes (the file-size limit of program_limits.h).
+// It runs with -noreset, as a desktop's server in effect does (its window
+// manager is always a client): by default Xvfb resets when its last client
+// leaves, and closes every connection still being set up then. mlogbar's
+// display probe, the server's first client, is such a last client: a
+// connection opened a moment later (the window's, or the test's own) would
+// be cut.
 //
 //     if (!mlogtest::xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
 //     mlogtest::VirtualX x("1280x1024x24");

@@ -30,7 +30,7 @@ TEST(TerminalKindsCapabilities, ColoursAndCursorAddressingFromTerminfo) {
            Case{"xterm-256color", "24bit", false, ColourDepth::trueColour, true},
            Case{"xterm", nullptr, false, ColourDepth::basic8, true},
            Case{"xterm-direct", nullptr, false, ColourDepth::trueColour, true},  // RGB in terminfo
-           Case{"xterm-kitty", nullptr, false, ColourDepth::trueColour, true},   // Tc in terminfo
+           Case{"xterm-kitty", nullptr, false, ColourDepth::trueColour, true},   // Tc, or kitty's built-in
            Case{"tmux-256color", "truecolor", false, ColourDepth::trueColour, true},
            // GNU screen shows 24-bit colours as the default ones.
            Case{"screen", "truecolor", false, ColourDepth::basic8, true},

@@ -3,8 +3,10 @@
 # their tests under wine through CTest. One wine prefix and one wine server
 # serve the whole run: the server is started first (wineserver -p, so it is
 # not a child of the first test and holds none of CTest's pipes) and ended
-# on every way out. Every step is bounded: a hung wine fails the run, it does
-# not hold it.
+# on every way out. Every step under wine is bounded (at most 4 minutes for
+# the prefix and 9 for the tests, within the stage's 15; the whole
+# stage takes about a minute): a hung wine fails the run, it does not hold
+# it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh windows
@@ -37,11 +39,11 @@ cmake --build build-windows -j "$jobs"
 # own fault, not our programs'), the tests are skipped, loudly; the build
 # above has passed all the same.
 "$wine_dir/wineserver" -p
-if ! timeout 300 "$wine_dir/wine64" wineboot --init </dev/null >/dev/null 2>&1; then
+if ! timeout 240 "$wine_dir/wine64" wineboot --init </dev/null >/dev/null 2>&1; then
   echo "!!! THE WINDOWS TESTS DID NOT RUN: wine could not make its prefix (wineboot failed or hung)"
   exit 0
 fi
 # A test that times out may be a wine that hung: it runs once more. One
 # that fails fails.
-timeout 900 ctest --test-dir build-windows -j "$jobs" --output-on-failure --timeout 120 --no-tests=error \
+timeout 540 ctest --test-dir build-windows -j "$jobs" --output-on-failure --timeout 120 --no-tests=error \
   --repeat after-timeout:2 </dev/null

@@ -23,16 +23,29 @@ export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs while the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+xvfb_pid=
 
 finish() {
   timeout 30 "$wine_dir/wineserver" -k 2>/dev/null || true
   timeout 30 "$wine_dir/wineserver" -w 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$WINEPREFIX"
 }
 trap finish EXIT
 
 cmake -S . -B build-windows -G Ninja "$werror" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build build-windows -j "$jobs"
+
+# One virtual X server for the run, there before the wine server: the
+# desktop that wineboot starts takes its display, and with it a console
+# that a program allocates is a window whose buffer can be resized.
+display_file="$WINEPREFIX.display"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" </dev/null >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+[ -s "$display_file" ] || { echo "windows.sh: the virtual X server did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$display_file")"
+rm -f "$display_file"
 
 # The prefix is made once, before the tests: making it takes wine seconds
 # that no test's timeout should pay. Should wine not start at all here (its

@@ -54,3 +54,11 @@ target_link_libraries(windows_command_runner_test PRIVATE mlog_dos)
 
 mlog_add_test(windows_expense_file_test ${tests}/windows/expense_file_win32_test.cpp)
 target_link_libraries(windows_expense_file_test PRIVATE mlog_expense_data)
+
+# The backend on a console window of its own, whose buffer can be resized:
+# wine's conhost on the display of the wine desktop (scripts/windows.sh
+# starts a virtual X server before the wine server).
+mlog_add_whole_test(windows_console_window_test ${tests}/windows/console_window_test.cpp)
+target_link_libraries(windows_console_window_test PRIVATE mlog_windows_console)
+add_test(NAME windows_console_window_test COMMAND windows_console_window_test)
+set_tests_properties(windows_console_window_test PROPERTIES TIMEOUT 120 LABELS windows)

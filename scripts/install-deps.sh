@@ -43,7 +43,7 @@ declare -A needs=(
   # The -posix variants of mingw-w64 (std::thread); GoogleTest built from
   # Debian's sources with them; wine to run what they build; the FAT tools
   # that make and check the images the Windows FAT tests use.
-  [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine64 dosfstools mtools"
+  [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine64 dosfstools mtools libz-mingw-w64-dev zlib1g-dev"
 )
 
 if [ "${1:-}" = --build-depends ]; then

@@ -38,7 +38,7 @@ build=("${toolchain[@]}" "${build_depends[@]}")
 # build, the FAT tools that make and check the images the Windows FAT tests
 # use, and a virtual X server for a console window of its own.
 windows=(cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine64 dosfstools mtools
-  xvfb)
+  xvfb libz-mingw-w64-dev zlib1g-dev)
 declare -A needs=(
   [build]="${build[*]}"
   [demo]="${build[*]} dosfstools mtools"

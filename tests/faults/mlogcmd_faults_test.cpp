@@ -78,7 +78,13 @@ TEST_F(MlogcmdFaults, DisketteRemovedInTheMiddleOfACopyIsNoBackup) {
     if (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(reached) << "the copy never reached B.DAT";
-  fs::remove_all(diskette);
+  // The diskette goes whole, as a pulled one does. COPY's other threads may
+  // be making C.DAT's file in it meanwhile, so one pass can meet a folder
+  // that is no longer empty; once the folders are gone nothing more is made
+  // in them.
+  std::error_code notYet;
+  for (int pass = 0; pass < 100 && fs::exists(diskette); ++pass) fs::remove_all(diskette, notYet);
+  ASSERT_FALSE(fs::exists(diskette)) << notYet.message();
   ASSERT_EQ(::fcntl(lease, F_SETLEASE, F_UNLCK), 0);
   ::close(lease);
 

@@ -49,3 +49,16 @@ target_link_libraries(windows_command_runner_test PRIVATE mlog_dos)
 
 mlog_add_test(windows_expense_file_test ${tests}/windows/expense_file_win32_test.cpp)
 target_link_libraries(windows_expense_file_test PRIVATE mlog_expense_data)
+
+# mlogbar.exe's PNG against the Linux build's mlogbar (MLOG_LINUX_MLOGBAR,
+# which scripts/windows.sh names when the Linux build has one).
+set(MLOG_LINUX_MLOGBAR "" CACHE FILEPATH "The Linux build's mlogbar, whose PNGs mlogbar.exe's must equal")
+if(MLOG_LINUX_MLOGBAR)
+  add_test(NAME windows_mlogbar_png_matches_linux
+    COMMAND ${CMAKE_COMMAND} -DLINUX_MLOGBAR=${MLOG_LINUX_MLOGBAR} -DWINDOWS_MLOGBAR=$<TARGET_FILE:mlogbar>
+            -DWINE=${MLOG_WINE} -DFOLDER=${CMAKE_CURRENT_BINARY_DIR}/windows-mlogbar-png
+            -P ${tests}/windows/chart_png_matches.cmake)
+  set_tests_properties(windows_mlogbar_png_matches_linux PROPERTIES TIMEOUT 300 LABELS windows)
+else()
+  message(STATUS "No MLOG_LINUX_MLOGBAR: mlogbar.exe's PNG is not compared with the Linux build's")
+endif()

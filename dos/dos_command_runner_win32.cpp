@@ -11,26 +11,16 @@
 #include "dos_command_runner.h"
 #include "dos_error.h"
 #include "windows_command_line.h"
+#include "wide_text.h"
 #include "windows_host_errors.h"
 
 namespace dos {
-
-namespace {
-
-std::wstring wide(std::string_view text) {
-  int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0) ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  return out;
-}
-
-}  // namespace
 
 std::wstring cmdCommandLine(const std::wstring& program, std::string_view commandLine) {
   for (char c : commandLine)
     if (c == '"' || c == '%' || static_cast<unsigned char>(c) < 0x20) throw DosError(dos_error::illegalFunctionCall);
   std::wstring line = L"\"" + program + L"\" /C";
-  std::wstring words = wide(commandLine);
+  std::wstring words = wideFromUtf8(commandLine);
   bool first = true;
   for (std::size_t at = 0; at < words.size();) {
     std::size_t end = words.find(L' ', at);
@@ -47,17 +37,18 @@ std::wstring cmdCommandLine(const std::wstring& program, std::string_view comman
   return line;
 }
 
+// In UTF-8, as runCommandInterpreter takes it back.
 std::string commandInterpreterPath() {
-  if (const char* comspec = std::getenv("COMSPEC"); comspec && *comspec) return comspec;
+  if (const wchar_t* comspec = ::_wgetenv(L"COMSPEC"); comspec && *comspec) return utf8FromWide(comspec);
   std::vector<wchar_t> self(32768);
   DWORD length = ::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
   if (length == 0 || length >= self.size()) return "mlogcmd.exe";
-  return (std::filesystem::path(std::wstring(self.data(), length)).parent_path() / L"mlogcmd.exe").string();
+  return utf8FromWide((std::filesystem::path(std::wstring(self.data(), length)).parent_path() / L"mlogcmd.exe").wstring());
 }
 
 int runCommandInterpreter(const std::string& program, std::string_view commandLine, int outputFd) {
   if (commandLine.size() > maxCommandLine) throw DosError(dos_error::illegalFunctionCall);
-  std::wstring application = wide(program);
+  std::wstring application = wideFromUtf8(program);
   std::wstring line = cmdCommandLine(application, commandLine);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

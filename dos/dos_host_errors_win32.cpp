@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "wide_text.h"
+
 namespace dos {
 
 namespace {
@@ -71,13 +73,6 @@ constexpr std::array windowsToDos{
 // Any other refusal of the host: an access fault, as in the errno table.
 constexpr int otherwise = e::pathFileAccessError;
 
-std::string utf8(const wchar_t* text, int length) {
-  int size = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) ::WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
 }  // namespace
 
 int dosErrorFromWindows(unsigned long code, Access access) {
@@ -99,7 +94,7 @@ std::string windowsErrorText(unsigned long code) {
   std::string out;
   if (length > 0 && text != nullptr) {
     while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L' ')) --length;
-    out = utf8(text, static_cast<int>(length));
+    out = utf8FromWide(std::wstring_view(text, length));
   }
   if (text != nullptr) ::LocalFree(text);
   return out.empty() ? "Windows error " + std::to_string(code) : out;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "png_writer.h"
 #include "terminal_key.h"
@@ -24,8 +25,7 @@ class PngDisplay final : public Display {
   // and is told so, since nothing else shows that the program waits.
   void waitForKey() override {
     if (!stdinIsTerminal()) return;
-    std::fprintf(stderr, "%s: chart written to %s; press a key\n", program_invocation_short_name, path_.c_str());
-    waitForTerminalKey();
+    waitForTerminalKey(std::string(program_invocation_short_name) + ": chart written to " + path_ + "; press a key\n");
   }
 
  private:

@@ -3,6 +3,8 @@
 // escape sequence taken.
 #pragma once
 
+#include <string_view>
+
 namespace graphics {
 
 bool stdinIsTerminal();
@@ -11,7 +13,9 @@ bool stdoutIsTerminal();
 // Waits for one keystroke on a terminal standard input, the terminal taken
 // for the key only (the picture is elsewhere, or drawn and left); no wait
 // without a terminal. A display that holds the terminal for its session
-// reads its key there (key_reader.h).
-void waitForTerminalKey();
+// reads its key there (key_reader.h). `prompt` goes to standard error once
+// the terminal is held, so that from the moment it shows, Ctrl-C and
+// Ctrl-\ are keys like any other.
+void waitForTerminalKey(std::string_view prompt = {});
 
 }  // namespace graphics

@@ -11,17 +11,10 @@
 #include <string>
 
 #include "expense_file.h"
+#include "wide_text.h"
 
 namespace mlogbar {
 namespace {
-
-std::wstring wide(const char* name) {
-  int size = ::MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
-  if (size > 0) ::MultiByteToWideChar(CP_UTF8, 0, name, -1, out.data(), size);
-  out.resize(out.size() - 1);
-  return out;
-}
 
 // The C runtime's words for the common failures, as strerror gives them
 // on POSIX.
@@ -46,7 +39,7 @@ const char* notOnDisk(DWORD type) {
 }  // namespace
 
 std::FILE* openDataFile(const char* name, std::string& why) {
-  std::wstring path = wide(name);
+  std::wstring path = dos::wideFromUtf8(name);
   DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     why = std::strerror(EISDIR);

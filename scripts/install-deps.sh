@@ -33,6 +33,14 @@ check_depends=(libgtest-dev libgmock-dev libvterm-dev xvfb groff-base ncurses-ba
 # (build-essential), and ninja, which scripts/ builds with.
 toolchain=(build-essential ninja-build)
 build=("${toolchain[@]}" "${build_depends[@]}")
+# The Windows build: the -posix variants of mingw-w64 (std::thread),
+# GoogleTest built from Debian's sources with them, wine to run what they
+# build, the FAT tools that make and check the images the Windows FAT tests
+# use, a virtual X server for a console window of its own, and zlib for
+# mlogbar's PNGs (the mingw build, and the host's for the Linux side of the
+# comparison).
+windows=(cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine64 dosfstools mtools
+  xvfb libz-mingw-w64-dev zlib1g-dev)
 declare -A needs=(
   [build]="${build[*]}"
   [demo]="${build[*]} dosfstools mtools"
@@ -40,10 +48,7 @@ declare -A needs=(
   [bench]="${build[*]} libvterm-dev vim nano gnuplot-nox dosfstools mtools"
   [fuzz]="${build[*]} libvterm-dev clang libclang-rt-14-dev"
   [package]="${build[*]} ${check_depends[*]} dpkg-dev debhelper fakeroot lintian"
-  # The -posix variants of mingw-w64 (std::thread); GoogleTest built from
-  # Debian's sources with them; wine to run what they build; the FAT tools
-  # that make and check the images the Windows FAT tests use.
-  [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine64 dosfstools mtools"
+  [windows]="${windows[*]}"
 )
 
 if [ "${1:-}" = --build-depends ]; then

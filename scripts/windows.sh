@@ -3,8 +3,10 @@
 # their tests under wine through CTest. One wine prefix and one wine server
 # serve the whole run: the server is started first (wineserver -p, so it is
 # not a child of the first test and holds none of CTest's pipes) and ended
-# on every way out. Every step is bounded: a hung wine fails the run, it does
-# not hold it.
+# on every way out. Every step under wine is bounded (at most 4 minutes for
+# the prefix and 9 for the tests, within the stage's 15; the whole
+# stage takes about a minute): a hung wine fails the run, it does not hold
+# it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh windows
@@ -21,10 +23,12 @@ export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs while the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+xvfb_pid=
 
 finish() {
   timeout 30 "$wine_dir/wineserver" -k 2>/dev/null || true
   timeout 30 "$wine_dir/wineserver" -w 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$WINEPREFIX"
 }
 trap finish EXIT
@@ -32,16 +36,27 @@ trap finish EXIT
 cmake -S . -B build-windows -G Ninja "$werror" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build build-windows -j "$jobs"
 
+# One virtual X server for the run, there before the wine server: the
+# desktop that wineboot starts takes its display, and with it a console
+# that a program allocates is a window whose buffer can be resized.
+display_file="$WINEPREFIX.display"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" </dev/null >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+[ -s "$display_file" ] || { echo "windows.sh: the virtual X server did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$display_file")"
+rm -f "$display_file"
+
 # The prefix is made once, before the tests: making it takes wine seconds
 # that no test's timeout should pay. Should wine not start at all here (its
 # own fault, not our programs'), the tests are skipped, loudly; the build
 # above has passed all the same.
 "$wine_dir/wineserver" -p
-if ! timeout 300 "$wine_dir/wine64" wineboot --init </dev/null >/dev/null 2>&1; then
+if ! timeout 240 "$wine_dir/wine64" wineboot --init </dev/null >/dev/null 2>&1; then
   echo "!!! THE WINDOWS TESTS DID NOT RUN: wine could not make its prefix (wineboot failed or hung)"
   exit 0
 fi
 # A test that times out may be a wine that hung: it runs once more. One
 # that fails fails.
-timeout 900 ctest --test-dir build-windows -j "$jobs" --output-on-failure --timeout 120 --no-tests=error \
+timeout 540 ctest --test-dir build-windows -j "$jobs" --output-on-failure --timeout 120 --no-tests=error \
   --repeat after-timeout:2 </dev/null

@@ -5,6 +5,13 @@ set(tests ${PROJECT_SOURCE_DIR}/tests)
 mlog_add_test(dos_dos_names_test ${tests}/dos/dos_names_test.cpp)
 target_link_libraries(dos_dos_names_test PRIVATE mlog_dos)
 
+# A test binary that runs as one CTest test (add_test beside it): its tests
+# need what gtest_discover_tests cannot give each (a working folder, a
+# fixture, a command around the emulator).
+function(mlog_add_whole_test name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main mlog_test_support mlog_warnings)
+endfunction()
 
 # The Win32 side of the layers: tests/windows.
 mlog_add_test(windows_host_errors_test ${tests}/windows/windows_host_errors_test.cpp)
@@ -19,9 +26,8 @@ add_test(NAME windows_fat_images_made
   COMMAND ${CMAKE_COMMAND} -DFOLDER=${fat_images} -P ${tests}/windows/make_fat_images.cmake)
 add_test(NAME windows_fat_images_checked
   COMMAND ${CMAKE_COMMAND} -DFOLDER=${fat_images} -P ${tests}/windows/check_fat_images.cmake)
-add_executable(windows_fat_images_test ${tests}/windows/fat_images_win32_test.cpp)
-target_link_libraries(windows_fat_images_test PRIVATE GTest::gtest GTest::gmock GTest::gtest_main mlog_test_support
-  mlog_fat mlog_warnings)
+mlog_add_whole_test(windows_fat_images_test ${tests}/windows/fat_images_win32_test.cpp)
+target_link_libraries(windows_fat_images_test PRIVATE mlog_fat)
 add_test(NAME windows_fat_images_test COMMAND windows_fat_images_test WORKING_DIRECTORY ${fat_images})
 set_tests_properties(windows_fat_images_made PROPERTIES FIXTURES_SETUP windows_fat_images TIMEOUT 300)
 set_tests_properties(windows_fat_images_checked PROPERTIES FIXTURES_CLEANUP windows_fat_images TIMEOUT 300)
@@ -37,9 +43,8 @@ endforeach()
 # The backend on a real console: wine gives one to a process started in a
 # pseudo-terminal, which script(1) (util-linux) opens; its exit code is the
 # test's (-e). The whole binary is one CTest test, bounded like the others.
-add_executable(windows_console_backend_test ${tests}/windows/console_backend_test.cpp)
-target_link_libraries(windows_console_backend_test PRIVATE GTest::gtest GTest::gtest_main mlog_windows_console
-  mlog_warnings)
+mlog_add_whole_test(windows_console_backend_test ${tests}/windows/console_backend_test.cpp)
+target_link_libraries(windows_console_backend_test PRIVATE mlog_windows_console)
 add_test(NAME windows_console_backend_test
   COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_console_backend_test>" /dev/null)
 set_tests_properties(windows_console_backend_test PROPERTIES TIMEOUT 120 LABELS windows)
@@ -49,3 +54,11 @@ target_link_libraries(windows_command_runner_test PRIVATE mlog_dos)
 
 mlog_add_test(windows_expense_file_test ${tests}/windows/expense_file_win32_test.cpp)
 target_link_libraries(windows_expense_file_test PRIVATE mlog_expense_data)
+
+# The backend on a console window of its own, whose buffer can be resized:
+# wine's conhost on the display of the wine desktop (scripts/windows.sh
+# starts a virtual X server before the wine server).
+mlog_add_whole_test(windows_console_window_test ${tests}/windows/console_window_test.cpp)
+target_link_libraries(windows_console_window_test PRIVATE mlog_windows_console)
+add_test(NAME windows_console_window_test COMMAND windows_console_window_test)
+set_tests_properties(windows_console_window_test PROPERTIES TIMEOUT 120 LABELS windows)

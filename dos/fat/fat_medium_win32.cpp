@@ -232,14 +232,14 @@ void writeAllAt(void* handle, std::uint64_t offset, const void* data, std::size_
   }
 }
 
-// Only a sparse file (FILE_ATTRIBUTE_SPARSE_FILE) has holes on Windows;
-// there the bytes are written back as they are, which allocates them.
 // A writable image's handle shares no writing: Windows itself refuses the
 // open while another program has the image open to write, and keeps
 // others from opening it to write while we have it. A device's handle
 // shares writing, and another writer there is not seen.
 void Medium::refuseOtherWriters() const {}
 
+// Only a sparse file (FILE_ATTRIBUTE_SPARSE_FILE) has holes on Windows;
+// there the bytes are written back as they are, which allocates them.
 void Medium::reserve(std::uint64_t offset, std::size_t size) {
   BY_HANDLE_FILE_INFORMATION info = fileInformation(handle_.get());
   if (!(info.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE)) return;

@@ -34,6 +34,7 @@ class WindowDisplay final : public graphics::Display {
  public:
   WindowDisplay(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
   ~WindowDisplay() override {
+    window_loss::speakAgain();
     if (window_loss::connectionLost()) return;  // SDL would wait on the dead connection for ever
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
@@ -48,6 +49,7 @@ class WindowDisplay final : public graphics::Display {
     screen_size_ = {fb.width, fb.height};
     picture_size_ = {0, 0};  // scaled again for the window at the next redraw
     redraw();
+    window_loss::speakAgain();
   }
 
   // Keys come from the window, whatever standard input is; the window only
@@ -63,6 +65,7 @@ class WindowDisplay final : public graphics::Display {
       if (event.type == SDL_SYSWMEVENT) window_loss::noteEvent(*event.syswm.msg);
       if (event.type == SDL_WINDOWEVENT && window_loss::what() == nullptr) redraw();
     }
+    window_loss::speakAgain();
   }
 
   std::string failure() const override {

@@ -21,6 +21,10 @@ void watchWindow(SDL_Window* window);
 // Each SDL_SYSWMEVENT goes here.
 void noteEvent(const SDL_SysWMmsg& message);
 
+// Standard error back where it was, after a lost connection silenced
+// Xlib's last words there.
+void speakAgain();
+
 // nullptr while the window is there; else what became of it.
 const char* what();
 // Nothing may be asked of the X server any more: not even to close the

@@ -348,6 +348,7 @@ TEST_F(TerminalDisplayTest, EveryColumnShowsAtEveryColourDepthAndInEveryLocale) 
   };
   const Case cases[] = {
       {"no colours (vt100)", {{"TERM", "vt100"}}, true},
+      {"a terminal type terminfo does not know", {{"TERM", "no-such-terminal"}}, true},
       {"8 colours (xterm)", {{"TERM", "xterm"}}, true},
       {"16 colours", {{"TERM", "xterm-16color"}}, true},
       {"256 colours", {{"TERM", "xterm-256color"}}, true},
@@ -417,17 +418,21 @@ TEST_F(TerminalDisplayTest, CantDrawChartStandsAtTheTopLeft) {
 
 // A PNG written while a key is awaited: the terminal shows nothing else, so
 // the program says where the chart went and that it waits.
+// Once it says so, any key ends it, Ctrl-C and Ctrl-\ among them.
 TEST_F(TerminalDisplayTest, APngWrittenWhileAKeyIsAwaitedSaysSo) {
-  auto options = mlogbarIn(folder_);
-  const std::string png = (folder_ / "chart.png").string();
-  options.env["MLOG_DISPLAY"] = "png:" + png;
-  mlogtest::PtyScreen app(options);
-  const std::string note = "mlogbar: chart written to " + png + "; press a key";
-  ASSERT_TRUE(app.waitUntil([&] { return app.transcript().find(note) != std::string::npos; }, 10s));
-  EXPECT_TRUE(fs::exists(png));
-  EXPECT_TRUE(app.running());
-  app.send("x");
-  EXPECT_EQ(app.exitCode(10s), 0);
+  for (const char* key : {"x", "\x03", "\x1c"}) {
+    auto options = mlogbarIn(folder_);
+    const std::string png = (folder_ / "chart.png").string();
+    options.env["MLOG_DISPLAY"] = "png:" + png;
+    mlogtest::PtyScreen app(options);
+    const std::string note = "mlogbar: chart written to " + png + "; press a key";
+    ASSERT_TRUE(app.waitUntil([&] { return app.transcript().find(note) != std::string::npos; }, 10s));
+    EXPECT_TRUE(fs::exists(png));
+    EXPECT_TRUE(app.running());
+    app.send(key);
+    EXPECT_EQ(app.exitCode(10s), 0) << static_cast<int>(key[0]);
+    EXPECT_TRUE(mlogtest::modesKept(app)) << static_cast<int>(key[0]);
+  }
 }
 
 }  // namespace

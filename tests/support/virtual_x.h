@@ -3,6 +3,12 @@
 // Xvfb picks a free display itself and writes its number to the pipe given
 // with -displayfd once it accepts connections; every wait here is bounded,
 // and so is every file it writes (the file-size limit of program_limits.h).
+// It runs with -noreset, as a desktop's server in effect does (its window
+// manager is always a client): by default Xvfb resets when its last client
+// leaves, and closes every connection still being set up then. mlogbar's
+// display probe, the server's first client, is such a last client: a
+// connection opened a moment later (the window's, or the test's own) would
+// be cut.
 //
 //     if (!mlogtest::xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
 //     mlogtest::VirtualX x("1280x1024x24");
@@ -44,9 +50,6 @@ class VirtualX {
     const int readyFd = ready[1] == 3 ? 4 : 3;
     const std::string readyArg = std::to_string(readyFd);
     const std::string program = xvfbPath();
-    // -noreset: by default the server resets when its last client goes
-    // (a program that only probes for a display server), and a client
-    // that connects during the reset is refused.
     const char* argv[] = {"Xvfb", "-displayfd", readyArg.c_str(), "-screen", "0", screen.c_str(),
                           "-nolisten", "tcp", "-noreset", nullptr};
     std::vector<std::string> env = childEnvironment({});

@@ -92,6 +92,84 @@ TEST(FatImagesWin32, WritesInEachModeWhatReadsBack) {
   }
 }
 
+// What a reader sees of the image: NEW.DAT of its root (read whole, so a
+// torn chain fails the test), and the free room, which tells clusters
+// taken by no entry.
+struct Seen {
+  std::optional<std::string> newFile;
+  std::uint64_t freeBytes = 0;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen seenIn(const fs::path& image) {
+  Volume volume(image);
+  Seen seen{std::nullopt, volume.freeBytes()};
+  if (volume.find({}, dosName("NEW.DAT"))) seen.newFile = readAll(volume, {}, "NEW.DAT");
+  return seen;
+}
+
+struct Stop {};
+
+// Writes NEW.DAT behind the journal, stopped just before write or flush
+// number `stopAt` (the hook throws, so nothing after it reaches the disk);
+// true when it was stopped.
+bool writeStoppedAt(const fs::path& image, int stopAt, const std::string& content) {
+  int writes = 0;
+  try {
+    Volume volume(image, forWriting(WriteMode::journaled, [&] {
+      if (++writes == stopAt) throw Stop{};
+    }));
+    Transaction transaction(volume);
+    transaction.writeFile({}, dosName("NEW.DAT"), content, dos::fat::dosTimestamp(1710494431));
+    transaction.commit();
+  } catch (const Stop&) {
+    return true;
+  }
+  return false;
+}
+
+// A commit stopped before each of its writes and flushes in turn: a reader
+// of the write-protected image then sees the old image or the whole new one
+// (never an entry without its data, nor clusters that no entry takes), the
+// next writer finishes or drops the commit to what the reader saw, and no
+// journal is left.
+TEST(FatImagesWin32, AJournaledCommitStoppedAtAnyWriteLeavesTheOldImageOrTheNew) {
+  const std::string content = newContent("stopped");
+  for (const Image& image : {images[1], images[2]}) {
+    SCOPED_TRACE(image.name);
+    fs::path copy = "stopped.img";
+    auto freshCopy = [&] {
+      fs::remove(copy);  // mingw's copy_file refuses to overwrite it
+      fs::copy_file(imageOf(image), copy);
+    };
+    freshCopy();
+    const Seen old = seenIn(copy);
+    ASSERT_FALSE(writeStoppedAt(copy, 0, content));
+    const Seen written = seenIn(copy);
+    ASSERT_EQ(written.newFile, content);
+    int stops = 0;
+    for (int stopAt = 1; stopAt < 200; ++stopAt) {
+      SCOPED_TRACE("stopped before write " + std::to_string(stopAt));
+      freshCopy();
+      bool stopped = writeStoppedAt(copy, stopAt, content);
+      // Write-protected, an unfinished commit is read as finished, not
+      // finished.
+      ASSERT_TRUE(::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_READONLY));
+      Seen seen = seenIn(copy);
+      ASSERT_TRUE(::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL));
+      EXPECT_TRUE(seen == old || seen == written);
+      { Volume writer(copy, forWriting()); }  // finishes or drops it
+      EXPECT_EQ(seenIn(copy), seen);
+      EXPECT_EQ(readAll(Volume(copy), {}, "LOG.DAT"), hostFile("LOG.DAT"));
+      EXPECT_FALSE(fs::exists(".stopped.img.mlog-journal"));
+      if (!stopped) break;
+      ++stops;
+    }
+    EXPECT_GT(stops, 3) << "a commit of a few writes and flushes";
+    fs::remove(copy);
+  }
+}
+
 TEST(FatImagesWin32, ReadOnlyAttributeMissingImageAndSecondWriterAreRefused) {
   fs::path copy = "refusals.img";
   fs::copy_file(imageOf(images[0]), copy, fs::copy_options::overwrite_existing);

@@ -29,9 +29,10 @@ class GraphicsLibrary {
   std::unique_ptr<GraphicsState> state_;
 };
 
-// No display can show the screen: none to be had for a graphics mode, or a
-// screen that could not be shown (a PNG file that cannot be written). The
-// text says why, without the program's name.
+// No display can show the screen: none to be had for a graphics mode, a
+// screen that could not be shown (a PNG file that cannot be written), or a
+// window gone while it waited (closed by another program, its display
+// server ended). The text says why, without the program's name.
 class DisplayUnavailable : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -57,7 +58,7 @@ short _settextcolor(short colour);
 
 // Shows the screen and waits for one keystroke (not echoed). Without a
 // terminal on standard input, and with no window, it does not wait. A screen
-// that cannot be shown (a PNG file that cannot be written) throws
+// that cannot be shown, or a window that goes away meanwhile, throws
 // DisplayUnavailable.
 void waitForKey();
 

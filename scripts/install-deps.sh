@@ -36,9 +36,11 @@ build=("${toolchain[@]}" "${build_depends[@]}")
 # The Windows build: the -posix variants of mingw-w64 (std::thread),
 # GoogleTest built from Debian's sources with them, wine to run what they
 # build, the FAT tools that make and check the images the Windows FAT tests
-# use, and a virtual X server for a console window of its own.
+# use, a virtual X server for a console window of its own, and zlib for
+# mlogbar's PNGs (the mingw build, and the host's for the Linux side of the
+# comparison).
 windows=(cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine64 dosfstools mtools
-  xvfb)
+  xvfb libz-mingw-w64-dev zlib1g-dev)
 declare -A needs=(
   [build]="${build[*]}"
   [demo]="${build[*]} dosfstools mtools"

@@ -124,26 +124,40 @@ void Transaction::commitInPlace() {
   }
   volume_.medium_.sync();  // the files' data and the empty new folder clusters
 
-  // The new chains, the old ones still in place: a crash here leaves
-  // clusters no entry uses, never one that two entries use.
+  // The chains of clusters the medium has free, the old ones still in
+  // place: a crash here leaves clusters no entry uses, never one that two
+  // entries use.
   FatTable allocated = onMedium();
   for (std::uint32_t c = 2; c <= geometry_.lastCluster(); ++c)
-    if (fat_.get(c) != 0 && fat_.get(c) != onMedium().get(c)) allocated.set(c, fat_.get(c));
+    if (onMedium().isFree(c) && !fat_.isFree(c)) allocated.set(c, fat_.get(c));
   writeChangedFat(onMedium(), allocated);
   volume_.medium_.sync();
 
-  // The new folders' own entries, then those that make the new files and
-  // folders visible; each entry lies within one sector.
+  // The new folders' own sectors while nothing reaches them; then the
+  // links that grow a folder into its new cluster, which is whole by then
+  // (were a link written before the end mark of the cluster it leads to,
+  // the folder's chain would run into a free cluster and the folder, with
+  // every file in it, be unreadable); then the entries that make the new
+  // files and folders visible. Each entry lies within one sector.
   std::uint64_t fsInfo = std::uint64_t{geometry_.fsInfoSector} * geometry_.bytesPerSector;
-  for (bool inNewFolders : {true, false}) {
+  auto writeEntries = [&](bool inNewFolders) {
     for (const auto& [offset, sector] : sectors_.sectors())
       if (sector.changed && newFolderOffsets.count(offset) == inNewFolders && (fsInfo == 0 || offset != fsInfo))
         writeAt(offset, sector.bytes.data(), sector.bytes.size());
     volume_.medium_.sync();
+  };
+  writeEntries(true);
+  FatTable linked = allocated;
+  for (std::uint32_t c = 2; c <= geometry_.lastCluster(); ++c)
+    if (!onMedium().isFree(c) && !fat_.isFree(c) && fat_.get(c) != onMedium().get(c)) linked.set(c, fat_.get(c));
+  if (linked.bytes() != allocated.bytes()) {
+    writeChangedFat(allocated, linked);
+    volume_.medium_.sync();
   }
+  writeEntries(false);
 
   // Last the replaced chains are freed.
-  writeChangedFat(allocated, fat_);
+  writeChangedFat(linked, fat_);
   updateFsInfo();
   volume_.medium_.sync();
 

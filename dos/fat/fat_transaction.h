@@ -19,9 +19,9 @@
 //   a folder where no journal can be made): ordered writes, each step
 //   flushed before the next: file data into free clusters; new folder
 //   clusters as zeros; the FAT copies with the new chains but the old ones
-//   still in place; the new folders' entries; the entries that make the new
-//   files and folders visible; last the FAT copies that free the replaced
-//   chains. A crash leaves every file old or new, no cross-linked cluster
+//   still in place; the new folders' entries; the links that grow a folder
+//   into its new cluster; the entries that make the new files and folders
+//   visible; last the FAT copies that free the replaced chains. A crash leaves every file old or new, no cross-linked cluster
 //   and no half-made entry; at worst clusters that no entry uses (which
 //   fsck.fat reclaims) or FAT copies that differ. A replacement that fits
 //   only in place of its own old copy first commits the old one's removal,

@@ -125,12 +125,20 @@ class ImageCopyKilled : public ::testing::Test {
         ASSERT_FALSE(run.timedOut);
         EXPECT_EQ(run.exitCode, 128 + SIGKILL) << run.out << run.err;
         ++points;
-        if (!s.inPlace) {
-          // Our next look at the drive finishes or drops what the kill left.
-          mlogtest::ProgramRun look = mlogtest::runProgram(
-              MLOGCMD_PATH, {"/C", "IF EXIST A:\\MNTDATA\\NONE ECHO"},
-              {.folder = data, .env = {{"MLOG_DRIVE_A", image.string()}}}, std::chrono::seconds(30));
-          EXPECT_EQ(look.exitCode, 0) << look.out << look.err;
+        // mlogcmd itself reads every old file back (behind the journal its
+        // look at the drive first finishes or drops what the kill left).
+        fs::path restored = dir / "restored";
+        fs::remove_all(restored);
+        fs::create_directories(restored);
+        mlogtest::ProgramRun restore = mlogtest::runProgram(
+            MLOGCMD_PATH, {"/C", "COPY A:\\MNTDATA\\*.* RESTORED"},
+            {.folder = dir, .env = {{"MLOG_DRIVE_A", image.string()}}}, std::chrono::seconds(30));
+        EXPECT_EQ(restore.exitCode, 0) << restore.out << restore.err;
+        for (const auto& [name, content] : s.old) {
+          std::string back = fs::exists(restored / name) ? mlogtest::slurp(restored / name) : "(not restored)";
+          bool renewed = s.fresh.count(name) && s.fresh.at(name) == back;
+          EXPECT_TRUE(back == content || renewed || (s.inPlace && s.room == 0 && back.empty()))
+              << name << " read back by mlogcmd: " << back.size() << " bytes";
         }
         std::string problems = mlogtest::fsckProblems(image);
         if (s.inPlace)
@@ -184,6 +192,15 @@ TEST_F(ImageCopyKilled, WrittenInPlaceEveryFileIsOldOrNew) {
                   {{"A.DAT", bytes(3000, 'a')}, {"B.DAT", bytes(70000, 'b')}},
                   {{"A.DAT", bytes(5000, 'A')}, {"B.DAT", bytes(90000, 'B')}, {"C.DAT", bytes(1, 'C')}},
                   SIZE_MAX, true});
+}
+
+// In place, MNTDATA grows into a cluster beyond the filler, in another FAT
+// sector than its last one: mlogcmd still reads every old file.
+TEST_F(ImageCopyKilled, WrittenInPlaceAFolderGrowsFarFromItsLastCluster) {
+  Files old, fresh;
+  for (char c = 'A'; c < 'A' + 14; ++c) old[std::string(1, c) + ".DAT"] = bytes(600, c);
+  fresh = {{"C.DAT", bytes(900, 'c')}, {"X.DAT", bytes(2000, 'x')}, {"Y.DAT", bytes(300, 'y')}};
+  killEverywhere({"a folder growing far from its last cluster", old, fresh, 200 << 10, true});
 }
 
 // In place, a file that fits only in place of its old copy may be lost

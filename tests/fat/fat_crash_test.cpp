@@ -221,6 +221,40 @@ TEST_P(FatCrash, AKilledReplacementThatNeedsTheOldRoomLosesAtMostThatFile) {
   });
 }
 
+// A folder that grows into a cluster far from its last one (another FAT
+// sector): at no kill point does its chain run into a free cluster, so
+// every old file in it stays readable by us.
+TEST_P(FatCrash, AKilledGrowthOfAFolderLosesNoOldFile) {
+  makeImage(pristine, 1440);
+  mtools({"mmd", "-i", pristine.string(), "::MNTDATA"});
+  for (int i = 0; i < 14; ++i) {  // with "." and "..", one cluster of entries
+    put(dir / "old", pattern(600, 40 + i));
+    mcopyIn(pristine, dir / "old", "MNTDATA/OLD" + std::to_string(i) + ".DAT");
+  }
+  put(dir / "fill", pattern(600000, 2));
+  mcopyIn(pristine, dir / "fill", "FILL.DAT");
+  Files before = filesOn(pristine);
+  auto work = [](Transaction& t) {
+    t.writeFile(folderPath({"MNTDATA"}), dosName("OLD3.DAT"), pattern(900, 60), {});
+    t.writeFile(folderPath({"MNTDATA"}), dosName("NEW.DAT"), pattern(2000, 61), {});
+  };
+  fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(runChild(image, GetParam(), -1, work).finished);
+  Files after = filesOn(image);
+  ASSERT_EQ(after.size(), before.size() + 1);
+
+  killEverywhere(work, [&](int) {
+    expectSound();
+    Files now;
+    ASSERT_EQ(dosErrorOf([&] { now = filesOn(image); }), 0) << "the folder cannot be read";
+    for (const auto& [name, content] : before) EXPECT_TRUE(now.count(name)) << name << " was lost";
+    for (const auto& [name, content] : now) {
+      bool old = before.count(name) && before.at(name) == content;
+      EXPECT_TRUE(old || after.at(name) == content) << name << " is neither old nor new";
+    }
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, FatCrash, everyWriteMode(), writeModeName);
 
 // A journal is played only over the image it was written for: killed

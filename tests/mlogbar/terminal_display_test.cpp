@@ -348,6 +348,7 @@ TEST_F(TerminalDisplayTest, EveryColumnShowsAtEveryColourDepthAndInEveryLocale) 
   };
   const Case cases[] = {
       {"no colours (vt100)", {{"TERM", "vt100"}}, true},
+      {"a terminal type terminfo does not know", {{"TERM", "no-such-terminal"}}, true},
       {"8 colours (xterm)", {{"TERM", "xterm"}}, true},
       {"16 colours", {{"TERM", "xterm-16color"}}, true},
       {"256 colours", {{"TERM", "xterm-256color"}}, true},

@@ -50,9 +50,6 @@ class VirtualX {
     const int readyFd = ready[1] == 3 ? 4 : 3;
     const std::string readyArg = std::to_string(readyFd);
     const std::string program = xvfbPath();
-    // -noreset: by default the server resets when its last client goes
-    // (a program that only probes for a display server), and a client
-    // that connects during the reset is refused.
     const char* argv[] = {"Xvfb", "-displayfd", readyArg.c_str(), "-screen", "0", screen.c_str(),
                           "-nolisten", "tcp", "-noreset", nullptr};
     std::vector<std::string> env = childEnvironment({});

@@ -1,0 +1,24 @@
+// What mlogbar.exe --help prints: the Windows build's displays (included by
+// mlogbar_usage.h, which holds the lines both builds print).
+#pragma once
+
+#include <string_view>
+
+namespace mlogbar {
+
+inline constexpr std::string_view mlogbarUsage =
+    MLOGBAR_USAGE_SYNOPSIS
+    "Draws up to twelve monthly expense totals as a column chart titled\n"
+    "\"MOTORLOG V3.1\" and waits for a key from the console when standard\n"
+    "input is one. Other arguments are ignored.\n"
+    "\n"
+    "Environment:\n"
+    "  MLOG_DISPLAY   terminal (the console, in characters), or png:FILE (the\n"
+    "                 picture to FILE); unset: the console when standard output\n"
+    "                 is one\n"
+    MLOGBAR_USAGE_ADAPTER
+    "\n"
+    MLOGBAR_USAGE_FILES
+    MLOGBAR_USAGE_OPTIONS;
+
+}  // namespace mlogbar

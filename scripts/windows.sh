@@ -36,6 +36,27 @@ trap finish EXIT
 cmake -S . -B build-windows -G Ninja "$werror" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build build-windows -j "$jobs"
 
+# The zip: the programs that build for Windows so far, their manual pages
+# as text and the licence, with CR LF line ends for Windows' editors.
+version=$(sed -n 's/^project(motorlog VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+package=motorlog-$version-windows
+rm -rf "build-windows/$package" "build-windows/$package.zip"
+mkdir "build-windows/$package"
+for program in mlogarch mlogcmd mlogbar; do
+  if [ -f "build-windows/bin/$program.exe" ]; then
+    cp "build-windows/bin/$program.exe" "build-windows/$package/"
+  else
+    echo "windows.sh: $program.exe does not build for Windows yet: not in the zip"
+  fi
+done
+for page in docs/*.1; do
+  name=$(basename "$page" .1)
+  LC_ALL=C.UTF-8 groff -man -Tutf8 -P-cbou "$page" | sed 's/$/\r/' >"build-windows/$package/$name.txt"
+done
+sed 's/$/\r/' LICENSE >"build-windows/$package/LICENSE.txt"
+(cd build-windows && zip -q -X -r "$package.zip" "$package" && zip -q -T "$package.zip")
+echo "windows.sh: build-windows/$package.zip"
+
 # One virtual X server for the run, there before the wine server: the
 # desktop that wineboot starts takes its display, and with it a console
 # that a program allocates is a window whose buffer can be resized.

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows programs with mingw-w64 in build-windows/ and runs
-# their tests under wine through CTest. One wine prefix and one wine server
-# serve the whole run: the server is started first (wineserver -p, so it is
-# not a child of the first test and holds none of CTest's pipes) and ended
-# on every way out. Every step under wine is bounded (at most 4 minutes for
-# the prefix and 9 for the tests, within the stage's 15; the whole
-# stage takes about a minute): a hung wine fails the run, it does not hold
-# it.
+# Cross-builds the Windows programs with mingw-w64 in build-windows/, packs
+# the zip of them, and runs their tests under wine through CTest. One wine
+# prefix, one virtual X server and one wine server serve the whole run: the
+# wine server is started first (wineserver -p, its output away from ours, so
+# that it is not a child of the first test and holds none of CTest's or the
+# caller's pipes) and ended on every way out, the X server likewise. Every
+# step under wine is bounded (at most 4 minutes for the prefix and 9 for the
+# tests, within the stage's 15; the whole stage takes about a minute): a
+# hung wine fails the run, it does not hold it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh windows
@@ -75,7 +76,7 @@ rm -f "$display_file"
 # that no test's timeout should pay. Should wine not start at all here (its
 # own fault, not our programs'), the tests are skipped, loudly; the build
 # above has passed all the same.
-"$wine_dir/wineserver" -p
+"$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1
 if ! timeout 240 "$wine_dir/wine64" wineboot --init </dev/null >/dev/null 2>&1; then
   echo "!!! THE WINDOWS TESTS DID NOT RUN: wine could not make its prefix (wineboot failed or hung)"
   exit 0

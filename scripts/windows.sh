@@ -34,7 +34,16 @@ finish() {
 }
 trap finish EXIT
 
-cmake -S . -B build-windows -G Ninja "$werror" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+# mlogbar.exe's PNGs are compared with those of the Linux build's mlogbar
+# (scripts/test.sh builds it first).
+linux_mlogbar=$PWD/build/bin/mlogbar
+if [ -x "$linux_mlogbar" ]; then
+  reference=-DMLOG_LINUX_MLOGBAR=$linux_mlogbar
+else
+  reference=-DMLOG_LINUX_MLOGBAR=
+  echo "!!! no Linux build in build/: mlogbar.exe's PNG is not compared with the Linux build's"
+fi
+cmake -S . -B build-windows -G Ninja "$werror" "$reference" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build build-windows -j "$jobs"
 
 # The zip: the programs that build for Windows so far, their manual pages

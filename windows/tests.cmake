@@ -62,3 +62,16 @@ mlog_add_whole_test(windows_console_window_test ${tests}/windows/console_window_
 target_link_libraries(windows_console_window_test PRIVATE mlog_windows_console)
 add_test(NAME windows_console_window_test COMMAND windows_console_window_test)
 set_tests_properties(windows_console_window_test PROPERTIES TIMEOUT 120 LABELS windows)
+
+# mlogbar.exe's PNG against the Linux build's mlogbar (MLOG_LINUX_MLOGBAR,
+# which scripts/windows.sh names when the Linux build has one).
+set(MLOG_LINUX_MLOGBAR "" CACHE FILEPATH "The Linux build's mlogbar, whose PNGs mlogbar.exe's must equal")
+if(MLOG_LINUX_MLOGBAR)
+  add_test(NAME windows_mlogbar_png_matches_linux
+    COMMAND ${CMAKE_COMMAND} -DLINUX_MLOGBAR=${MLOG_LINUX_MLOGBAR} -DWINDOWS_MLOGBAR=$<TARGET_FILE:mlogbar>
+            -DWINE=${MLOG_WINE} -DFOLDER=${CMAKE_CURRENT_BINARY_DIR}/windows-mlogbar-png
+            -P ${tests}/windows/chart_png_matches.cmake)
+  set_tests_properties(windows_mlogbar_png_matches_linux PROPERTIES TIMEOUT 300 LABELS windows)
+else()
+  message(STATUS "No MLOG_LINUX_MLOGBAR: mlogbar.exe's PNG is not compared with the Linux build's")
+endif()

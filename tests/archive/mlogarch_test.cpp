@@ -32,7 +32,12 @@ class Mlogarch : public mlogtest::MlogarchWorkspace {
     put(data / "NOTES.TXT", "not a data file\r\n");
   }
 
+  // The cell takes these colours once the frame that draws them has come
+  // whole: a frame can reach the terminal in pieces, and the text a test
+  // waited for may stand before the cell's part.
   void expectColours(int row, int col, int fore, int back) {
+    app->waitUntil(
+        [&] { return app->cell(row, col).fgIndex() == fore && app->cell(row, col).bgIndex() == back; }, patience);
     EXPECT_EQ(app->cell(row, col).fgIndex(), fore) << "at row " << row << ", column " << col;
     EXPECT_EQ(app->cell(row, col).bgIndex(), back) << "at row " << row << ", column " << col;
   }

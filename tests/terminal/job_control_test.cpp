@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,11 +54,37 @@ pid_t jobOf(pid_t helper) {
   return job;
 }
 
-char processState(pid_t pid) {
+// Field `n` of /proc/PID/stat counted from the state, the one after the
+// name (proc(5)): 0 the state, 5 the terminal's foreground process group.
+std::string statField(pid_t pid, int n) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::size_t at = stat.rfind(") ");
-  return at == std::string::npos ? '?' : stat[at + 2];
+  const std::size_t at = stat.rfind(") ");  // the name may hold both
+  if (at == std::string::npos) return "";
+  std::istringstream fields(stat.substr(at + 2));
+  std::string field;
+  for (int i = 0; i <= n; ++i)
+    if (!(fields >> field)) return "";
+  return field;
+}
+
+char processState(pid_t pid) {
+  const std::string state = statField(pid, 0);
+  return state.empty() ? '?' : state[0];
+}
+
+// The process group that has the foreground of `pid`'s terminal.
+pid_t foregroundGroup(pid_t pid) { return static_cast<pid_t>(std::atol(statField(pid, 5).c_str())); }
+
+// How often the process has left the processor (proc(5): /proc/PID/status);
+// a stopped one never does, so a larger count says it ran in between.
+long switchesOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  long switches = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
+      switches += std::atol(line.c_str() + line.find(':') + 1);
+  return switches;
 }
 
 // Writes to the terminal as another program of the session (the shell) would.
@@ -176,14 +203,15 @@ TEST_F(JobControl, ContinuedInTheBackgroundItStopsAgainUntilBroughtBack) {
     ::kill(job, SIGTSTP);
     ASSERT_TRUE(waitFor([&] { return processState(job) == 'T'; }, patience)) << "stopped";
     ::kill(app.pid(), SIGUSR1);  // the shell takes the terminal
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(waitFor([&] { return foregroundGroup(job) == app.pid(); }, patience)) << "the shell's foreground";
+    const long switches = switchesOf(job);
     ::kill(job, SIGCONT);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(processState(job), 'T') << "continued in the background, it stops again";
+    EXPECT_TRUE(waitFor([&] { return switchesOf(job) > switches && processState(job) == 'T'; }, patience))
+        << "continued in the background, it stops again; now " << processState(job);
     EXPECT_TRUE(mlogtest::modesKept(app)) << "and leaves the shell its modes";
 
     ::kill(app.pid(), SIGUSR2);  // fg: the foreground, then SIGCONT to the stopped job
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(waitFor([&] { return foregroundGroup(job) == job; }, patience)) << "the job's foreground";
     ::kill(job, SIGCONT);
     EXPECT_TRUE(app.waitUntil([&] { return raw(app.modes()) && p.waiting(app); }, patience))
         << "raw again and drawn anew";

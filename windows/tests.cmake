@@ -82,3 +82,10 @@ target_link_libraries(windows_console_chart_test PRIVATE mlog_chart)
 add_test(NAME windows_console_chart_test
   COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_console_chart_test>" /dev/null)
 set_tests_properties(windows_console_chart_test PROPERTIES TIMEOUT 120 LABELS windows)
+
+# mlogbar's GDI window on wine's desktop, in the virtual X server that
+# scripts/windows.sh starts.
+mlog_add_whole_test(windows_window_display_test ${tests}/windows/window_display_test.cpp)
+target_link_libraries(windows_window_display_test PRIVATE mlog_graphics mlog_area_scale)
+add_test(NAME windows_window_display_test COMMAND windows_window_display_test)
+set_tests_properties(windows_window_display_test PROPERTIES TIMEOUT 120 LABELS windows)

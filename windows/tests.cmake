@@ -75,3 +75,10 @@ if(MLOG_LINUX_MLOGBAR)
 else()
   message(STATUS "No MLOG_LINUX_MLOGBAR: mlogbar.exe's PNG is not compared with the Linux build's")
 endif()
+
+# mlogbar's chart in the console's cells, on a real console (as above).
+mlog_add_whole_test(windows_console_chart_test ${tests}/windows/console_chart_test.cpp)
+target_link_libraries(windows_console_chart_test PRIVATE mlog_chart)
+add_test(NAME windows_console_chart_test
+  COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_console_chart_test>" /dev/null)
+set_tests_properties(windows_console_chart_test PROPERTIES TIMEOUT 120 LABELS windows)

@@ -55,6 +55,9 @@ target_link_libraries(windows_command_runner_test PRIVATE mlog_dos)
 mlog_add_test(windows_expense_file_test ${tests}/windows/expense_file_win32_test.cpp)
 target_link_libraries(windows_expense_file_test PRIVATE mlog_expense_data)
 
+mlog_add_test(windows_png_writer_test ${tests}/windows/png_writer_win32_test.cpp)
+target_link_libraries(windows_png_writer_test PRIVATE mlog_graphics mlog_png_encoding)
+
 # The backend on a console window of its own, whose buffer can be resized:
 # wine's conhost on the display of the wine desktop (scripts/windows.sh
 # starts a virtual X server before the wine server).

@@ -63,9 +63,30 @@ int windowBits(std::size_t image_bytes) {
   return bits == 8 ? 9 : bits;
 }
 
+// zlib cannot deflate with a window under 2^9 bytes, nor does it say the
+// smallest window that a small stream needs; libpng (optimize_cmf) writes
+// that in the zlib header's CMF byte (RFC 1950, 2.2: CINFO is log2 of the
+// window less 8) and makes FCHECK right for it again.
+void shrinkHeaderWindow(Bytef* header, std::size_t image_bytes) {
+  if (image_bytes > 16384 || (header[0] & 0x0FU) != 8 || (header[0] & 0xF0U) > 0x70U) return;
+  unsigned info = header[0] >> 4;
+  unsigned half_window = 1U << (info + 7);
+  if (image_bytes > half_window) return;
+  do {
+    half_window >>= 1;
+    --info;
+  } while (info > 0 && image_bytes <= half_window);
+  const unsigned cmf = (header[0] & 0x0FU) | info << 4;
+  unsigned flags = header[1] & 0xE0U;
+  flags += 0x1F - ((cmf << 8) + flags) % 0x1F;
+  header[0] = static_cast<Bytef>(cmf);
+  header[1] = static_cast<Bytef>(flags);
+}
+
 class IdatStream {
  public:
-  IdatStream(std::string& out, std::size_t image_bytes) : out_(out), buffer_(idat_size) {
+  IdatStream(std::string& out, std::size_t image_bytes)
+      : out_(out), image_bytes_(image_bytes), buffer_(idat_size) {
     if (deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, windowBits(image_bytes), 8, Z_RLE) != Z_OK)
       throw std::runtime_error("zlib cannot start a deflate stream");
     z_.next_out = buffer_.data();
@@ -97,12 +118,16 @@ class IdatStream {
   }
 
   void emit(std::size_t bytes) {
+    if (first_ && bytes >= 2) shrinkHeaderWindow(buffer_.data(), image_bytes_);
+    first_ = false;
     putChunk(out_, "IDAT", std::string_view(reinterpret_cast<const char*>(buffer_.data()), bytes));
     z_.next_out = buffer_.data();
     z_.avail_out = static_cast<uInt>(buffer_.size());
   }
 
   std::string& out_;
+  std::size_t image_bytes_;
+  bool first_ = true;  // the next IDAT starts with the zlib header
   std::vector<Bytef> buffer_;
   z_stream z_{};
 };

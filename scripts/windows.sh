@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows programs with mingw-w64 in build-windows/ and runs
-# their tests under wine through CTest. One wine prefix and one wine server
-# serve the whole run: the server is started first (wineserver -p, so it is
-# not a child of the first test and holds none of CTest's pipes) and ended
-# on every way out. Every step under wine is bounded (at most 4 minutes for
-# the prefix and 9 for the tests, within the stage's 15; the whole
-# stage takes about a minute): a hung wine fails the run, it does not hold
-# it.
+# Cross-builds the Windows programs with mingw-w64 in build-windows/, packs
+# the zip of them, and runs their tests under wine through CTest. One wine
+# prefix, one virtual X server and one wine server serve the whole run: the
+# wine server is started first (wineserver -p, its output away from ours, so
+# that it is not a child of the first test and holds none of CTest's or the
+# caller's pipes) and ended on every way out, the X server likewise. Every
+# step under wine is bounded (at most 4 minutes for the prefix and 9 for the
+# tests, within the stage's 15; the whole stage takes about a minute): a
+# hung wine fails the run, it does not hold it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh windows
@@ -33,8 +34,38 @@ finish() {
 }
 trap finish EXIT
 
-cmake -S . -B build-windows -G Ninja "$werror" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+# mlogbar.exe's PNGs are compared with those of the Linux build's mlogbar
+# (scripts/test.sh builds it first).
+linux_mlogbar=$PWD/build/bin/mlogbar
+if [ -x "$linux_mlogbar" ]; then
+  reference=-DMLOG_LINUX_MLOGBAR=$linux_mlogbar
+else
+  reference=-DMLOG_LINUX_MLOGBAR=
+  echo "!!! no Linux build in build/: mlogbar.exe's PNG is not compared with the Linux build's"
+fi
+cmake -S . -B build-windows -G Ninja "$werror" "$reference" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build build-windows -j "$jobs"
+
+# The zip: the programs that build for Windows so far, their manual pages
+# as text and the licence, with CR LF line ends for Windows' editors.
+version=$(sed -n 's/^project(motorlog VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+package=motorlog-$version-windows
+rm -rf "build-windows/$package" "build-windows/$package.zip"
+mkdir "build-windows/$package"
+for program in mlogarch mlogcmd mlogbar; do
+  if [ -f "build-windows/bin/$program.exe" ]; then
+    cp "build-windows/bin/$program.exe" "build-windows/$package/"
+  else
+    echo "windows.sh: $program.exe does not build for Windows yet: not in the zip"
+  fi
+done
+for page in docs/*.1; do
+  name=$(basename "$page" .1)
+  LC_ALL=C.UTF-8 groff -man -Tutf8 -P-cbou "$page" | sed 's/$/\r/' >"build-windows/$package/$name.txt"
+done
+sed 's/$/\r/' LICENSE >"build-windows/$package/LICENSE.txt"
+(cd build-windows && zip -q -X -r "$package.zip" "$package" && zip -q -T "$package.zip")
+echo "windows.sh: build-windows/$package.zip"
 
 # One virtual X server for the run, there before the wine server: the
 # desktop that wineboot starts takes its display, and with it a console
@@ -43,7 +74,10 @@ display_file="$WINEPREFIX.display"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" </dev/null >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
-[ -s "$display_file" ] || { echo "windows.sh: the virtual X server did not start" >&2; exit 1; }
+if [ ! -s "$display_file" ]; then
+  echo "!!! THE WINDOWS TESTS DID NOT RUN: the virtual X server did not start"
+  exit 0
+fi
 export DISPLAY=":$(head -n1 "$display_file")"
 rm -f "$display_file"
 
@@ -51,7 +85,7 @@ rm -f "$display_file"
 # that no test's timeout should pay. Should wine not start at all here (its
 # own fault, not our programs'), the tests are skipped, loudly; the build
 # above has passed all the same.
-"$wine_dir/wineserver" -p
+"$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1
 if ! timeout 240 "$wine_dir/wine64" wineboot --init </dev/null >/dev/null 2>&1; then
   echo "!!! THE WINDOWS TESTS DID NOT RUN: wine could not make its prefix (wineboot failed or hung)"
   exit 0

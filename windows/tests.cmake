@@ -55,6 +55,9 @@ target_link_libraries(windows_command_runner_test PRIVATE mlog_dos)
 mlog_add_test(windows_expense_file_test ${tests}/windows/expense_file_win32_test.cpp)
 target_link_libraries(windows_expense_file_test PRIVATE mlog_expense_data)
 
+mlog_add_test(windows_png_writer_test ${tests}/windows/png_writer_win32_test.cpp)
+target_link_libraries(windows_png_writer_test PRIVATE mlog_graphics mlog_png_encoding)
+
 # The backend on a console window of its own, whose buffer can be resized:
 # wine's conhost on the display of the wine desktop (scripts/windows.sh
 # starts a virtual X server before the wine server).
@@ -62,3 +65,30 @@ mlog_add_whole_test(windows_console_window_test ${tests}/windows/console_window_
 target_link_libraries(windows_console_window_test PRIVATE mlog_windows_console)
 add_test(NAME windows_console_window_test COMMAND windows_console_window_test)
 set_tests_properties(windows_console_window_test PROPERTIES TIMEOUT 120 LABELS windows)
+
+# mlogbar.exe's PNG against the Linux build's mlogbar (MLOG_LINUX_MLOGBAR,
+# which scripts/windows.sh names when the Linux build has one).
+set(MLOG_LINUX_MLOGBAR "" CACHE FILEPATH "The Linux build's mlogbar, whose PNGs mlogbar.exe's must equal")
+if(MLOG_LINUX_MLOGBAR)
+  add_test(NAME windows_mlogbar_png_matches_linux
+    COMMAND ${CMAKE_COMMAND} -DLINUX_MLOGBAR=${MLOG_LINUX_MLOGBAR} -DWINDOWS_MLOGBAR=$<TARGET_FILE:mlogbar>
+            -DWINE=${MLOG_WINE} -DFOLDER=${CMAKE_CURRENT_BINARY_DIR}/windows-mlogbar-png
+            -P ${tests}/windows/chart_png_matches.cmake)
+  set_tests_properties(windows_mlogbar_png_matches_linux PROPERTIES TIMEOUT 300 LABELS windows)
+else()
+  message(STATUS "No MLOG_LINUX_MLOGBAR: mlogbar.exe's PNG is not compared with the Linux build's")
+endif()
+
+# mlogbar's chart in the console's cells, on a real console (as above).
+mlog_add_whole_test(windows_console_chart_test ${tests}/windows/console_chart_test.cpp)
+target_link_libraries(windows_console_chart_test PRIVATE mlog_chart)
+add_test(NAME windows_console_chart_test
+  COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_console_chart_test>" /dev/null)
+set_tests_properties(windows_console_chart_test PROPERTIES TIMEOUT 120 LABELS windows)
+
+# mlogbar's GDI window on wine's desktop, in the virtual X server that
+# scripts/windows.sh starts.
+mlog_add_whole_test(windows_window_display_test ${tests}/windows/window_display_test.cpp)
+target_link_libraries(windows_window_display_test PRIVATE mlog_graphics mlog_area_scale)
+add_test(NAME windows_window_display_test COMMAND windows_window_display_test)
+set_tests_properties(windows_window_display_test PROPERTIES TIMEOUT 120 LABELS windows)

@@ -12,7 +12,7 @@ FatTable::FatTable(const Geometry& geometry, std::vector<std::uint8_t> bytes)
     case FatType::fat16: endMark_ = 0xFFFF; break;
     case FatType::fat32: endMark_ = 0x0FFFFFFF; break;
   }
-  for (std::uint32_t c = nextFree(2); c != 0; c = c == lastCluster_ ? 0 : nextFree(c + 1)) ++free_;
+  free_ = countFree();
 }
 
 std::uint32_t FatTable::get(std::uint32_t cluster) const {
@@ -74,6 +74,23 @@ std::vector<std::uint32_t> FatTable::chain(std::uint32_t first, std::uint32_t li
 bool FatTable::holdsMediaMark() const {
   std::uint32_t high = (endMark_ & ~0xFFu);
   return (get(0) & high) == high;
+}
+
+// One pass a whole entry at a time, which the compiler can vectorize.
+std::uint32_t FatTable::countFree() const {
+  const std::uint8_t* b = bytes_.data();
+  std::uint32_t count = 0;
+  switch (type_) {
+    case FatType::fat32:
+      for (std::uint32_t c = 2; c <= lastCluster_; ++c) count += (le32(b + std::size_t{c} * 4) & 0x0FFFFFFF) == 0;
+      return count;
+    case FatType::fat16:
+      for (std::uint32_t c = 2; c <= lastCluster_; ++c) count += (b[std::size_t{c} * 2] | b[std::size_t{c} * 2 + 1]) == 0;
+      return count;
+    case FatType::fat12: break;
+  }
+  for (std::uint32_t c = 2; c <= lastCluster_; ++c) count += isFree(c);
+  return count;
 }
 
 // FAT16 and FAT32 are searched a whole entry at a time, without decoding.

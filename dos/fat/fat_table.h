@@ -38,6 +38,7 @@ class FatTable {
 
  private:
   void setEntry(std::uint32_t cluster, std::uint32_t value);
+  std::uint32_t countFree() const;
 
   FatType type_;
   std::uint32_t lastCluster_;

@@ -78,13 +78,12 @@ TEST_F(MlogcmdFaults, DisketteRemovedInTheMiddleOfACopyIsNoBackup) {
     if (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(reached) << "the copy never reached B.DAT";
-  // The diskette goes whole, as a pulled one does. COPY's other threads may
-  // be making C.DAT's file in it meanwhile, so one pass can meet a folder
-  // that is no longer empty; once the folders are gone nothing more is made
-  // in them.
-  std::error_code notYet;
-  for (int pass = 0; pass < 100 && fs::exists(diskette); ++pass) fs::remove_all(diskette, notYet);
-  ASSERT_FALSE(fs::exists(diskette)) << notYet.message();
+  // The copy may still write into the folder while it goes (a file made
+  // between remove_all's listing and its rmdir): again until it is gone.
+  std::error_code notGone;
+  for (int tries = 0; tries < 100 && (fs::remove_all(diskette, notGone), fs::exists(diskette)); ++tries) {
+  }
+  ASSERT_FALSE(fs::exists(diskette)) << "the diskette folder could not be removed: " << notGone.message();
   ASSERT_EQ(::fcntl(lease, F_SETLEASE, F_UNLCK), 0);
   ::close(lease);
 

@@ -83,6 +83,8 @@ TEST(FatImagesWin32, WritesInEachModeWhatReadsBack) {
         transaction.writeFile(folderPath({"MNTDATA"}), dosName("NEW.DAT"), content, dos::fat::dosTimestamp(1710494431));
         transaction.commit();
       }
+      // A replaced image is the hidden copy renamed: it takes the image's attributes.
+      EXPECT_EQ(::GetFileAttributesW(copy.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
       Volume again(copy);
       EXPECT_EQ(readAll(again, folderPath({"MNTDATA"}), "NEW.DAT"), content);
       EXPECT_EQ(readAll(again, {}, "LOG.DAT"), hostFile("LOG.DAT"));
@@ -110,13 +112,13 @@ Seen seenIn(const fs::path& image) {
 
 struct Stop {};
 
-// Writes NEW.DAT behind the journal, stopped just before write or flush
-// number `stopAt` (the hook throws, so nothing after it reaches the disk);
-// true when it was stopped.
-bool writeStoppedAt(const fs::path& image, int stopAt, const std::string& content) {
+// Writes NEW.DAT in the mode, stopped just before write or flush number
+// `stopAt` (the hook throws, so nothing after it reaches the disk); true
+// when it was stopped.
+bool writeStoppedAt(const fs::path& image, WriteMode mode, int stopAt, const std::string& content) {
   int writes = 0;
   try {
-    Volume volume(image, forWriting(WriteMode::journaled, [&] {
+    Volume volume(image, forWriting(mode, [&] {
       if (++writes == stopAt) throw Stop{};
     }));
     Transaction transaction(volume);
@@ -128,45 +130,50 @@ bool writeStoppedAt(const fs::path& image, int stopAt, const std::string& conten
   return false;
 }
 
-// A commit stopped before each of its writes and flushes in turn: a reader
-// of the write-protected image then sees the old image or the whole new one
-// (never an entry without its data, nor clusters that no entry takes), the
-// next writer finishes or drops the commit to what the reader saw, and no
-// journal is left.
-TEST(FatImagesWin32, AJournaledCommitStoppedAtAnyWriteLeavesTheOldImageOrTheNew) {
+// A commit behind the journal, or by a replacement of the image, stopped
+// before each of its writes and flushes in turn: a reader of the
+// write-protected image then sees the old image or the whole new one (never
+// an entry without its data, nor clusters that no entry takes), the next
+// writer finishes or drops the commit to what the reader saw, and no
+// journal or copy is left.
+TEST(FatImagesWin32, ACommitStoppedAtAnyWriteLeavesTheOldImageOrTheNew) {
   const std::string content = newContent("stopped");
   for (const Image& image : {images[1], images[2]}) {
-    SCOPED_TRACE(image.name);
-    fs::path copy = "stopped.img";
-    auto freshCopy = [&] {
-      fs::remove(copy);  // mingw's copy_file refuses to overwrite it
-      fs::copy_file(imageOf(image), copy);
-    };
-    freshCopy();
-    const Seen old = seenIn(copy);
-    ASSERT_FALSE(writeStoppedAt(copy, 0, content));
-    const Seen written = seenIn(copy);
-    ASSERT_EQ(written.newFile, content);
-    int stops = 0;
-    for (int stopAt = 1; stopAt < 200; ++stopAt) {
-      SCOPED_TRACE("stopped before write " + std::to_string(stopAt));
+    for (WriteMode mode : {WriteMode::journaled, WriteMode::replaceImage}) {
+      SCOPED_TRACE(std::string(image.name) + (mode == WriteMode::journaled ? " journaled" : " replacing the image"));
+      fs::path copy = "stopped.img";
+      auto freshCopy = [&] {
+        fs::remove(copy);  // mingw's copy_file refuses to overwrite it
+        fs::copy_file(imageOf(image), copy);
+      };
       freshCopy();
-      bool stopped = writeStoppedAt(copy, stopAt, content);
-      // Write-protected, an unfinished commit is read as finished, not
-      // finished.
-      ASSERT_TRUE(::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_READONLY));
-      Seen seen = seenIn(copy);
-      ASSERT_TRUE(::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL));
-      EXPECT_TRUE(seen == old || seen == written);
-      { Volume writer(copy, forWriting()); }  // finishes or drops it
-      EXPECT_EQ(seenIn(copy), seen);
-      EXPECT_EQ(readAll(Volume(copy), {}, "LOG.DAT"), hostFile("LOG.DAT"));
-      EXPECT_FALSE(fs::exists(".stopped.img.mlog-journal"));
-      if (!stopped) break;
-      ++stops;
+      const Seen old = seenIn(copy);
+      ASSERT_FALSE(writeStoppedAt(copy, mode, 0, content));
+      const Seen written = seenIn(copy);
+      ASSERT_EQ(written.newFile, content);
+      int stops = 0;
+      for (int stopAt = 1; stopAt < 200; ++stopAt) {
+        SCOPED_TRACE("stopped before write " + std::to_string(stopAt));
+        freshCopy();
+        bool stopped = writeStoppedAt(copy, mode, stopAt, content);
+        // Write-protected, an unfinished commit is read as finished, not
+        // finished.
+        ASSERT_TRUE(::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_READONLY));
+        Seen seen = seenIn(copy);
+        ASSERT_TRUE(::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL));
+        EXPECT_TRUE(seen == old || seen == written);
+        { Volume writer(copy, forWriting()); }  // finishes or drops it
+        EXPECT_EQ(seenIn(copy), seen);
+        EXPECT_EQ(readAll(Volume(copy), {}, "LOG.DAT"), hostFile("LOG.DAT"));
+        EXPECT_FALSE(fs::exists(".stopped.img.mlog-journal"));
+        for (const fs::directory_entry& entry : fs::directory_iterator("."))
+          EXPECT_NE(entry.path().filename().string().rfind(".stopped.img.mlog-", 0), 0u) << entry.path();
+        if (!stopped) break;
+        ++stops;
+      }
+      EXPECT_GT(stops, 3) << "a commit of a few writes and flushes";
+      fs::remove(copy);
     }
-    EXPECT_GT(stops, 3) << "a commit of a few writes and flushes";
-    fs::remove(copy);
   }
 }
 

@@ -114,6 +114,7 @@ TEST(WindowScreenshotTest, HerculesReadsMotorlogInTheWindow) {
     if (!w) w = windowNamed(d.get(), "MOTORLOG");
     if (!w) continue;
     shot = screenshot(d.get(), *w);
+    if (shot.width == 0) continue;  // the window could not be read this time: no picture to compare
     if (expected.width != shot.width) expected = averagedByDefinition(*screen, shot.width, shot.height);
     if (largestDifference(shot, expected) <= 1) break;
   }

@@ -92,3 +92,10 @@ mlog_add_whole_test(windows_window_display_test ${tests}/windows/window_display_
 target_link_libraries(windows_window_display_test PRIVATE mlog_graphics mlog_area_scale)
 add_test(NAME windows_window_display_test COMMAND windows_window_display_test)
 set_tests_properties(windows_window_display_test PROPERTIES TIMEOUT 120 LABELS windows)
+
+# mlogbar.exe itself in wine's console, as lines of text (standard input
+# no console), through script(1).
+add_test(NAME windows_mlogbar_console_chart
+  COMMAND ${CMAKE_COMMAND} -DWINDOWS_MLOGBAR=$<TARGET_FILE:mlogbar> -DWINE=${MLOG_WINE}
+          -DFOLDER=${CMAKE_CURRENT_BINARY_DIR}/windows-mlogbar-console -P ${tests}/windows/console_chart_program.cmake)
+set_tests_properties(windows_mlogbar_console_chart PROPERTIES TIMEOUT 200 LABELS windows)

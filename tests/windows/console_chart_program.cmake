@@ -5,6 +5,7 @@
 # escape sequences and blanks taken out. Bounded in time and in file size.
 #   cmake -DWINDOWS_MLOGBAR=... -DWINE=... -DFOLDER=... -P console_chart_program.cmake
 cmake_minimum_required(VERSION 3.13)
+include(${CMAKE_CURRENT_LIST_DIR}/mlogbar_folder.cmake)
 
 # name | the data file's lines ("," between them; empty: no file) | texts shown ("," between them)
 set(cases
@@ -17,16 +18,10 @@ foreach(case ${cases})
   list(GET fields 0 name)
   list(GET fields 1 lines)
   list(GET fields 2 texts)
-  string(REPLACE "," ";" lines "${lines}")
   string(REPLACE "," ";" texts "${texts}")
   string(MAKE_C_IDENTIFIER "${name}" id)
   set(folder ${FOLDER}/${id})
-  file(REMOVE_RECURSE ${folder})
-  file(MAKE_DIRECTORY ${folder})
-  if(lines)
-    list(JOIN lines "\r\n" text)
-    file(WRITE ${folder}/mlogbar.dat "${text}\r\n")
-  endif()
+  make_mlogbar_folder(${folder} "${lines}")
   # 4096 blocks of 512 bytes: 2 MiB of screen output at most.
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env MLOG_DISPLAY=terminal

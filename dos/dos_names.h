@@ -28,7 +28,8 @@ std::string dosNameKey(const DosName& name);
 // listing, IF EXIST and COPY all skip it alike.
 std::optional<DosName> dosNameOf(std::string_view hostName);
 
-// The same test for a name typed in a DOS path; wildcards allowed when
+// The same test for a name typed in a DOS path or stored on a medium, in
+// code page 437, whose letters 80h-FFh DOS allows; wildcards allowed when
 // `pattern`. "." and ".." are not names.
 std::optional<DosName> parseDosName(std::string_view typed, bool pattern = false);
 
@@ -50,6 +51,11 @@ bool isDeviceName(const DosName& name);
 // other character stands for itself ("LOG.DAT" by "*.BAK" is "LOG.BAK").
 // Case is kept as given on both sides.
 std::string renamedByPattern(std::string_view name, std::string_view pattern);
+
+// A name's letters as DOS folds them for a lookup: ASCII's and the code
+// page's accented letters that have a capital in it (codepage::upperCp437).
+std::string upperDosName(std::string_view text);
+char upperDosChar(char c);
 
 std::string upperAscii(std::string_view text);
 char upperAscii(char c);

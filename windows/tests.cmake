@@ -5,6 +5,9 @@ set(tests ${PROJECT_SOURCE_DIR}/tests)
 mlog_add_test(dos_dos_names_test ${tests}/dos/dos_names_test.cpp)
 target_link_libraries(dos_dos_names_test PRIVATE mlog_dos)
 
+mlog_add_test(codepage_code_page_437_test ${tests}/codepage/code_page_437_test.cpp)
+target_link_libraries(codepage_code_page_437_test PRIVATE mlog_codepage)
+
 # A test binary that runs as one CTest test (add_test beside it): its tests
 # need what gtest_discover_tests cannot give each (a working folder, a
 # fixture, a command around the emulator).

@@ -1,10 +1,10 @@
-#include "cp437.h"
+#include "code_page_437.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace terminal {
+namespace codepage {
 
 namespace {
 
@@ -64,6 +64,24 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t ch) {
   return at->second;
 }
 
+std::uint8_t upperCp437(std::uint8_t code) {
+  if (code >= 'a' && code <= 'z') return static_cast<std::uint8_t>(code - 'a' + 'A');
+  // The Latin letters whose capital code page 437 has too (CP437.TXT of the
+  // Unicode mappings, Latin-1's case pairs): the others (a circumflex, y
+  // dieresis, ...) have none in the code page and stay as they are.
+  switch (code) {
+    case 0x81: return 0x9A;  // u dieresis
+    case 0x82: return 0x90;  // e acute
+    case 0x84: return 0x8E;  // a dieresis
+    case 0x86: return 0x8F;  // a ring
+    case 0x87: return 0x80;  // c cedilla
+    case 0x91: return 0x92;  // ae
+    case 0x94: return 0x99;  // o dieresis
+    case 0xA4: return 0xA5;  // n tilde
+    default: return code;
+  }
+}
+
 void appendUtf8(std::string& out, char32_t ch) {
   auto byte = [&](char32_t b) { out.push_back(static_cast<char>(b)); };
   if (ch < 0x80) {
@@ -83,4 +101,51 @@ void appendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-}  // namespace terminal
+}  // namespace codepage
+
+namespace codepage {
+
+namespace {
+
+// One character of well-formed UTF-8 (RFC 3629) from `at`: no overlong
+// form, no surrogate, nothing above U+10FFFF.
+std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(at);
+  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                       : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return std::nullopt;
+  char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return std::nullopt;
+    ch = (ch << 6) | (byte(at + i) & 0x3F);
+  }
+  constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (ch < least[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch < 0xE000)) return std::nullopt;
+  at += length;
+  return ch;
+}
+
+}  // namespace
+
+std::string cp437ToUtf8(std::string_view cp437) {
+  std::string out;
+  for (char c : cp437) {
+    auto code = static_cast<std::uint8_t>(c);
+    appendUtf8(out, code < 0x80 ? code : cp437ToUnicode(code));
+  }
+  return out;
+}
+
+std::optional<std::string> utf8ToCp437(std::string_view utf8) {
+  std::string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    std::optional<char32_t> ch = nextUtf8(utf8, at);
+    std::optional<std::uint8_t> code = ch ? unicodeToCp437(*ch) : std::nullopt;
+    if (!code || (*ch >= 0x80 && *code < 0x80)) return std::nullopt;  // the glyphs of 1-31 and 127 are not text
+    out.push_back(static_cast<char>(*code));
+  }
+  return out;
+}
+
+}  // namespace codepage

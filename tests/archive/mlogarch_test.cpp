@@ -32,7 +32,11 @@ class Mlogarch : public mlogtest::MlogarchWorkspace {
     put(data / "NOTES.TXT", "not a data file\r\n");
   }
 
+  // The cell shows these colours within the patience: the text of a
+  // window may be on the terminal before the rest of its cells.
   void expectColours(int row, int col, int fore, int back) {
+    app->waitUntil([&] { return app->cell(row, col).fgIndex() == fore && app->cell(row, col).bgIndex() == back; },
+                   patience);
     EXPECT_EQ(app->cell(row, col).fgIndex(), fore) << "at row " << row << ", column " << col;
     EXPECT_EQ(app->cell(row, col).bgIndex(), back) << "at row " << row << ", column " << col;
   }

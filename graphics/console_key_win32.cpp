@@ -1,9 +1,8 @@
 #include "console_key_win32.h"
 
 namespace graphics {
-namespace {
 
-bool isModifierOnly(WORD key) {
+bool isModifierKey(WORD key) {
   switch (key) {
     case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LSHIFT: case VK_RSHIFT: case VK_LCONTROL:
     case VK_RCONTROL: case VK_LMENU: case VK_RMENU: case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
@@ -13,8 +12,6 @@ bool isModifierOnly(WORD key) {
       return false;
   }
 }
-
-}  // namespace
 
 bool isConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -33,7 +30,7 @@ void readConsoleKey() {
     DWORD read = 0;
     if (ReadConsoleInputW(input, &record, 1, &read) == 0 || read == 0) break;
     if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown != 0 &&
-        !isModifierOnly(record.Event.KeyEvent.wVirtualKeyCode))
+        !isModifierKey(record.Event.KeyEvent.wVirtualKeyCode))
       break;
   }
   SetConsoleMode(input, mode);

@@ -11,8 +11,11 @@ namespace graphics {
 // a pipe.
 bool isConsole(HANDLE handle);
 
-// Waits for a key press on the console of standard input; a Shift, Ctrl,
-// Alt or lock key alone is no keystroke, as on a PC keyboard. Returns at
+// A Shift, Ctrl, Alt, Windows or lock key: alone it is no keystroke, as on
+// a PC keyboard.
+bool isModifierKey(WORD virtual_key);
+
+// Waits for a key press on the console of standard input. Returns at
 // once when standard input is no console or cannot be read.
 void readConsoleKey();
 

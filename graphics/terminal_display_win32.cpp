@@ -31,10 +31,18 @@ class ConsoleDisplay final : public Display {
     columns_ = info.srWindow.Right - info.srWindow.Left + 1;
     rows_ = info.srWindow.Bottom - info.srWindow.Top + 1;
     if (!full_screen_) return;
+    // The user's buffer by a handle of its own: the standard output handle
+    // may follow the active buffer (wine's does), and could not bring the
+    // user's back.
+    users_buffer_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
     chart_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                        CONSOLE_TEXTMODE_BUFFER, nullptr);
-    if (chart_ == INVALID_HANDLE_VALUE) {
+    if (chart_ == INVALID_HANDLE_VALUE || users_buffer_ == INVALID_HANDLE_VALUE) {
+      if (chart_ != INVALID_HANDLE_VALUE) CloseHandle(chart_);
+      if (users_buffer_ != INVALID_HANDLE_VALUE) CloseHandle(users_buffer_);
       chart_ = nullptr;
+      users_buffer_ = nullptr;
       full_screen_ = false;
       return;
     }
@@ -46,8 +54,9 @@ class ConsoleDisplay final : public Display {
   }
   ~ConsoleDisplay() override {
     if (chart_ == nullptr) return;
-    SetConsoleActiveScreenBuffer(user_);
+    SetConsoleActiveScreenBuffer(users_buffer_);
     CloseHandle(chart_);
+    CloseHandle(users_buffer_);
   }
   ConsoleDisplay(const ConsoleDisplay&) = delete;
   ConsoleDisplay& operator=(const ConsoleDisplay&) = delete;
@@ -114,7 +123,8 @@ class ConsoleDisplay final : public Display {
   HANDLE user_;
   CONSOLE_SCREEN_BUFFER_INFO user_info_;
   bool full_screen_;
-  HANDLE chart_ = nullptr;
+  HANDLE chart_ = nullptr;         // the chart's own buffer while it is shown
+  HANDLE users_buffer_ = nullptr;  // the buffer to give back
   int columns_ = 80;
   int rows_ = 25;
 };

@@ -58,6 +58,9 @@ target_link_libraries(windows_command_runner_test PRIVATE mlog_dos)
 mlog_add_test(windows_expense_file_test ${tests}/windows/expense_file_win32_test.cpp)
 target_link_libraries(windows_expense_file_test PRIVATE mlog_expense_data)
 
+mlog_add_test(windows_png_writer_test ${tests}/windows/png_writer_win32_test.cpp)
+target_link_libraries(windows_png_writer_test PRIVATE mlog_graphics mlog_png_encoding)
+
 # The backend on a console window of its own, whose buffer can be resized:
 # wine's conhost on the display of the wine desktop (scripts/windows.sh
 # starts a virtual X server before the wine server).
@@ -78,3 +81,24 @@ if(MLOG_LINUX_MLOGBAR)
 else()
   message(STATUS "No MLOG_LINUX_MLOGBAR: mlogbar.exe's PNG is not compared with the Linux build's")
 endif()
+
+# mlogbar's chart in the console's cells, on a real console (as above).
+mlog_add_whole_test(windows_console_chart_test ${tests}/windows/console_chart_test.cpp)
+target_link_libraries(windows_console_chart_test PRIVATE mlog_chart)
+add_test(NAME windows_console_chart_test
+  COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_console_chart_test>" /dev/null)
+set_tests_properties(windows_console_chart_test PROPERTIES TIMEOUT 120 LABELS windows)
+
+# mlogbar's GDI window on wine's desktop, in the virtual X server that
+# scripts/windows.sh starts.
+mlog_add_whole_test(windows_window_display_test ${tests}/windows/window_display_test.cpp)
+target_link_libraries(windows_window_display_test PRIVATE mlog_graphics mlog_area_scale)
+add_test(NAME windows_window_display_test COMMAND windows_window_display_test)
+set_tests_properties(windows_window_display_test PROPERTIES TIMEOUT 120 LABELS windows)
+
+# mlogbar.exe itself in wine's console, as lines of text (standard input
+# no console), through script(1).
+add_test(NAME windows_mlogbar_console_chart
+  COMMAND ${CMAKE_COMMAND} -DWINDOWS_MLOGBAR=$<TARGET_FILE:mlogbar> -DWINE=${MLOG_WINE}
+          -DFOLDER=${CMAKE_CURRENT_BINARY_DIR}/windows-mlogbar-console -P ${tests}/windows/console_chart_program.cmake)
+set_tests_properties(windows_mlogbar_console_chart PROPERTIES TIMEOUT 200 LABELS windows)

@@ -34,7 +34,7 @@ void makeDirectory(InterpreterState& state, std::string_view rest) {
     if (!dosName || dos::isDeviceName(*dosName) || dosPathLength(at.folder, at.last) > maxDosPath ||
         dos::DosPaths::find(at, *dosName))
       return;
-    at.volume->makeFolder(at.folder, at.last);
+    at.volume->makeFolder(at.folder, at.volume->hostNameFor(at.last));
     made = true;
   });
   if (!made) state.out.printLine("Unable to create directory");

@@ -37,9 +37,6 @@ std::optional<DosName> split(std::string_view text, bool pattern) {
   return DosName{upperDosName(base), upperDosName(ext)};
 }
 
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 template <std::size_t N>
 std::array<char, N> padded(std::string_view field, bool pattern) {
@@ -89,9 +86,14 @@ std::string dosNameKey(const DosName& name) { return name.base + "." + name.ext;
 std::optional<DosName> dosNameOf(std::string_view hostName) {
   // "LOG." would be a second host spelling of LOG.
   if (!hostName.empty() && hostName.back() == '.') return std::nullopt;
-  if (!isAscii(hostName)) return std::nullopt;
-  return split(hostName, false);
+  std::optional<std::string> text = dosSpellingOf(hostName);
+  if (!text) return std::nullopt;
+  return split(*text, false);
 }
+
+std::optional<std::string> dosSpellingOf(std::string_view hostName) { return codepage::utf8ToCp437(hostName); }
+
+std::string hostSpellingOf(std::string_view dosText) { return codepage::cp437ToUtf8(dosText); }
 
 std::optional<DosName> parseDosName(std::string_view typed, bool pattern) {
   return split(typed, pattern);

@@ -141,8 +141,8 @@ void DosPaths::changeFolder(char drive, FolderPath folder) { changedFolders_[ind
 std::vector<DosEntry> DosPaths::entries(const Located& at, bool withDots) {
   std::vector<DosEntry> out;
   if (withDots) {
-    out.push_back({".", {".", ""}, true});
-    out.push_back({"..", {"..", ""}, true});
+    out.push_back({".", {".", ""}, true, "."});
+    out.push_back({"..", {"..", ""}, true, ".."});
   }
   for (DosEntry& entry : at.volume->entries(at.folder)) out.push_back(std::move(entry));
   return out;

@@ -15,7 +15,11 @@ TEST(DosNames, OnlyHostNamesThatAre8Dot3NamesAreVisible) {
       {"ABCDEFGHI", std::nullopt},            {"A.TEXT", std::nullopt},
       {"verylongname.txt", std::nullopt},     {"a.b.c", std::nullopt},
       {"LOG.", std::nullopt},                 {".hidden", std::nullopt},
-      {"na me", std::nullopt},                {"caf\xc3\xa9", std::nullopt},
+      {"na me", std::nullopt},                {"caf\xc3\xa9", dos::DosName{"CAF\x90", ""}},
+      {"caf\xe9", std::nullopt},              {"\xc5\x93uf", std::nullopt},
+      {"\xe2\x98\xba.dat", std::nullopt},     {"\xe2\x95\x94", dos::DosName{"\xC9", ""}},
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", dos::DosName{"\x90\x90\x90\x90\x90\x90\x90\x90", ""}},
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", std::nullopt},
       {"x\x1b[2J", std::nullopt},             {"tab\t", std::nullopt},
       {"a*b", std::nullopt},                  {".", std::nullopt},
   };

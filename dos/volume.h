@@ -131,6 +131,9 @@ class Volume {
   // case as typed) gets: the name itself, unless the host spells names
   // otherwise.
   virtual std::string hostNameFor(const std::string& dosText) const { return dosText; }
+  // The other way: a host name of this volume in code page 437, case kept;
+  // a name with a character outside the code page as it is.
+  virtual std::string dosSpelling(const std::string& hostName) const { return hostName; }
   // Makes the folder and makes it last.
   virtual void makeFolder(const FolderPath& parent, const std::string& name) = 0;
   virtual std::unique_ptr<FolderWriter> openForWriting(const FolderPath& folder) = 0;

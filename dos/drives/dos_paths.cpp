@@ -132,7 +132,9 @@ FolderPath DosPaths::currentFolder(char drive) const {
 
 std::string DosPaths::currentDirectory(char drive) const {
   std::string text;
-  for (const std::string& folder : currentFolder(drive)) text += (text.empty() ? "" : "\\") + upperAscii(folder);
+  const Volume& volume = *volumes_[indexOf(drive)];
+  for (const std::string& folder : currentFolder(drive))
+    text += (text.empty() ? "" : "\\") + upperDosName(volume.dosSpelling(folder));
   return text;
 }
 

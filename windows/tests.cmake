@@ -24,11 +24,16 @@ target_link_libraries(windows_host_errors_test PRIVATE mlog_dos)
 # (a setup test run natively), checked by fsck.fat and mtype after (the
 # cleanup test); the test binary itself runs under wine, as one CTest test,
 # in the images' folder.
+# mkfs.fat and fsck.fat live in sbin, which an ordinary user's PATH lacks:
+# the scripts get the system's PATH, as every program a test starts does.
 set(fat_images ${CMAKE_CURRENT_BINARY_DIR}/windows-fat-images)
+set(system_path PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
 add_test(NAME windows_fat_images_made
-  COMMAND ${CMAKE_COMMAND} -DFOLDER=${fat_images} -P ${tests}/windows/make_fat_images.cmake)
+  COMMAND ${CMAKE_COMMAND} -E env ${system_path} ${CMAKE_COMMAND} -DFOLDER=${fat_images}
+          -P ${tests}/windows/make_fat_images.cmake)
 add_test(NAME windows_fat_images_checked
-  COMMAND ${CMAKE_COMMAND} -DFOLDER=${fat_images} -P ${tests}/windows/check_fat_images.cmake)
+  COMMAND ${CMAKE_COMMAND} -E env ${system_path} ${CMAKE_COMMAND} -DFOLDER=${fat_images}
+          -P ${tests}/windows/check_fat_images.cmake)
 mlog_add_whole_test(windows_fat_images_test ${tests}/windows/fat_images_win32_test.cpp)
 target_link_libraries(windows_fat_images_test PRIVATE mlog_fat)
 add_test(NAME windows_fat_images_test COMMAND windows_fat_images_test WORKING_DIRECTORY ${fat_images})

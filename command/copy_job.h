@@ -13,6 +13,7 @@ struct CopyPart {
   char drive = 'C';
   std::shared_ptr<const dos::FolderReader> folder;  // none: `text` is the content
   std::string hostName;
+  std::string spelling;  // its DOS name in code page 437, case kept
   bool textMode = false;  // up to the first Ctrl-Z
   bool fromConsole = false;  // `text` is still to be read from CON
   std::string text;

@@ -25,7 +25,7 @@ struct CopySources {
 struct CopyTarget {
   enum class Kind { folder, file, pattern, nul, con } kind = Kind::folder;
   dos::Located at;   // the folder the target files go in
-  std::string name;  // file: its host name; pattern: the pattern as typed
+  std::string name;  // file: its DOS name (code page 437); pattern: the pattern as typed
   bool endMark = false;
   bool onDevice() const { return kind == Kind::nul || kind == Kind::con; }
 };

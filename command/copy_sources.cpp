@@ -59,7 +59,7 @@ bool findSources(InterpreterState& state, const CopyName& source, bool joining, 
   if (name)
     for (dos::DosEntry& entry : entries)
       if (!entry.isFolder && dos::matchesPattern(entry.name, *name)) {
-        out.parts.push_back({at.drive, folder, entry.hostName, textMode, false, {}});
+        out.parts.push_back({at.drive, folder, entry.hostName, entry.spelling, textMode, false, {}});
         out.shown.push_back(shownFolder + dos::dosNameText(entry.name));
       }
   if (out.parts.empty()) state.out.printLine(notFound);

@@ -5,8 +5,8 @@ namespace command {
 
 namespace {
 
-// The target of a file named `sourceName` ("" for a device's text): its
-// host name in the target folder, or blocked.
+// The target of a file whose DOS name is `sourceName` ("" for a device's
+// text): its host name in the target folder, or blocked.
 void nameTarget(CopyJob& job, const std::string& sourceName, const CopyTarget& target,
                 const std::map<std::string, dos::DosEntry>& existing) {
   std::string wanted = target.kind == CopyTarget::Kind::file      ? target.name
@@ -20,7 +20,10 @@ void nameTarget(CopyJob& job, const std::string& sourceName, const CopyTarget& t
   auto it = existing.find(dos::dosNameKey(*name));
   job.blocked = it != existing.end() && it->second.isFolder;
   job.targetExists = it != existing.end() && !it->second.isFolder;
-  job.target = it != existing.end() ? it->second.hostName : wanted;
+  // A new name is spelled as the target's host spells names; CON and NUL have no folder.
+  job.target = it != existing.end() ? it->second.hostName
+               : target.onDevice()  ? wanted
+                                    : target.at.volume->hostNameFor(wanted);
 }
 
 }  // namespace
@@ -36,7 +39,7 @@ bool findTarget(InterpreterState& state, const std::optional<CopyName>& given, c
     }
     out.kind = CopyTarget::Kind::file;
     out.at = sources.front().at;
-    out.name = first.hostName;
+    out.name = first.spelling;
     return true;
   }
   const std::string text = given ? given->text : ".";
@@ -72,7 +75,7 @@ bool findTarget(InterpreterState& state, const std::optional<CopyName>& given, c
       out.at.folder.push_back(entry.hostName);
       return true;
     }
-    out.name = entry.hostName;
+    out.name = entry.spelling;
   }
   // Several files onto one file name would leave only the last one:
   // refused, where DOS would join them.
@@ -93,7 +96,7 @@ std::vector<CopyJob> planJobs(const std::vector<CopySources>& sources, const Cop
       job.shown.insert(job.shown.end(), source.shown.begin(), source.shown.end());
     }
     job.endMark = target.endMark;
-    nameTarget(job, job.parts.front().hostName, target, existing);
+    nameTarget(job, job.parts.front().spelling, target, existing);
     jobs.push_back(std::move(job));
     return jobs;
   }
@@ -103,7 +106,7 @@ std::vector<CopyJob> planJobs(const std::vector<CopySources>& sources, const Cop
     job.parts = {source.parts[i]};
     job.endMark = target.endMark;
     job.shown = {source.shown[i]};
-    nameTarget(job, source.parts[i].hostName, target, existing);
+    nameTarget(job, source.parts[i].spelling, target, existing);
     jobs.push_back(std::move(job));
   }
   return jobs;

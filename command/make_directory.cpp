@@ -12,9 +12,11 @@ namespace {
 // none longer: MS-DOS's MKDIR help gives the limit.
 constexpr std::size_t maxDosPath = 63;
 
-std::size_t dosPathLength(const dos::FolderPath& parent, const std::string& name) {
+// `parent` in host names, `name` as typed: DOS counts code page 437's
+// characters, one byte each.
+std::size_t dosPathLength(const dos::Volume& volume, const dos::FolderPath& parent, const std::string& name) {
   std::size_t length = 1 + name.size();
-  for (const std::string& folder : parent) length += folder.size() + 1;
+  for (const std::string& folder : parent) length += volume.dosSpelling(folder).size() + 1;
   return length;
 }
 
@@ -31,10 +33,10 @@ void makeDirectory(InterpreterState& state, std::string_view rest) {
   attempt(state, state.paths.driveOf(path), dos::Access::write, [&] {
     dos::Located at = state.paths.locate(path, dos::dos_error::pathNotFound);
     auto dosName = dos::parseDosName(at.last);
-    if (!dosName || dos::isDeviceName(*dosName) || dosPathLength(at.folder, at.last) > maxDosPath ||
+    if (!dosName || dos::isDeviceName(*dosName) || dosPathLength(*at.volume, at.folder, at.last) > maxDosPath ||
         dos::DosPaths::find(at, *dosName))
       return;
-    at.volume->makeFolder(at.folder, at.last);
+    at.volume->makeFolder(at.folder, at.volume->hostNameFor(at.last));
     made = true;
   });
   if (!made) state.out.printLine("Unable to create directory");

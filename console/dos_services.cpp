@@ -35,7 +35,7 @@ struct DosServices::Impl {
     if (!dosName) throw DosError(mustExist ? dos_error::fileNotFound : dos_error::badFileName);
     std::optional<dos::DosEntry> entry = dos::DosPaths::find(at, *dosName);
     if (!entry && mustExist) throw DosError(dos_error::fileNotFound);
-    if (entry) at.last = entry->hostName;
+    at.last = entry ? entry->hostName : at.volume->hostNameFor(at.last);
     path = place(at) / at.last;
     if (entry && entry->isFolder) throw HostError(dos::dosErrorOpeningFile(EISDIR, dos::Access::write), EISDIR);
     return at;

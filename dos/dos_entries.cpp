@@ -8,7 +8,7 @@ void DosEntryCollector::add(const std::string& hostName, bool isFolder) {
   std::string key = dosNameKey(*name);
   auto it = seen_.find(key);
   if (it != seen_.end() && it->second.hostName < hostName) return;
-  seen_[key] = DosEntry{hostName, *name, isFolder};
+  seen_[key] = DosEntry{hostName, *name, isFolder, dosSpellingOf(hostName).value_or(hostName)};
 }
 
 std::vector<DosEntry> DosEntryCollector::take() {

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <array>
 
+#include "code_page_437.h"
+
 namespace dos {
 
 namespace {
 
 constexpr std::string_view dosSpecials = "!#$%&'()-@^_`{}~";
 
+// The letters 80h-FFh of the code page are name characters to DOS.
 bool isDosNameChar(unsigned char c, bool pattern) {
+  if (c >= 0x80) return true;
   if (c >= 'A' && c <= 'Z') return true;
   if (c >= 'a' && c <= 'z') return true;
   if (c >= '0' && c <= '9') return true;
@@ -30,8 +34,9 @@ std::optional<DosName> split(std::string_view text, bool pattern) {
   std::string_view ext = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
   if (base.empty() && !pattern) return std::nullopt;
   if (!validField(base, 8, pattern) || !validField(ext, 3, pattern)) return std::nullopt;
-  return DosName{upperAscii(base), upperAscii(ext)};
+  return DosName{upperDosName(base), upperDosName(ext)};
 }
+
 
 template <std::size_t N>
 std::array<char, N> padded(std::string_view field, bool pattern) {
@@ -66,6 +71,14 @@ std::string upperAscii(std::string_view text) {
   return out;
 }
 
+char upperDosChar(char c) { return static_cast<char>(codepage::upperCp437(static_cast<std::uint8_t>(c))); }
+
+std::string upperDosName(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = upperDosChar(c);
+  return out;
+}
+
 std::string dosNameText(const DosName& name) { return name.ext.empty() ? name.base : name.base + "." + name.ext; }
 
 std::string dosNameKey(const DosName& name) { return name.base + "." + name.ext; }
@@ -73,8 +86,14 @@ std::string dosNameKey(const DosName& name) { return name.base + "." + name.ext;
 std::optional<DosName> dosNameOf(std::string_view hostName) {
   // "LOG." would be a second host spelling of LOG.
   if (!hostName.empty() && hostName.back() == '.') return std::nullopt;
-  return split(hostName, false);
+  std::optional<std::string> text = dosSpellingOf(hostName);
+  if (!text) return std::nullopt;
+  return split(*text, false);
 }
+
+std::optional<std::string> dosSpellingOf(std::string_view hostName) { return codepage::utf8ToCp437(hostName); }
+
+std::string hostSpellingOf(std::string_view dosText) { return codepage::cp437ToUtf8(dosText); }
 
 std::optional<DosName> parseDosName(std::string_view typed, bool pattern) {
   return split(typed, pattern);

@@ -21,14 +21,22 @@ std::string dosNameText(const DosName& name);
 // of a name among a folder's entries, and the order they are listed in.
 std::string dosNameKey(const DosName& name);
 
-// The DOS form (upper case) of a host name, or nothing when DOS cannot see
-// it: only names that already are 8.3 names of printable ASCII characters
-// that DOS allows are visible. Long names, several dots, blanks, control
-// characters, escapes and non-ASCII bytes make a name invisible, so the
-// listing, IF EXIST and COPY all skip it alike.
+// The DOS form (upper case) of a host name in UTF-8, or nothing when DOS
+// cannot see it: only names that already are 8.3 names of the characters
+// DOS allows, ASCII's and code page 437's letters (café.dat is CAFÉ.DAT), are
+// visible. Long names, several dots, blanks, control characters, escapes,
+// characters outside the code page and bytes that are not UTF-8 make a name
+// invisible, so the listing, IF EXIST and COPY all skip it alike.
 std::optional<DosName> dosNameOf(std::string_view hostName);
 
-// The same test for a name typed in a DOS path; wildcards allowed when
+// A host folder's name in DOS's code page 437, case kept, or nothing when
+// a character is not in it; and the UTF-8 host name of a DOS name, the
+// other way, so that a name goes to a host folder and back as it was.
+std::optional<std::string> dosSpellingOf(std::string_view hostName);
+std::string hostSpellingOf(std::string_view dosText);
+
+// The same test for a name typed in a DOS path or stored on a medium, in
+// code page 437, whose letters 80h-FFh DOS allows; wildcards allowed when
 // `pattern`. "." and ".." are not names.
 std::optional<DosName> parseDosName(std::string_view typed, bool pattern = false);
 
@@ -50,6 +58,11 @@ bool isDeviceName(const DosName& name);
 // other character stands for itself ("LOG.DAT" by "*.BAK" is "LOG.BAK").
 // Case is kept as given on both sides.
 std::string renamedByPattern(std::string_view name, std::string_view pattern);
+
+// A name's letters as DOS folds them for a lookup: ASCII's and the code
+// page's accented letters that have a capital in it (codepage::upperCp437).
+std::string upperDosName(std::string_view text);
+char upperDosChar(char c);
 
 std::string upperAscii(std::string_view text);
 char upperAscii(char c);

@@ -26,6 +26,7 @@ struct DosEntry {
   std::string hostName;
   DosName name;           // "." and ".." have base "." / ".." and no extension
   bool isFolder = false;  // else a regular file: nothing else is visible
+  std::string spelling;   // the name in code page 437, in the host name's case
 };
 
 // Which file a name leads to, so that a file is never copied onto itself.
@@ -126,6 +127,13 @@ class Volume {
   std::unique_ptr<ReadFile> openFile(const FolderPath& folder, const std::string& name) const {
     return openForReading(folder)->openFile(name);
   }
+  // The host name a new file or folder of this DOS name (code page 437,
+  // case as typed) gets: the name itself, unless the host spells names
+  // otherwise.
+  virtual std::string hostNameFor(const std::string& dosText) const { return dosText; }
+  // The other way: a host name of this volume in code page 437, case kept;
+  // a name with a character outside the code page as it is.
+  virtual std::string dosSpelling(const std::string& hostName) const { return hostName; }
   // Makes the folder and makes it last.
   virtual void makeFolder(const FolderPath& parent, const std::string& name) = 0;
   virtual std::unique_ptr<FolderWriter> openForWriting(const FolderPath& folder) = 0;

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,17 +11,7 @@
 namespace graphics {
 namespace {
 
-struct Size {
-  int width;
-  int height;
-};
-
-// The largest 4:3 picture that fits in `room`.
-Size pictureIn(Size room) {
-  if (room.width * monitor_aspect_height <= room.height * monitor_aspect_width)
-    return {room.width, room.width * monitor_aspect_height / monitor_aspect_width};
-  return {room.height * monitor_aspect_width / monitor_aspect_height, room.height};
-}
+using Size = PictureSize;
 
 class WindowDisplay final : public Display {
  public:
@@ -151,17 +140,11 @@ std::unique_ptr<Display> openWindowDisplay(int width, std::string& error) {
     error = "no window class (Windows error " + std::to_string(GetLastError()) + ")";
     return nullptr;
   }
-  // The mode at 4:3, at the largest whole multiple that fits nine tenths of
-  // the desktop's work area; smaller than the mode only on a desktop too
-  // small for it.
-  const Size base{width, width * monitor_aspect_height / monitor_aspect_width};
-  Size client = base;
+  // The mode's window, at a whole multiple that fits the work area (area_scale.h).
+  Size client{width, width * monitor_aspect_height / monitor_aspect_width};
   RECT work{};
-  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != 0) {
-    const Size room{(work.right - work.left) * 9 / 10, (work.bottom - work.top) * 9 / 10};
-    const int multiple = std::min(room.width / base.width, room.height / base.height);
-    client = multiple >= 1 ? Size{base.width * multiple, base.height * multiple} : pictureIn(room);
-  }
+  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != 0)
+    client = windowFor(width, {work.right - work.left, work.bottom - work.top});
   auto display = std::make_unique<WindowDisplay>();
   if (!display->open(client, error)) return nullptr;
   return display;

@@ -5,6 +5,9 @@ set(tests ${PROJECT_SOURCE_DIR}/tests)
 mlog_add_test(dos_dos_names_test ${tests}/dos/dos_names_test.cpp)
 target_link_libraries(dos_dos_names_test PRIVATE mlog_dos)
 
+mlog_add_test(codepage_code_page_437_test ${tests}/codepage/code_page_437_test.cpp)
+target_link_libraries(codepage_code_page_437_test PRIVATE mlog_codepage)
+
 # A test binary that runs as one CTest test (add_test beside it): its tests
 # need what gtest_discover_tests cannot give each (a working folder, a
 # fixture, a command around the emulator).
@@ -21,11 +24,16 @@ target_link_libraries(windows_host_errors_test PRIVATE mlog_dos)
 # (a setup test run natively), checked by fsck.fat and mtype after (the
 # cleanup test); the test binary itself runs under wine, as one CTest test,
 # in the images' folder.
+# mkfs.fat and fsck.fat live in sbin, which an ordinary user's PATH lacks:
+# the scripts get the system's PATH, as every program a test starts does.
 set(fat_images ${CMAKE_CURRENT_BINARY_DIR}/windows-fat-images)
+set(system_path PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
 add_test(NAME windows_fat_images_made
-  COMMAND ${CMAKE_COMMAND} -DFOLDER=${fat_images} -P ${tests}/windows/make_fat_images.cmake)
+  COMMAND ${CMAKE_COMMAND} -E env ${system_path} ${CMAKE_COMMAND} -DFOLDER=${fat_images}
+          -P ${tests}/windows/make_fat_images.cmake)
 add_test(NAME windows_fat_images_checked
-  COMMAND ${CMAKE_COMMAND} -DFOLDER=${fat_images} -P ${tests}/windows/check_fat_images.cmake)
+  COMMAND ${CMAKE_COMMAND} -E env ${system_path} ${CMAKE_COMMAND} -DFOLDER=${fat_images}
+          -P ${tests}/windows/check_fat_images.cmake)
 mlog_add_whole_test(windows_fat_images_test ${tests}/windows/fat_images_win32_test.cpp)
 target_link_libraries(windows_fat_images_test PRIVATE mlog_fat)
 add_test(NAME windows_fat_images_test COMMAND windows_fat_images_test WORKING_DIRECTORY ${fat_images})
@@ -92,3 +100,10 @@ mlog_add_whole_test(windows_window_display_test ${tests}/windows/window_display_
 target_link_libraries(windows_window_display_test PRIVATE mlog_graphics mlog_area_scale)
 add_test(NAME windows_window_display_test COMMAND windows_window_display_test)
 set_tests_properties(windows_window_display_test PROPERTIES TIMEOUT 120 LABELS windows)
+
+# mlogbar.exe itself in wine's console, as lines of text (standard input
+# no console), through script(1).
+add_test(NAME windows_mlogbar_console_chart
+  COMMAND ${CMAKE_COMMAND} -DWINDOWS_MLOGBAR=$<TARGET_FILE:mlogbar> -DWINE=${MLOG_WINE}
+          -DFOLDER=${CMAKE_CURRENT_BINARY_DIR}/windows-mlogbar-console -P ${tests}/windows/console_chart_program.cmake)
+set_tests_properties(windows_mlogbar_console_chart PROPERTIES TIMEOUT 200 LABELS windows)

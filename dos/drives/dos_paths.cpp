@@ -132,7 +132,9 @@ FolderPath DosPaths::currentFolder(char drive) const {
 
 std::string DosPaths::currentDirectory(char drive) const {
   std::string text;
-  for (const std::string& folder : currentFolder(drive)) text += (text.empty() ? "" : "\\") + upperAscii(folder);
+  const Volume& volume = *volumes_[indexOf(drive)];
+  for (const std::string& folder : currentFolder(drive))
+    text += (text.empty() ? "" : "\\") + upperDosName(volume.dosSpelling(folder));
   return text;
 }
 
@@ -141,8 +143,8 @@ void DosPaths::changeFolder(char drive, FolderPath folder) { changedFolders_[ind
 std::vector<DosEntry> DosPaths::entries(const Located& at, bool withDots) {
   std::vector<DosEntry> out;
   if (withDots) {
-    out.push_back({".", {".", ""}, true});
-    out.push_back({"..", {"..", ""}, true});
+    out.push_back({".", {".", ""}, true, "."});
+    out.push_back({"..", {"..", ""}, true, ".."});
   }
   for (DosEntry& entry : at.volume->entries(at.folder)) out.push_back(std::move(entry));
   return out;

@@ -22,6 +22,11 @@ class FolderVolume : public Volume {
   bool isFolder(const FolderPath& folder) const override;
   std::vector<DosEntry> entries(const FolderPath& folder) const override;
   std::unique_ptr<FolderReader> openForReading(const FolderPath& folder) const override;
+  // Host names are UTF-8.
+  std::string hostNameFor(const std::string& dosText) const override { return hostSpellingOf(dosText); }
+  std::string dosSpelling(const std::string& hostName) const override {
+    return dosSpellingOf(hostName).value_or(hostName);
+  }
   void makeFolder(const FolderPath& parent, const std::string& name) override;
   std::unique_ptr<FolderWriter> openForWriting(const FolderPath& folder) override;
   std::uint64_t freeBytes(const FolderPath& folder) const override;

@@ -34,7 +34,7 @@ std::vector<DosEntry> MediumVolume::entries(const FolderPath& folder) const {
   std::vector<DosEntry> seen;
   for (const fat::Entry& entry : state_->reading()->list(fatFolder(folder)))
     if (!entry.isDotEntry() && !isDeviceName(entry.name))  // the device hides the file
-      seen.push_back(DosEntry{hostNameOf(entry.name), entry.name, entry.isFolder()});
+      seen.push_back(DosEntry{hostNameOf(entry.name), entry.name, entry.isFolder(), hostNameOf(entry.name)});
   return seen;
 }
 

@@ -34,7 +34,8 @@ std::optional<DosName> DirEntry::visibleName() const {
   std::string base = field(bytes, DIR_Name.offset, DIR_Name_ExtOffset);
   std::string ext = field(bytes, DIR_Name.offset + DIR_Name_ExtOffset, DIR_Name_Length - DIR_Name_ExtOffset);
   if ((base == "." || base == "..") && ext.empty()) return DosName{base, ""};
-  // A first byte of 05h stands for E5h, which is not ASCII: not seen.
+  // A first byte of 05h stands for E5h, the mark of a deleted entry.
+  if (!base.empty() && base[0] == '\x05') base[0] = '\xE5';
   std::optional<DosName> name = parseDosName(ext.empty() ? base : base + "." + ext);
   if (name && (name->base.size() != base.size() || name->ext.size() != ext.size())) return std::nullopt;
   return name;
@@ -52,6 +53,7 @@ void DirEntry::setName(const DosName& name) {
   std::fill_n(bytes.begin(), DIR_Name_Length, ' ');
   std::copy_n(name.base.begin(), std::min<std::size_t>(name.base.size(), 8), bytes.begin());
   std::copy_n(name.ext.begin(), std::min<std::size_t>(name.ext.size(), 3), bytes.begin() + DIR_Name_ExtOffset);
+  if (bytes[0] == 0xE5) bytes[0] = 0x05;
 }
 
 void DirEntry::setFirstCluster(std::uint32_t cluster, FatType type) {

@@ -78,14 +78,13 @@ std::vector<Folder::Found> Folder::entries() const {
 // every entry for each lookup.
 std::optional<Folder::Found> Folder::find(const DosName& name) const {
   DirEntry wanted;
-  wanted.setName(DosName{upperAscii(name.base), upperAscii(name.ext)});
+  wanted.setName(DosName{upperDosName(name.base), upperDosName(name.ext)});
   std::optional<Found> found;
   scan([&](std::size_t i, const DirEntry& raw) {
     if (raw.isEnd()) return false;
     if (raw.isDeleted() || raw.isLongName() || raw.isVolumeLabel()) return true;
     for (std::size_t k = 0; k < DIR_Name_Length; ++k) {
-      std::uint8_t c = raw.bytes[k];
-      if ((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) != wanted.bytes[k]) return true;
+      if (upperDosChar(static_cast<char>(raw.bytes[k])) != static_cast<char>(wanted.bytes[k])) return true;
     }
     if (std::optional<Entry> entry = raw.entry()) {
       entry->place = slotOffset(i);

@@ -16,19 +16,8 @@
 
 namespace {
 
-struct Size {
-  int width;
-  int height;
-};
-
-// The largest 4:3 picture that fits in `room`.
-Size pictureIn(Size room) {
-  using graphics::monitor_aspect_height;
-  using graphics::monitor_aspect_width;
-  if (room.width * monitor_aspect_height <= room.height * monitor_aspect_width)
-    return {room.width, room.width * monitor_aspect_height / monitor_aspect_width};
-  return {room.height * monitor_aspect_width / monitor_aspect_height, room.height};
-}
+using Size = graphics::PictureSize;
+using graphics::pictureIn;
 
 class WindowDisplay final : public graphics::Display {
  public:
@@ -136,17 +125,10 @@ extern "C" graphics::Display* mlog_open_window_display(int width, int /*height: 
     SDL_Quit();
     return nullptr;
   }
-  // The mode at 4:3 (its width by three quarters of that), at the largest
-  // whole multiple that fits nine tenths of the desktop; smaller than the
-  // mode only on a desktop too small for it.
-  const Size base{width, width * graphics::monitor_aspect_height / graphics::monitor_aspect_width};
-  Size window = base;
+  // The mode's window, at a whole multiple that fits the desktop (area_scale.h).
+  Size window{width, width * graphics::monitor_aspect_height / graphics::monitor_aspect_width};
   SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-    const Size room{desktop.w * 9 / 10, desktop.h * 9 / 10};
-    const int multiple = std::min(room.width / base.width, room.height / base.height);
-    window = multiple >= 1 ? Size{base.width * multiple, base.height * multiple} : pictureIn(room);
-  }
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) window = graphics::windowFor(width, {desktop.w, desktop.h});
   SDL_Window* sdl_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.width,
                                             window.height, SDL_WINDOW_RESIZABLE);
   if (sdl_window == nullptr) return fail("no window");

@@ -83,6 +83,16 @@ TEST(BatchInterpreter, CommandsWithDosWordingAndErrorlevel) {
          EXPECT_FALSE(fs::exists(deepest / "GGGG/H"));
          EXPECT_TRUE(fs::is_directory(deepest / "GGG"));  // from the root, typed whole: 62
        }},
+      {"md counts a folder of code page 437's letters by its DOS name, one byte a letter, not by its UTF-8 host name",
+       "@echo off\r\nmd \x82\x82\x82\x82\x82\x82\x82\x82\r\ncd \x82\x82\x82\x82\x82\x82\x82\x82\r\nmd B\r\ncd B\r\n"
+       "md CCCCCCCC\r\ncd CCCCCCCC\r\nmd DDDDDDDD\r\ncd DDDDDDDD\r\nmd EEEEEEEE\r\ncd EEEEEEEE\r\n"
+       "md FFFFFFFF\r\ncd FFFFFFFF\r\nmd GGGGGGGGG.GGG\r\nmd GGGGGGGG.GGG\r\nmd GGGGGGGG\r\n",
+       "Unable to create directory\r\nUnable to create directory\r\n", 0,
+       [](const fs::path& cwd) {
+         const fs::path deepest = cwd / "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9/B/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF";
+         EXPECT_TRUE(fs::is_directory(deepest / "GGGGGGGG"));  // \CWD\...\GGGGGGGG: 60
+         EXPECT_FALSE(fs::exists(deepest / "GGGGGGGG.GGG"));  // 64
+       }},
       {"pause and cls", "@echo off\r\npause\r\ncls\r\n", "Press any key to continue . . .\r\n\x1b[2J\x1b[H", 0,
        nullptr},
       {"an Abort keeps the files copied before it", "@echo off\r\ncopy mixed\\*.* empty\r\necho never\r\n",

@@ -15,7 +15,11 @@ TEST(DosNames, OnlyHostNamesThatAre8Dot3NamesAreVisible) {
       {"ABCDEFGHI", std::nullopt},            {"A.TEXT", std::nullopt},
       {"verylongname.txt", std::nullopt},     {"a.b.c", std::nullopt},
       {"LOG.", std::nullopt},                 {".hidden", std::nullopt},
-      {"na me", std::nullopt},                {"caf\xc3\xa9", std::nullopt},
+      {"na me", std::nullopt},                {"caf\xc3\xa9", dos::DosName{"CAF\x90", ""}},
+      {"caf\xe9", std::nullopt},              {"\xc5\x93uf", std::nullopt},
+      {"\xe2\x98\xba.dat", std::nullopt},     {"\xe2\x95\x94", dos::DosName{"\xC9", ""}},
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", dos::DosName{"\x90\x90\x90\x90\x90\x90\x90\x90", ""}},
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", std::nullopt},
       {"x\x1b[2J", std::nullopt},             {"tab\t", std::nullopt},
       {"a*b", std::nullopt},                  {".", std::nullopt},
   };
@@ -33,6 +37,39 @@ TEST(DosNames, WildcardsMatchByTheDirectorySearchRules) {
   };
   for (const Case& c : cases) {
     auto name = dos::dosNameOf(c.name);
+    auto pattern = dos::parseDosName(c.pattern, true);
+    ASSERT_TRUE(name && pattern) << c.name << " " << c.pattern;
+    EXPECT_EQ(dos::matchesPattern(*name, *pattern), c.matches) << c.name << " against " << c.pattern;
+  }
+}
+
+// Typed or stored in code page 437: its letters 80h-FFh are name
+// characters, folded to their capitals where the code page has them.
+TEST(DosNames, NamesWithTheCodePagesLettersAreNamesInTheirCapitals) {
+  struct Case { const char* what; std::string typed; std::optional<dos::DosName> name; };
+  const std::vector<Case> cases = {
+      {"e acute", "caf\x82.dat", dos::DosName{"CAF\x90", "DAT"}},
+      {"already capital", "CAF\x90.DAT", dos::DosName{"CAF\x90", "DAT"}},
+      {"u and a dieresis", "\x81\x84", dos::DosName{"\x9A\x8E", ""}},
+      {"a circumflex has no capital", "p\x83te", dos::DosName{"P\x83TE", ""}},
+      {"in the extension", "a.\xA4", dos::DosName{"A", "\xA5"}},
+      {"E5h first", "\xE5X", dos::DosName{"\xE5X", ""}},
+      {"eight of them", "\x82\x82\x82\x82\x82\x82\x82\x82", dos::DosName{"\x90\x90\x90\x90\x90\x90\x90\x90", ""}},
+      {"nine are too long", "\x82\x82\x82\x82\x82\x82\x82\x82\x82", std::nullopt},
+      {"a control code still is none", "caf\x07", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos::parseDosName(c.typed), c.name) << c.what;
+}
+
+TEST(DosNames, WildcardsMatchTheCodePagesLettersInEitherCase) {
+  struct Case { std::string name, pattern; bool matches; };
+  const std::vector<Case> cases = {
+      {"CAF\x82.DAT", "caf\x90.dat", true}, {"CAF\x82.DAT", "CAF?.DAT", true},
+      {"CAF\x82.DAT", "CAFE.DAT", false},   {"\x81" "BER", "\x9A*", true},
+      {"\x81" "BER", "U*", false},             {"P\x83TE", "P\x83TE", true},
+  };
+  for (const Case& c : cases) {
+    auto name = dos::parseDosName(c.name);
     auto pattern = dos::parseDosName(c.pattern, true);
     ASSERT_TRUE(name && pattern) << c.name << " " << c.pattern;
     EXPECT_EQ(dos::matchesPattern(*name, *pattern), c.matches) << c.name << " against " << c.pattern;

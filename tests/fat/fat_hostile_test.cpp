@@ -84,15 +84,15 @@ TEST_F(FatHostile, BrokenStructuresAreUnreadableNeverACrash) {
   }
 }
 
-// Names DOS cannot see (blanks, control bytes, path separators, a first
-// byte E5h) are kept but not listed, found or read; a name stored in lower
-// case shows in upper case.
+// Names DOS cannot see (blanks, control bytes, path separators) are kept
+// but not listed, found or read; a name stored in lower case shows in upper
+// case, the code page's letters too, and a first byte 05h stands for E5h.
 TEST_F(FatHostile, NamesDosCannotSeeAreNeitherListedNorFound) {
   Fat12Image medium{slurp(image)};
   std::size_t at = medium.entryOf("FILE    DAT");
   const std::pair<const char*, const char*> stored[] = {
-      {"A/B     DAT", nullptr}, {"..\\X    DAT", nullptr}, {"A B     DAT", nullptr}, {"\x05" "BC     DAT", nullptr},
-      {"TAB\t    DAT", nullptr}, {"file    dat", "FILE.DAT"},
+      {"A/B     DAT", nullptr}, {"..\\X    DAT", nullptr}, {"A B     DAT", nullptr}, {"\x05" "BC     DAT", "\xE5" "BC.DAT"},
+      {"TAB\t    DAT", nullptr}, {"file    dat", "FILE.DAT"}, {"caf\x82    dat", "CAF\x90.DAT"},
   };
   for (const auto& [name, seen] : stored) {
     SCOPED_TRACE(name);

@@ -5,6 +5,7 @@
 # in their own folders. Each run is bounded in time and in file size.
 #   cmake -DLINUX_MLOGBAR=... -DWINDOWS_MLOGBAR=... -DWINE=... -DFOLDER=... -P chart_png_matches.cmake
 cmake_minimum_required(VERSION 3.13)
+include(${CMAKE_CURRENT_LIST_DIR}/mlogbar_folder.cmake)
 
 # A run: the program in `folder` with MLOG_DISPLAY=png:chart.png and
 # MLOG_ADAPTER=`adapter`; its exit code in `result_var`.
@@ -33,16 +34,9 @@ foreach(case ${cases})
   list(GET fields 0 name)
   list(GET fields 1 adapter)
   list(SUBLIST fields 2 1 lines)
-  string(REPLACE "," ";" lines "${lines}")
   string(MAKE_C_IDENTIFIER "${name}" id)
   foreach(side linux windows)
-    set(folder ${FOLDER}/${id}/${side})
-    file(REMOVE_RECURSE ${folder})
-    file(MAKE_DIRECTORY ${folder})
-    if(lines)
-      list(JOIN lines "\r\n" text)
-      file(WRITE ${folder}/mlogbar.dat "${text}\r\n")
-    endif()
+    make_mlogbar_folder(${FOLDER}/${id}/${side} "${lines}")
   endforeach()
   draw_chart(${FOLDER}/${id}/linux ${adapter} linux_result ${LINUX_MLOGBAR})
   draw_chart(${FOLDER}/${id}/windows ${adapter} windows_result ${WINE} ${WINDOWS_MLOGBAR})

@@ -1,10 +1,10 @@
-#include "cp437.h"
+#include "code_page_437.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace terminal {
+namespace codepage {
 
 namespace {
 
@@ -64,6 +64,24 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t ch) {
   return at->second;
 }
 
+std::uint8_t upperCp437(std::uint8_t code) {
+  if (code >= 'a' && code <= 'z') return static_cast<std::uint8_t>(code - 'a' + 'A');
+  // The Latin letters whose capital code page 437 has too (CP437.TXT of the
+  // Unicode mappings, Latin-1's case pairs): the others (a circumflex, y
+  // dieresis, ...) have none in the code page and stay as they are.
+  switch (code) {
+    case 0x81: return 0x9A;  // u dieresis
+    case 0x82: return 0x90;  // e acute
+    case 0x84: return 0x8E;  // a dieresis
+    case 0x86: return 0x8F;  // a ring
+    case 0x87: return 0x80;  // c cedilla
+    case 0x91: return 0x92;  // ae
+    case 0x94: return 0x99;  // o dieresis
+    case 0xA4: return 0xA5;  // n tilde
+    default: return code;
+  }
+}
+
 void appendUtf8(std::string& out, char32_t ch) {
   auto byte = [&](char32_t b) { out.push_back(static_cast<char>(b)); };
   if (ch < 0x80) {
@@ -83,4 +101,4 @@ void appendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-}  // namespace terminal
+}  // namespace codepage

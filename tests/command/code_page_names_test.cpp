@@ -1,0 +1,87 @@
+// Names with code page 437's letters through mlogarch's scripts, run by the
+// real mlogcmd: host names in UTF-8 go onto the diskette (a host folder or
+// a FAT image made by mkfs.fat) and come back by their DOS names, found by
+// wildcards and by IF EXIST in either case; a host name with a character
+// outside the code page stays where it is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fat_images.h"
+#include "file_helpers.h"
+#include "script_workspace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mlogtest::put;
+using mlogtest::slurp;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct CodePageNames : mlogtest::ScriptWorkspace {
+  CodePageNames() : ScriptWorkspace("code_page_names") {}
+};
+
+TEST_F(CodePageNames, BackupAndRestoreKeepTheNameOnAFolderAndOnAnImage) {
+  // Host names in UTF-8; their 8.3 entries on the image in code page 437:
+  // e acute 82h folds to 90h, u acute A3h has no capital, sharp s is E1h.
+  struct Name { std::string host, stored, restoredFromImage; };
+  const std::vector<Name> names = {
+      {"CAF\xC3\xA9.DAT", "CAF\x90    DAT", "CAF\xC3\x89.DAT"},
+      {"\xC3\xB1" "and\xC3\xBA.dat", "\xA5" "AND\xA3   DAT", "\xC3\x91" "AND\xC3\xBA.DAT"},
+      {"STRA\xC3\x9F" "E.DAT", "STRA\xE1" "E  DAT", "STRA\xC3\x9F" "E.DAT"},
+  };
+  const std::string outside = "c\xC5\x93ur.dat";  // oe ligature: not in the code page
+  struct Medium { const char* what; bool image; };
+  for (const Medium& medium : {Medium{"a host folder", false}, Medium{"an image", true}}) {
+    SCOPED_TRACE(medium.what);
+    TearDown();
+    SetUp();
+    const fs::path image = dir / "diskette.img";
+    if (medium.image) mlogtest::makeImage(image, 1440);
+    const fs::path target = medium.image ? image : diskette;
+    const fs::path local = data / "mntdata";
+    for (const Name& n : names) put(local / n.host, "content of " + n.host);
+    put(local / outside, "stays");
+
+    auto backup = runScript("mlogback.bat a *.*", {.medium = target});
+    ASSERT_FALSE(backup.timedOut);
+    EXPECT_TRUE(contains(backup.out, "3 file(s) copied")) << backup.out;
+    if (medium.image) {
+      EXPECT_EQ(mlogtest::fsckProblems(image), "");
+      std::string raw = slurp(image);
+      for (const Name& n : names) EXPECT_NE(raw.find(n.stored), std::string::npos) << n.host;
+    } else {
+      std::vector<std::string> expected;
+      for (const Name& n : names) expected.push_back(n.host);
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(mlogtest::namesIn(diskette / "mntdata"), expected);
+    }
+
+    // Found by IF EXIST typed in code page 437, small or capital.
+    for (const std::string typed : {"caf\x82.dat", "CAF\x90.DAT", "\xA4" "and\xA3.dat"}) {
+      auto found = runScript("if exist a:\\mntdata\\" + typed + " echo found", {.medium = target});
+      EXPECT_TRUE(contains(found.out, "found")) << typed << ": " << found.out;
+    }
+
+    fs::remove_all(local);
+    fs::create_directories(local);
+    auto restore = runScript("mlogrest.bat a *.*", {.medium = target, .keys = " "});
+    ASSERT_FALSE(restore.timedOut);
+    EXPECT_TRUE(contains(restore.out, "3 file(s) copied")) << restore.out;
+    std::vector<std::string> restored;
+    for (const Name& n : names) {
+      const std::string back = medium.image ? n.restoredFromImage : n.host;
+      EXPECT_EQ(slurp(local / back), "content of " + n.host) << back;
+      restored.push_back(back);
+    }
+    std::sort(restored.begin(), restored.end());
+    EXPECT_EQ(mlogtest::namesIn(local), restored);
+  }
+}
+
+}  // namespace

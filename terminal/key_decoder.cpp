@@ -1,5 +1,6 @@
 #include "key_decoder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "csi_params.h"
@@ -215,12 +216,15 @@ KeyDecoder::Step KeyDecoder::decodeKittyReply(std::size_t& at, std::size_t start
     at = start;
     return Step::done;
   }
-  const std::size_t end = pending_.find("\x1B\\", start);
-  if (end != std::string::npos) {
+  // A reply ends within longestReply bytes, its ST included; one that does
+  // not is no reply, however the bytes came in reads.
+  const std::size_t window = std::min(pending_.size(), at + longestReply);
+  const std::size_t end = std::string_view(pending_).substr(0, window).find("\x1B\\", start);
+  if (end != std::string_view::npos) {
     at = end + 2;
     return Step::done;
   }
-  if (pending_.size() - at <= longestReply) return Step::needMore;
+  if (pending_.size() < at + longestReply) return Step::needMore;
   emitChar(27);  // no reply is this long: the keys it spells
   ++at;
   return Step::done;

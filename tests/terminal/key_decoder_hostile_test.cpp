@@ -1,6 +1,7 @@
 // Bytes no well-behaved terminal sends. However they are split into reads
 // the keys are the same (a long run of CSI parameters once read as a key in
-// one read and as noise in two), and a malformed UTF-8 form is no key (an
+// one read and as noise in two; a kitty reply's ST past the longest reply
+// once ended it in one read, but not in many), and a malformed UTF-8 form is no key (an
 // overlong NUL once came out as a lone NUL, which is no key at all).
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ TEST(KeyDecoderHostileInput, KeysDoNotDependOnHowTheBytesAreSplit) {
       "caf\xc3\xa9 \x1bx",                             // UTF-8 and Alt
       "\x1b[" + std::string(80, '5') + "H" + "ok",     // noise longer than any key
       "\x1b[" + std::string(80, ':') + "~\x1b[B",
+      "\x1b_G" + std::string(300, 'a') + "\x1b\\ok",  // a kitty reply whose end is past any reply's
   };
   for (const std::string& input : inputs) {
     SCOPED_TRACE(testing::PrintToString(input));

@@ -2,7 +2,9 @@
 # chart is written where the cursor is, as lines of text, and stays; the
 # program does not wait. script(1) gives wine the pseudo-terminal that
 # becomes the console; what it shows is read from script's output, the
-# escape sequences and blanks taken out. Bounded in time and in file size.
+# escape sequences and blanks taken out. Wine writes the console in the
+# locale's character set: the locale is UTF-8 whatever the caller's.
+# Bounded in time and in file size.
 #   cmake -DWINDOWS_MLOGBAR=... -DWINE=... -DFOLDER=... -P console_chart_program.cmake
 cmake_minimum_required(VERSION 3.13)
 include(${CMAKE_CURRENT_LIST_DIR}/mlogbar_folder.cmake)
@@ -24,7 +26,7 @@ foreach(case ${cases})
   make_mlogbar_folder(${folder} "${lines}")
   # 4096 blocks of 512 bytes: 2 MiB of screen output at most.
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env MLOG_DISPLAY=terminal
+    COMMAND ${CMAKE_COMMAND} -E env MLOG_DISPLAY=terminal LC_ALL=C.UTF-8
             sh -c "ulimit -f 4096 && exec script -qec \"$0 $1 </dev/null\" /dev/null </dev/null" ${WINE} ${WINDOWS_MLOGBAR}
     WORKING_DIRECTORY ${folder} TIMEOUT 90 RESULT_VARIABLE result OUTPUT_VARIABLE shown ERROR_VARIABLE shown)
   # Wine's console moves the cursor over blanks rather than writing them:

@@ -12,8 +12,9 @@
 
 namespace graphics {
 
-// The whole PNG file (PNG specification, second edition: signature, IHDR,
-// PLTE, pHYs when the pixels are not square, IDAT, IEND).
+// The whole PNG file, in the chunk order of the W3C's PNG (Second Edition),
+// https://www.w3.org/TR/png/: signature, IHDR, PLTE, pHYs when the pixels
+// are not square, IDAT, IEND.
 std::string encodePng(const Framebuffer& fb);
 
 }  // namespace graphics

@@ -31,6 +31,7 @@
 // Windows).
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -112,5 +113,11 @@ std::optional<JournalRecords> parseJournal(const std::vector<std::uint8_t>& byte
 // A journal at most this long is read: every byte of the image twice.
 inline std::uint64_t maxJournalSize(std::uint64_t imageSize) { return 2 * imageSize + (1u << 20); }
 void removeJournal(const std::filesystem::path& image) noexcept;
+// Whether a journal's commit is to be finished over the image: some of its
+// overwrites have reached it, and no place holds bytes that are neither its
+// old nor its new ones (else the journal is stale: the image changed since).
+// `read` reads the image's bytes at an offset.
+bool commitToFinish(const JournalRecords& records,
+                    const std::function<void(std::uint64_t offset, void* buffer, std::size_t size)>& read);
 
 }  // namespace dos::fat

@@ -122,4 +122,17 @@ std::optional<JournalRecords> parseJournal(const std::vector<std::uint8_t>& byte
   return records;
 }
 
+bool commitToFinish(const JournalRecords& records,
+                    const std::function<void(std::uint64_t offset, void* buffer, std::size_t size)>& read) {
+  bool begun = false;
+  for (const JournalRecord& record : records) {
+    if (record.newData) continue;
+    std::vector<std::uint8_t> now(record.after.size());
+    read(record.offset, now.data(), now.size());
+    begun = begun || now == record.after;
+    if (now != record.after && now != record.before) return false;  // stale
+  }
+  return begun;
+}
+
 }  // namespace dos::fat

@@ -159,15 +159,9 @@ UniqueFd Medium::openToFinish() const {
 void Medium::recoverJournal() {
   std::optional<JournalRecords> records = readJournal(path_, size_);
   if (!records) return;
-  bool begun = false, stale = false;
-  for (const JournalRecord& record : *records) {
-    if (record.newData || stale) continue;
-    std::vector<std::uint8_t> now(record.after.size());
-    read(record.offset, now.data(), now.size());
-    begun = begun || now == record.after;
-    stale = now != record.after && now != record.before;
-  }
-  bool finish = begun && !stale;
+  bool finish = commitToFinish(*records, [this](std::uint64_t offset, void* buffer, std::size_t size) {
+    read(offset, buffer, size);
+  });
   UniqueFd other;
   int writer = writable_ ? fd_.get() : (other = openToFinish()).get();
   if (writer < 0) {

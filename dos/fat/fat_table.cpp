@@ -24,9 +24,11 @@ std::uint32_t endMarkOf(FatType type) {
 const FatTable::Page& FatTable::Origin::page(std::size_t index) {
   std::shared_ptr<const Page>& slot = pages[index];
   if (!slot) {
-    auto read = std::make_shared<Page>();  // zeros past the end of the table
+    auto read = std::make_shared_for_overwrite<Page>();
     std::uint64_t from = std::uint64_t{index} * pageBytes;
-    reader(from, read->data(), static_cast<std::size_t>(std::min<std::uint64_t>(pageBytes, tableBytes - from)));
+    std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(pageBytes, tableBytes - from));
+    reader(from, read->data(), size);
+    std::memset(read->data() + size, 0, pageBytes - size);  // past the end of the table
     slot = std::move(read);
   }
   return *slot;
@@ -121,6 +123,35 @@ std::vector<std::uint32_t> FatTable::chain(std::uint32_t first, std::uint32_t li
     clusters.push_back(c);
   }
   return clusters;
+}
+
+// The walk of every chain before a write, which must not cost much more
+// than reading the FAT: FAT16 and FAT32 a run of clusters that each lead
+// to the next at a time (the usual shape of a file), decoded in place
+// within its page.
+std::uint64_t FatTable::visitChain(std::uint32_t first, VisitedClusters& visited) const {
+  std::uint64_t length = 0;
+  if (type_ == FatType::fat12) {
+    for (std::uint32_t c = first; c != 0; c = next(c), ++length) visited.visit(c);
+    return length;
+  }
+  const bool wide = type_ == FatType::fat32;
+  const std::uint32_t perPage = static_cast<std::uint32_t>(pageBytes) / (wide ? 4 : 2);
+  for (std::uint32_t c = first;;) {
+    const std::uint8_t* page = pageFor(c / perPage);
+    const std::uint32_t base = c / perPage * perPage, pageLast = std::min(base + perPage - 1, lastCluster_);
+    auto entry = [&](std::uint32_t cluster) {
+      std::size_t within = cluster - base;
+      return wide ? le32(page + within * 4) & 0x0FFFFFFF : le16(page + within * 2);
+    };
+    std::uint32_t last = c, value = entry(c);
+    while (value == last + 1 && last < pageLast) value = entry(++last);
+    visited.visit(c, last);
+    length += last - c + 1;
+    if (value >= endMark_ - 7) return length;
+    if (value < 2 || value > lastCluster_) throwCorrupt("broken cluster chain");
+    c = value;
+  }
 }
 
 bool FatTable::holdsMediaMark() const {
@@ -225,9 +256,15 @@ std::vector<std::uint8_t> FatTable::bytes() const {
   return all;
 }
 
-void VisitedClusters::visit(std::uint32_t cluster) {
-  if (seen_[cluster]) throwCorrupt("cluster chain loops");
-  seen_[cluster] = true;
+void VisitedClusters::visit(std::uint32_t first, std::uint32_t last) {
+  for (std::uint32_t word = first / 64; word <= last / 64; ++word) {
+    std::uint32_t from = word == first / 64 ? first % 64 : 0, to = word == last / 64 ? last % 64 : 63;
+    std::uint64_t bits = (~std::uint64_t{0} >> (63 - to)) & (~std::uint64_t{0} << from);
+    if (seen_[word] & bits) metAgain();
+    seen_[word] |= bits;
+  }
 }
+
+void VisitedClusters::metAgain() { throwCorrupt("cluster chain loops"); }
 
 }  // namespace dos::fat

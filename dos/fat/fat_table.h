@@ -20,6 +20,8 @@
 
 namespace dos::fat {
 
+class VisitedClusters;
+
 class FatTable {
  public:
   // Reads `size` bytes of the FAT that start `offset` bytes into it.
@@ -46,6 +48,9 @@ class FatTable {
   // The clusters of the chain that starts at `first` (none for 0), at most
   // `limit` of them. A loop or a broken link is DosError 57.
   std::vector<std::uint32_t> chain(std::uint32_t first, std::uint32_t limit) const;
+  // Visits every cluster of the chain that starts at `first` (one of the
+  // clusters), as next() steps along it; returns how many it has.
+  std::uint64_t visitChain(std::uint32_t first, VisitedClusters& visited) const;
 
   // Counted over the whole table the first time it is asked, then kept.
   std::uint32_t freeCount() const;
@@ -108,14 +113,23 @@ class FatTable {
   std::int64_t freed_ = 0;
 };
 
-// Guards a walk along chains: each cluster may be met once.
+// Guards a walk along chains: each cluster may be met once (a second
+// visit is DosError 57).
 class VisitedClusters {
  public:
-  explicit VisitedClusters(std::uint32_t lastCluster) : seen_(std::size_t{lastCluster} + 1) {}
-  void visit(std::uint32_t cluster);  // a second visit is DosError 57
+  explicit VisitedClusters(std::uint32_t lastCluster) : seen_(std::size_t{lastCluster} / 64 + 1) {}
+  void visit(std::uint32_t cluster) {
+    std::uint64_t bit = std::uint64_t{1} << (cluster % 64);
+    std::uint64_t& word = seen_[cluster / 64];
+    if (word & bit) metAgain();
+    word |= bit;
+  }
+  // The clusters from `first` to `last`, a word of them at a time.
+  void visit(std::uint32_t first, std::uint32_t last);
 
  private:
-  std::vector<bool> seen_;
+  [[noreturn]] static void metAgain();
+  std::vector<std::uint64_t> seen_;
 };
 
 }  // namespace dos::fat

@@ -20,6 +20,14 @@ function(mlog_add_whole_test name source)
 endfunction()
 
 # The Win32 side of the layers: tests/windows.
+# The host-folder drive, with a child that it kills or lets end.
+add_executable(windows_folder_writer_child ${tests}/windows/folder_writer_child_win32.cpp)
+target_link_options(windows_folder_writer_child PRIVATE -municode)
+target_link_libraries(windows_folder_writer_child PRIVATE mlog_volumes mlog_warnings)
+mlog_add_test(windows_folder_volume_test ${tests}/windows/folder_volume_win32_test.cpp)
+target_link_libraries(windows_folder_volume_test PRIVATE mlog_volumes)
+target_include_directories(windows_folder_volume_test PRIVATE ${PROJECT_SOURCE_DIR}/harness)  # file_helpers.h
+add_dependencies(windows_folder_volume_test windows_folder_writer_child)
 mlog_add_test(windows_host_errors_test ${tests}/windows/windows_host_errors_test.cpp)
 target_link_libraries(windows_host_errors_test PRIVATE mlog_dos)
 

@@ -5,6 +5,9 @@ set(tests ${PROJECT_SOURCE_DIR}/tests)
 mlog_add_test(dos_dos_names_test ${tests}/dos/dos_names_test.cpp)
 target_link_libraries(dos_dos_names_test PRIVATE mlog_dos)
 
+mlog_add_test(dos_drive_containment_test ${tests}/dos/drive_containment_test.cpp)
+target_link_libraries(dos_drive_containment_test PRIVATE mlog_drives mlog_volumes)
+
 mlog_add_test(codepage_code_page_437_test ${tests}/codepage/code_page_437_test.cpp)
 target_link_libraries(codepage_code_page_437_test PRIVATE mlog_codepage)
 

@@ -1,7 +1,7 @@
 // Names with code page 437's letters through mlogarch's scripts, run by the
 // real mlogcmd: host names in UTF-8 go onto the diskette (a host folder or
 // a FAT image made by mkfs.fat) and come back by their DOS names, found by
-// wildcards and by IF EXIST in either case; a host name with a character
+// wildcards and by IF EXIST typed as DOS folds it; a host name with a character
 // outside the code page stays where it is.
 #include <gtest/gtest.h>
 
@@ -27,12 +27,14 @@ struct CodePageNames : mlogtest::ScriptWorkspace {
 };
 
 TEST_F(CodePageNames, BackupAndRestoreKeepTheNameOnAFolderAndOnAnImage) {
-  // Host names in UTF-8; their 8.3 entries on the image in code page 437:
-  // e acute 82h folds to 90h, u acute A3h has no capital, sharp s is E1h.
+  // Host names in UTF-8; their 8.3 entries on the image in code page 437,
+  // written as DOS folds them: e acute 82h and u acute A3h, whose capitals
+  // DOS's table for this code page lacks, to E and U; n tilde A4h to A5h;
+  // sharp s E1h stays. A host folder keeps the host's names.
   struct Name { std::string host, stored, restoredFromImage; };
   const std::vector<Name> names = {
-      {"CAF\xC3\xA9.DAT", "CAF\x90    DAT", "CAF\xC3\x89.DAT"},
-      {"\xC3\xB1" "and\xC3\xBA.dat", "\xA5" "AND\xA3   DAT", "\xC3\x91" "AND\xC3\xBA.DAT"},
+      {"CAF\xC3\xA9.DAT", "CAFE    DAT", "CAFE.DAT"},
+      {"\xC3\xB1" "and\xC3\xBA.dat", "\xA5" "ANDU   DAT", "\xC3\x91" "ANDU.DAT"},
       {"STRA\xC3\x9F" "E.DAT", "STRA\xE1" "E  DAT", "STRA\xC3\x9F" "E.DAT"},
   };
   const std::string outside = "c\xC5\x93ur.dat";  // oe ligature: not in the code page
@@ -62,11 +64,14 @@ TEST_F(CodePageNames, BackupAndRestoreKeepTheNameOnAFolderAndOnAnImage) {
       EXPECT_EQ(mlogtest::namesIn(diskette / "mntdata"), expected);
     }
 
-    // Found by IF EXIST typed in code page 437, small or capital.
-    for (const std::string typed : {"caf\x82.dat", "CAF\x90.DAT", "\xA4" "and\xA3.dat"}) {
+    // Found by IF EXIST typed in code page 437, small or as DOS folds it;
+    // E acute is not e acute to DOS.
+    for (const std::string typed : {"caf\x82.dat", "CAFE.DAT", "\xA4" "and\xA3.dat", "\xA5" "ANDU.DAT"}) {
       auto found = runScript("if exist a:\\mntdata\\" + typed + " echo found", {.medium = target});
       EXPECT_TRUE(contains(found.out, "found")) << typed << ": " << found.out;
     }
+    auto missed = runScript("if exist a:\\mntdata\\CAF\x90.DAT echo found", {.medium = target});
+    EXPECT_FALSE(contains(missed.out, "found")) << missed.out;
 
     fs::remove_all(local);
     fs::create_directories(local);

@@ -89,4 +89,42 @@ TEST_F(CodePageNames, BackupAndRestoreKeepTheNameOnAFolderAndOnAnImage) {
   }
 }
 
+TEST_F(CodePageNames, TypedNamesAreFoldedAsDosFoldsThemForMdAndCopy) {
+  // a circumflex and e acute typed small: DOS makes PATE\CAFE.DAT of them,
+  // and a grave is the same A, so its folder is the one already made.
+  struct Medium { const char* what; bool image; };
+  for (const Medium& medium : {Medium{"a host folder", false}, Medium{"an image", true}}) {
+    SCOPED_TRACE(medium.what);
+    TearDown();
+    SetUp();
+    const fs::path image = dir / "diskette.img";
+    if (medium.image) mlogtest::makeImage(image, 1440);
+    const fs::path target = medium.image ? image : diskette;
+    put(data / "log.dat", "the log");
+
+    auto made = runScript("md a:\\p\x83te", {.medium = target});
+    EXPECT_FALSE(contains(made.out, "Unable")) << made.out;
+    auto again = runScript("md a:\\P\x85TE", {.medium = target});
+    EXPECT_TRUE(contains(again.out, "Unable to create directory")) << again.out;
+    auto copied = runScript("copy log.dat a:\\p\x83te\\caf\x82.dat", {.medium = target});
+    EXPECT_TRUE(contains(copied.out, "1 file(s) copied")) << copied.out;
+    for (const std::string typed : {"PATE\\CAFE.DAT", "p\x83te\\caf\x8A.dat", "P\xA0TE\\CAF?.DAT"}) {
+      auto found = runScript("if exist a:\\" + typed + " echo found", {.medium = target});
+      EXPECT_TRUE(contains(found.out, "found")) << typed << ": " << found.out;
+    }
+    auto missed = runScript("if exist a:\\PATE\\CAF\x90.DAT echo found", {.medium = target});
+    EXPECT_FALSE(contains(missed.out, "found")) << "E acute is no E to DOS: " << missed.out;
+    if (medium.image) {
+      EXPECT_EQ(mlogtest::fsckProblems(image), "");
+      const std::string raw = slurp(image);
+      EXPECT_NE(raw.find("PATE       \x10"), std::string::npos) << "the folder's entry";
+      EXPECT_NE(raw.find("CAFE    DAT"), std::string::npos) << "the file's entry";
+    } else {
+      // A host folder keeps a new name as it was typed, in UTF-8.
+      EXPECT_EQ(slurp(diskette / "p\xC3\xA2te" / "caf\xC3\xA9.dat"), "the log");
+      EXPECT_EQ(mlogtest::namesIn(diskette), std::vector<std::string>{"p\xC3\xA2te"});
+    }
+  }
+}
+
 }  // namespace

@@ -22,8 +22,23 @@ using mlogtest::slurp;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+struct Medium { const char* what; bool image; };
+const Medium media[] = {{"a host folder", false}, {"an image", true}};
+
 struct CodePageNames : mlogtest::ScriptWorkspace {
   CodePageNames() : ScriptWorkspace("code_page_names") {}
+
+  // A fresh workspace whose drive A is `medium`: the diskette folder, or
+  // an empty 1.44 MB image made by mkfs.fat.
+  fs::path freshDrive(const Medium& medium) {
+    TearDown();
+    SetUp();
+    if (!medium.image) return diskette;
+    mlogtest::makeImage(image, 1440);
+    return image;
+  }
+
+  fs::path image = dir / "diskette.img";
 };
 
 TEST_F(CodePageNames, BackupAndRestoreKeepTheNameOnAFolderAndOnAnImage) {
@@ -38,14 +53,9 @@ TEST_F(CodePageNames, BackupAndRestoreKeepTheNameOnAFolderAndOnAnImage) {
       {"STRA\xC3\x9F" "E.DAT", "STRA\xE1" "E  DAT", "STRA\xC3\x9F" "E.DAT"},
   };
   const std::string outside = "c\xC5\x93ur.dat";  // oe ligature: not in the code page
-  struct Medium { const char* what; bool image; };
-  for (const Medium& medium : {Medium{"a host folder", false}, Medium{"an image", true}}) {
+  for (const Medium& medium : media) {
     SCOPED_TRACE(medium.what);
-    TearDown();
-    SetUp();
-    const fs::path image = dir / "diskette.img";
-    if (medium.image) mlogtest::makeImage(image, 1440);
-    const fs::path target = medium.image ? image : diskette;
+    const fs::path target = freshDrive(medium);
     const fs::path local = data / "mntdata";
     for (const Name& n : names) put(local / n.host, "content of " + n.host);
     put(local / outside, "stays");
@@ -92,14 +102,9 @@ TEST_F(CodePageNames, BackupAndRestoreKeepTheNameOnAFolderAndOnAnImage) {
 TEST_F(CodePageNames, TypedNamesAreFoldedAsDosFoldsThemForMdAndCopy) {
   // a circumflex and e acute typed small: DOS makes PATE\CAFE.DAT of them,
   // and a grave is the same A, so its folder is the one already made.
-  struct Medium { const char* what; bool image; };
-  for (const Medium& medium : {Medium{"a host folder", false}, Medium{"an image", true}}) {
+  for (const Medium& medium : media) {
     SCOPED_TRACE(medium.what);
-    TearDown();
-    SetUp();
-    const fs::path image = dir / "diskette.img";
-    if (medium.image) mlogtest::makeImage(image, 1440);
-    const fs::path target = medium.image ? image : diskette;
+    const fs::path target = freshDrive(medium);
     put(data / "log.dat", "the log");
 
     auto made = runScript("md a:\\p\x83te", {.medium = target});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "batch_interpreter.h"
+#include "locale_text.h"
 #include "mlogcmd_usage.h"
 #include "program_about.h"
 #include "temporary_files.h"
@@ -27,8 +28,11 @@ int main(int argc, char** argv) try {
     std::fprintf(stderr, "usage: mlogcmd /C command line (mlogcmd --help tells more)\n");
     return 1;
   }
+  // The line as a shell types it, in the locale's character set: into code
+  // page 437, as DOS takes it.
+  const terminal::TerminalCharset charset = terminal::TerminalCharset::fromLocale();
   std::string line;
-  for (int i = at + 1; i < argc; ++i) line += (i > at + 1 ? " " : "") + std::string(argv[i]);
+  for (int i = at + 1; i < argc; ++i) line += (i > at + 1 ? " " : "") + terminal::cp437FromLocaleText(argv[i], charset);
 
   // Output into a closed pipe fails quietly; the copies go on.
   terminal::terminal_signals::ignoreBrokenPipe();

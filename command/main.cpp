@@ -5,6 +5,7 @@
 #include <string>
 
 #include "batch_interpreter.h"
+#include "locale_text.h"
 #include "mlogcmd_usage.h"
 #include "process_signals.h"
 #include "program_about.h"
@@ -26,8 +27,11 @@ int main(int argc, char** argv) try {
     std::fprintf(stderr, "usage: mlogcmd /C command line (mlogcmd --help tells more)\n");
     return 1;
   }
+  // The line as a shell types it, in the locale's character set: into code
+  // page 437, as DOS takes it.
+  const terminal::TerminalCharset charset = terminal::TerminalCharset::fromLocale();
   std::string line;
-  for (int i = at + 1; i < argc; ++i) line += (i > at + 1 ? " " : "") + std::string(argv[i]);
+  for (int i = at + 1; i < argc; ++i) line += (i > at + 1 ? " " : "") + terminal::cp437FromLocaleText(argv[i], charset);
 
   // A signal that ends the program takes the temporary files of a COPY
   // along, and leaves the terminal in its own character set; output into a

@@ -112,7 +112,8 @@ std::vector<Entry> Volume::list(const FolderPath& folder) const {
   std::set<std::pair<std::string, std::string>> seen;
   for (Folder::Found& found : openFolder(geometry_, *fat_, sectors_, folder).entries()) {
     // Of equal names only the first is seen, as find sees it.
-    bool first = seen.emplace(found.entry.name.base, found.entry.name.ext).second;
+    DosName folded = foldedDosName(found.entry.name);
+    bool first = seen.emplace(folded.base, folded.ext).second;
     if (first && found.entry.isListed()) listed.push_back(std::move(found.entry));
   }
   return listed;

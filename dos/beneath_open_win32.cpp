@@ -29,17 +29,17 @@ bool checkedParts(const std::wstring& relative, std::wstring& out) {
   return true;
 }
 
-bool sameText(std::wstring_view a, std::wstring_view b) {
-  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
-
 UniqueHandle openPath(const std::filesystem::path& path, DWORD access, DWORD disposition, DWORD flags) {
   return UniqueHandle(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, disposition, flags | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 }  // namespace
+
+bool sameHostPath(std::wstring_view a, std::wstring_view b) {
+  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
 
 std::wstring finalPathOf(HANDLE handle) {
   std::vector<wchar_t> buffer(MAX_PATH + 1);
@@ -65,7 +65,7 @@ bool openHostRoot(const std::filesystem::path& path, bool followLinks, HostRoot&
 
 bool liesBelow(const HostRoot& root, const std::wstring& final) {
   const std::wstring& top = root.finalPath;
-  if (final.size() < top.size() || !sameText(std::wstring_view(final).substr(0, top.size()), top)) return false;
+  if (final.size() < top.size() || !sameHostPath(std::wstring_view(final).substr(0, top.size()), top)) return false;
   return final.size() == top.size() || final[top.size()] == L'\\';
 }
 

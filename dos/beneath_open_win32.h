@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "unique_handle.h"
 
@@ -39,6 +40,9 @@ std::wstring finalPathOf(HANDLE handle);
 // Invalid, with GetLastError, on failure.
 UniqueHandle openBelow(const HostRoot& root, const std::wstring& relative, DWORD access,
                        DWORD disposition = OPEN_EXISTING, DWORD flags = 0);
+
+// Whether two paths are one, as Windows compares names (case aside).
+bool sameHostPath(std::wstring_view a, std::wstring_view b);
 
 // Whether `final` is the root's final path or a path below it.
 bool liesBelow(const HostRoot& root, const std::wstring& final);

@@ -134,3 +134,26 @@ add_test(NAME windows_mlogbar_console_chart
   COMMAND ${CMAKE_COMMAND} -DWINDOWS_MLOGBAR=$<TARGET_FILE:mlogbar> -DWINE=${MLOG_WINE}
           -DFOLDER=${CMAKE_CURRENT_BINARY_DIR}/windows-mlogbar-console -P ${tests}/windows/console_chart_program.cmake)
 set_tests_properties(windows_mlogbar_console_chart PROPERTIES TIMEOUT 200 LABELS windows)
+
+# mlogcmd's Windows platform files on a real console and on pipes (as the
+# console backend's test above), once mlogcmd builds.
+if(TARGET mlog_command)
+  mlog_add_whole_test(windows_mlogcmd_console_test ${tests}/windows/mlogcmd_console_win32_test.cpp)
+  target_link_libraries(windows_mlogcmd_console_test PRIVATE mlog_command)
+  add_test(NAME windows_mlogcmd_console_test
+    COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_mlogcmd_console_test>" /dev/null)
+  set_tests_properties(windows_mlogcmd_console_test PROPERTIES TIMEOUT 120 LABELS windows)
+endif()
+
+# The console harness (harness/console_session.h) on a console window of
+# its own in the virtual X server: its own tests against a program that
+# shows the key records it reads, and mlogbar.exe's character chart.
+add_subdirectory(${PROJECT_SOURCE_DIR}/harness ${PROJECT_BINARY_DIR}/harness)
+add_executable(key_record_echo ${tests}/windows/key_record_echo.cpp)
+target_link_libraries(key_record_echo PRIVATE mlog_warnings)
+mlog_add_whole_test(windows_console_session_test ${tests}/windows/console_session_test.cpp)
+target_link_libraries(windows_console_session_test PRIVATE mlog_console_harness)
+target_compile_definitions(windows_console_session_test PRIVATE MLOG_WINDOWS_BIN="$<TARGET_FILE_DIR:mlogbar>")
+add_dependencies(windows_console_session_test key_record_echo mlogbar)
+add_test(NAME windows_console_session_test COMMAND windows_console_session_test)
+set_tests_properties(windows_console_session_test PROPERTIES TIMEOUT 120 LABELS windows)

@@ -147,5 +147,22 @@ TEST_F(ConsoleBackend, TheConsoleIsGivenBackAsItWas) {
   EXPECT_EQ(after.cursor.bVisible, before.cursor.bVisible);
 }
 
+TEST_F(ConsoleBackend, AChildProgramHasTheModesFoundAndTheColoursInForce) {
+  Saved before = saved(input, output);
+  ConsoleState state;
+  ConsoleDisplay display(state);
+  Saved during = saved(input, output);
+  display.handOver(0x1E);
+  Saved lent = saved(input, output);
+  EXPECT_EQ(lent.inputMode, before.inputMode);  // line input and echo for the child
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  ASSERT_TRUE(::GetConsoleScreenBufferInfo(output, &info));
+  EXPECT_EQ(info.wAttributes & 0xFF, 0x1E);
+  EXPECT_TRUE(state.lent());
+  display.takeBack();
+  EXPECT_EQ(saved(input, output).inputMode, during.inputMode);
+  EXPECT_FALSE(state.lent());
+}
+
 }  // namespace
 }  // namespace windows_console

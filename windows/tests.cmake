@@ -48,6 +48,7 @@ add_test(NAME windows_fat_images_checked
           -P ${tests}/windows/check_fat_images.cmake)
 mlog_add_whole_test(windows_fat_images_test ${tests}/windows/fat_images_win32_test.cpp)
 target_link_libraries(windows_fat_images_test PRIVATE mlog_fat)
+add_dependencies(windows_fat_images_test windows_folder_writer_child)
 add_test(NAME windows_fat_images_test COMMAND windows_fat_images_test WORKING_DIRECTORY ${fat_images})
 set_tests_properties(windows_fat_images_made PROPERTIES FIXTURES_SETUP windows_fat_images TIMEOUT 300)
 set_tests_properties(windows_fat_images_checked PROPERTIES FIXTURES_CLEANUP windows_fat_images TIMEOUT 300)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "beneath_open_win32.h"
 #include "dos_error.h"
 #include "dos_error_of.h"
 #include "file_helpers.h"
@@ -101,6 +102,40 @@ TEST(FolderLinksWin32, FreeSpaceIsWhatTheHostLetsAUserWrite) {
   std::uint64_t inner = volume.freeBytes({"INNER"});
   EXPECT_LT(inner, free + margin);
   EXPECT_GT(inner + margin, free);
+}
+
+// Opening below the root, with the root's final path, and by the stricter
+// walk where the file system could not tell it: wine marks a host's link to
+// a folder as a reparse point (to a file not: the walk cannot see those).
+TEST(FolderLinksWin32, OpeningBelowTheRootStaysThere) {
+  HostRoot withFinalPath;
+  ASSERT_TRUE(openHostRoot(drive, false, withFinalPath));
+  ASSERT_FALSE(withFinalPath.finalPath.empty());
+  HostRoot byWalk{drive, L"", false};
+  struct Case {
+    const char* what;
+    const wchar_t* relative;
+    DWORD withFinalPath, byWalk;  // 0: opens
+  };
+  const Case cases[] = {
+      {"a file below", L"INNER\\IN.TXT", 0, 0},
+      {"the root itself", L"", 0, 0},
+      {"a link to a folder inside", L"INLINK\\IN.TXT", 0, leftTheRoot},
+      {"a link to a folder outside", L"OUTDIR\\SECRET.TXT", leftTheRoot, leftTheRoot},
+      {"an absolute link to a folder outside", L"ABSDIR", leftTheRoot, leftTheRoot},
+      {"a link to a file outside", L"OUTFILE.TXT", leftTheRoot, 0},
+      {"up out of the root", L"..\\outside\\SECRET.TXT", leftTheRoot, leftTheRoot},
+      {"up and back in", L"INNER\\..\\LOG.DAT", leftTheRoot, leftTheRoot},
+      {"a stream of a file", L"LOG.DAT:hidden", ERROR_INVALID_NAME, ERROR_INVALID_NAME},
+      {"a name that is not there", L"NONE.TXT", ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (auto [root, expected] : {std::pair{&withFinalPath, c.withFinalPath}, std::pair{&byWalk, c.byWalk}}) {
+      UniqueHandle handle = openBelow(*root, c.relative, 0);
+      EXPECT_EQ(handle.valid() ? 0 : ::GetLastError(), expected) << (root == &byWalk ? "by the walk" : "by final paths");
+    }
+  }
 }
 
 // Last: it changes the links it writes and removes.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dos_error.h"
+#include "dos_error_of.h"
 #include "dos_host_errors.h"
 #include "file_helpers.h"
 #include "folder_listing_win32.h"
@@ -27,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using mlogtest::put;
+using mlogtest::dosErrorOf;
 using mlogtest::slurp;
 
 // Every name in the folder as the host has it, hidden ones too.
@@ -72,15 +74,6 @@ void writeThrough(Volume& volume, const FolderPath& folder, const std::vector<st
   CommitResult result = writer->commit(staged);
   ASSERT_EQ(result.dosError, 0);
   ASSERT_EQ(result.done, files.size());
-}
-
-int dosErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const DosError& error) {
-    return error.number();
-  }
-  return 0;
 }
 
 TEST(FolderListingWin32, EachEntryIsSeenByItsNameByItsAliasOrNotAtAll) {

@@ -112,11 +112,9 @@ add_test(NAME windows_mlogbar_console_chart
 set_tests_properties(windows_mlogbar_console_chart PROPERTIES TIMEOUT 200 LABELS windows)
 
 # mlogcmd's Windows platform files on a real console and on pipes (as the
-# console backend's test above), once mlogcmd builds.
-if(TARGET mlog_command)
-  mlog_add_whole_test(windows_mlogcmd_console_test ${tests}/windows/mlogcmd_console_win32_test.cpp)
-  target_link_libraries(windows_mlogcmd_console_test PRIVATE mlog_command)
-  add_test(NAME windows_mlogcmd_console_test
-    COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_mlogcmd_console_test>" /dev/null)
-  set_tests_properties(windows_mlogcmd_console_test PROPERTIES TIMEOUT 120 LABELS windows)
-endif()
+# console backend's test above).
+mlog_add_whole_test(windows_mlogcmd_console_test ${tests}/windows/mlogcmd_console_win32_test.cpp)
+target_link_libraries(windows_mlogcmd_console_test PRIVATE mlog_command)
+add_test(NAME windows_mlogcmd_console_test
+  COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_mlogcmd_console_test>" /dev/null)
+set_tests_properties(windows_mlogcmd_console_test PROPERTIES TIMEOUT 120 LABELS windows)

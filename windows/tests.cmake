@@ -118,3 +118,23 @@ target_link_libraries(windows_mlogcmd_console_test PRIVATE mlog_command)
 add_test(NAME windows_mlogcmd_console_test
   COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_mlogcmd_console_test>" /dev/null)
 set_tests_properties(windows_mlogcmd_console_test PROPERTIES TIMEOUT 120 LABELS windows)
+
+# The portable tests of the DOS console, mlogarch's screens and mlogcmd's
+# interpreter, run from scripted keys on folder drives in temporary folders.
+# Not here: the tests whose fixtures are POSIX's own (a program run through
+# the pseudo-terminal, a shell script for COMSPEC, a host file named NUL,
+# /proc, tmpfs mounts, resource limits).
+foreach(test console/text_console_test archive/error_trap_test archive/framed_window_test
+             archive/line_editor_test command/batch_arguments_test)
+  string(REPLACE "/" "_" name ${test})
+  mlog_add_test(${name} ${tests}/${test}.cpp)
+  target_link_libraries(${name} PRIVATE mlog_test_backend mlog_archive mlog_command)
+endforeach()
+# The interpreter's tests but for the two whose unreadable file is a link
+# to /proc/self/mem.
+add_executable(command_batch_interpreter_test ${tests}/command/batch_interpreter_test.cpp)
+target_link_libraries(command_batch_interpreter_test PRIVATE GTest::gtest GTest::gmock GTest::gtest_main
+  mlog_test_support mlog_command mlog_warnings)
+gtest_discover_tests(command_batch_interpreter_test DISCOVERY_TIMEOUT 60 ${mlog_test_discovery}
+  TEST_FILTER "-BatchInterpreter.CommandsWithDosWordingAndErrorlevel:BatchInterpreter.ABatchFileThatCannotBeReadIsADosError"
+  PROPERTIES TIMEOUT 60)

@@ -138,3 +138,10 @@ target_link_libraries(command_batch_interpreter_test PRIVATE GTest::gtest GTest:
 gtest_discover_tests(command_batch_interpreter_test DISCOVERY_TIMEOUT 60 ${mlog_test_discovery}
   TEST_FILTER "-BatchInterpreter.CommandsWithDosWordingAndErrorlevel:BatchInterpreter.ABatchFileThatCannotBeReadIsADosError"
   PROPERTIES TIMEOUT 60)
+
+# mlogcmd.exe run in a real console (as above) and into a pipe.
+mlog_add_whole_test(windows_mlogcmd_program_test ${tests}/windows/mlogcmd_program_win32_test.cpp)
+add_dependencies(windows_mlogcmd_program_test mlogcmd)
+add_test(NAME windows_mlogcmd_program_test
+  COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_mlogcmd_program_test>" /dev/null)
+set_tests_properties(windows_mlogcmd_program_test PROPERTIES TIMEOUT 180 LABELS windows)

@@ -11,6 +11,24 @@ inline HANDLE openConsole(const wchar_t* name) {
                        nullptr);
 }
 
+// The console's input and output, open while the object lives; flushed of
+// any key records left from before.
+struct OwnConsole {
+  OwnConsole() : input(openConsole(L"CONIN$")), output(openConsole(L"CONOUT$")) {
+    if (open()) ::FlushConsoleInputBuffer(input);
+  }
+  ~OwnConsole() {
+    if (input != INVALID_HANDLE_VALUE) ::CloseHandle(input);
+    if (output != INVALID_HANDLE_VALUE) ::CloseHandle(output);
+  }
+  OwnConsole(const OwnConsole&) = delete;
+  OwnConsole& operator=(const OwnConsole&) = delete;
+  bool open() const { return input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE; }
+
+  HANDLE input;
+  HANDLE output;
+};
+
 inline INPUT_RECORD keyRecord(bool down, WORD virtualKey, WCHAR ch, DWORD state = 0) {
   INPUT_RECORD record{};
   record.EventType = KEY_EVENT;

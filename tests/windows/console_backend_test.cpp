@@ -31,19 +31,10 @@ Saved saved(HANDLE input, HANDLE output) {
 
 class ConsoleBackend : public ::testing::Test {
  protected:
-  void SetUp() override {
-    input = test_console::openConsole(L"CONIN$");
-    output = test_console::openConsole(L"CONOUT$");
-    ASSERT_NE(input, INVALID_HANDLE_VALUE) << "no console: run in a pseudo-terminal";
-    ASSERT_NE(output, INVALID_HANDLE_VALUE);
-    ::FlushConsoleInputBuffer(input);
-  }
-  void TearDown() override {
-    ::CloseHandle(input);
-    ::CloseHandle(output);
-  }
-  HANDLE input = INVALID_HANDLE_VALUE;
-  HANDLE output = INVALID_HANDLE_VALUE;
+  void SetUp() override { ASSERT_TRUE(console.open()) << "no console: run in a pseudo-terminal"; }
+  test_console::OwnConsole console;
+  HANDLE input = console.input;
+  HANDLE output = console.output;
 };
 
 TEST_F(ConsoleBackend, VideoMemoryComesBackCellForCellWithTheCursor) {

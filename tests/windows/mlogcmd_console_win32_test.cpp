@@ -69,19 +69,13 @@ class OnConsole : public ::testing::Test {
  protected:
   void SetUp() override {
     ::SetConsoleCtrlHandler(unexpectedControlEvent, TRUE);
-    input = test_console::openConsole(L"CONIN$");
-    output = test_console::openConsole(L"CONOUT$");
-    ASSERT_NE(input, INVALID_HANDLE_VALUE) << "no console: run in a pseudo-terminal";
-    ASSERT_NE(output, INVALID_HANDLE_VALUE);
-    ::FlushConsoleInputBuffer(input);
+    ASSERT_TRUE(console.open()) << "no console: run in a pseudo-terminal";
     ::GetConsoleMode(input, &foundMode);
     // As a batch job's key wait holds it: Ctrl-C is a key.
     ::SetConsoleMode(input, foundMode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT));
   }
   void TearDown() override {
     ::SetConsoleMode(input, foundMode);
-    ::CloseHandle(input);
-    ::CloseHandle(output);
     ::SetConsoleCtrlHandler(unexpectedControlEvent, FALSE);
   }
   DWORD foundMode = 0;
@@ -93,8 +87,9 @@ class OnConsole : public ::testing::Test {
     for (const CHAR_INFO& cell : cells) text += cell.Char.UnicodeChar;
     return text;
   }
-  HANDLE input = INVALID_HANDLE_VALUE;
-  HANDLE output = INVALID_HANDLE_VALUE;
+  test_console::OwnConsole console;
+  HANDLE input = console.input;
+  HANDLE output = console.output;
 };
 
 TEST_F(OnConsole, TextAndGlyphsComeBackFromTheCellsInUnicode) {

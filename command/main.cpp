@@ -5,6 +5,7 @@
 #include <string>
 
 #include "batch_interpreter.h"
+#include "command_line_text.h"
 #include "mlogcmd_usage.h"
 #include "process_signals.h"
 #include "program_about.h"
@@ -26,8 +27,9 @@ int main(int argc, char** argv) try {
     std::fprintf(stderr, "usage: mlogcmd /C command line (mlogcmd --help tells more)\n");
     return 1;
   }
-  std::string line;
-  for (int i = at + 1; i < argc; ++i) line += (i > at + 1 ? " " : "") + std::string(argv[i]);
+  // The line as a shell types it, in the host's own text: into code
+  // page 437, as DOS takes it.
+  const std::string line = command::cp437CommandLine(argc, argv, at + 1);
 
   // A signal that ends the program takes the temporary files of a COPY
   // along, and leaves the terminal in its own character set; output into a

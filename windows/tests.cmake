@@ -20,6 +20,14 @@ function(mlog_add_whole_test name source)
 endfunction()
 
 # The Win32 side of the layers: tests/windows.
+# The host-folder drive, with a child that it kills or lets end.
+add_executable(windows_folder_writer_child ${tests}/windows/folder_writer_child_win32.cpp)
+target_link_options(windows_folder_writer_child PRIVATE -municode)
+target_link_libraries(windows_folder_writer_child PRIVATE mlog_volumes mlog_warnings)
+mlog_add_test(windows_folder_volume_test ${tests}/windows/folder_volume_win32_test.cpp)
+target_link_libraries(windows_folder_volume_test PRIVATE mlog_volumes)
+target_include_directories(windows_folder_volume_test PRIVATE ${PROJECT_SOURCE_DIR}/harness)  # file_helpers.h
+add_dependencies(windows_folder_volume_test windows_folder_writer_child)
 mlog_add_test(windows_host_errors_test ${tests}/windows/windows_host_errors_test.cpp)
 target_link_libraries(windows_host_errors_test PRIVATE mlog_dos)
 
@@ -145,3 +153,16 @@ add_dependencies(windows_mlogcmd_program_test mlogcmd)
 add_test(NAME windows_mlogcmd_program_test
   COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_mlogcmd_program_test>" /dev/null)
 set_tests_properties(windows_mlogcmd_program_test PROPERTIES TIMEOUT 180 LABELS windows)
+
+# The console harness (harness/console_session.h) on a console window of
+# its own in the virtual X server: its own tests against a program that
+# shows the key records it reads, and mlogbar.exe's character chart.
+add_subdirectory(${PROJECT_SOURCE_DIR}/harness ${PROJECT_BINARY_DIR}/harness)
+add_executable(key_record_echo ${tests}/windows/key_record_echo.cpp)
+target_link_libraries(key_record_echo PRIVATE mlog_warnings)
+mlog_add_whole_test(windows_console_session_test ${tests}/windows/console_session_test.cpp)
+target_link_libraries(windows_console_session_test PRIVATE mlog_console_harness)
+target_compile_definitions(windows_console_session_test PRIVATE MLOG_WINDOWS_BIN="$<TARGET_FILE_DIR:mlogbar>")
+add_dependencies(windows_console_session_test key_record_echo mlogbar)
+add_test(NAME windows_console_session_test COMMAND windows_console_session_test)
+set_tests_properties(windows_console_session_test PROPERTIES TIMEOUT 120 LABELS windows)

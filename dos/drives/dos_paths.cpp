@@ -131,7 +131,7 @@ std::string DosPaths::currentDirectory(char drive) const {
   std::string text;
   const Volume& volume = *volumes_[indexOf(drive)];
   for (const std::string& folder : currentFolder(drive))
-    text += (text.empty() ? "" : "\\") + upperDosName(volume.dosSpelling(folder));
+    text += (text.empty() ? "" : "\\") + upperAscii(volume.dosSpelling(folder));
   return text;
 }
 
@@ -149,7 +149,7 @@ std::vector<DosEntry> DosPaths::entries(const Located& at, bool withDots) {
 
 std::optional<DosEntry> DosPaths::find(const Located& at, const DosName& name) {
   for (DosEntry& entry : at.volume->entries(at.folder))
-    if (entry.name == name) return std::move(entry);
+    if (sameDosName(entry.name, name)) return std::move(entry);
   return std::nullopt;
 }
 

@@ -1,17 +1,15 @@
-// A host folder as a drive on Windows. Listings come from FindFirstFileExW:
-// a long name that is no 8.3 name is seen by its 8.3 alias, where the
-// volume keeps one (cAlternateFileName), and not at all where it has none,
-// as on a host without aliases; hidden and system files are not seen, as
-// DOS's DIR does not show them. On a diskette drive every path stays below
-// its folder (beneath_open_win32.h): a reparse point that leads out of it
-// is a name that is not there.
+// A host folder as a drive on Windows. Listings come from FindFirstFileExW,
+// each entry by the name DOS sees it by (folder_listing_win32.h). On a
+// diskette drive every path stays below its folder (beneath_open_win32.h):
+// a link that leads out of it is a name that is not there, in the listing
+// too.
 #include <windows.h>
 
 #include "dos_entries.h"
 #include "dos_error.h"
+#include "folder_listing_win32.h"
 #include "folder_volume.h"
 #include "host_files_win32.h"
-#include "temporary_files.h"
 #include "wide_text.h"
 #include "windows_host_errors.h"
 
@@ -62,23 +60,17 @@ std::wstring openFolder(const HostRoot& root, const FolderPath& folder, Access a
   return final;
 }
 
-// What a reparse point in the listing leads to: a file or folder below the
-// root (or anywhere, where the drive follows links), or nothing DOS sees.
+// What a listed name leads to: a file or folder below the root (or
+// anywhere, where the drive follows links), or nothing DOS sees. One that
+// cannot be opened for another reason than where it leads (in use) is
+// what the listing says.
 bool leadsToFileOrFolder(const HostRoot& root, const std::wstring& relative, bool& isFolder) {
   UniqueHandle handle = openBelow(root, relative, 0);
+  if (!handle.valid()) return !leadsNowhereWindows(::GetLastError());
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info)) return false;
+  if (!::GetFileInformationByHandle(handle.get(), &info)) return true;
   isFolder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   return isFolder || ::GetFileType(handle.get()) == FILE_TYPE_DISK;
-}
-
-// The host name DOS knows an entry by: its own where that is an 8.3 name,
-// else its alias; empty when it has neither.
-std::wstring dosVisibleName(const WIN32_FIND_DATAW& found) {
-  if (dosNameOf(utf8FromWide(found.cFileName))) return found.cFileName;
-  if (found.cAlternateFileName[0] != L'\0' && dosNameOf(utf8FromWide(found.cAlternateFileName)))
-    return found.cAlternateFileName;
-  return {};
 }
 
 }  // namespace
@@ -106,13 +98,13 @@ std::vector<DosEntry> FolderVolume::entries(const FolderPath& folder) const {
     throwWindowsError(code, Access::read);
   }
   do {
-    if (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
-    if (temporaryNameOwner(utf8FromWide(found.cFileName)) != 0) continue;  // ours, made visible to be moved
     std::wstring name = dosVisibleName(found);
     if (name.empty()) continue;
     bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     bool visible = true;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    // Wine shows a host's link to a file as the file itself, so on a drive
+    // that stays inside each name is followed to see where it leads.
+    if (!root.followLinks || (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
       visible = leadsToFileOrFolder(root, joined(folder, found.cFileName), isFolder);
     if (visible) seen.add(utf8FromWide(name), isFolder);
   } while (::FindNextFileW(search, &found));

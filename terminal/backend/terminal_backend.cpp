@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "locale_text.h"
 #include "terminal_charset.h"
 #include "terminal_description.h"
 
@@ -92,5 +93,9 @@ void TerminalBackend::BackendDisplay::handOver(std::uint8_t currentAttribute) {
 }
 
 void TerminalBackend::BackendDisplay::takeBack() { terminal_.tty_.returned(); }
+
+std::string TerminalBackend::BackendDisplay::childCommandLine(std::string_view cp437) const {
+  return localeTextFromCp437(cp437, TerminalCharset::fromLocale());
+}
 
 }  // namespace terminal

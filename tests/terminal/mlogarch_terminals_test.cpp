@@ -176,7 +176,9 @@ TEST_F(MlogarchTerminals, KeypadModeCursorForTheSessionAndEachTerminalsDelete) {
   }
 }
 
-TEST_F(MlogarchTerminals, TextTypedInLatin1ReachesTheFieldInCodePage437) {
+// The field holds code page 437; the interpreter's command line is in the
+// locale's character set again, as a shell's would be.
+TEST_F(MlogarchTerminals, TextTypedInLatin1GoesToTheInterpreterInLatin1) {
   if (!locales().hasLatin1()) GTEST_FAIL() << "localedef could not build en_US.ISO-8859-1 (package locales)";
   const mlogtest::FakeInterpreter interpreter(dir);
   start({{"LC_ALL", "en_US.ISO-8859-1"}}, false);
@@ -191,7 +193,29 @@ TEST_F(MlogarchTerminals, TextTypedInLatin1ReachesTheFieldInCodePage437) {
   ASSERT_TRUE(atRestoreDrive());
   app->send("A" + enter);
   EXPECT_EQ(app->exitCode(patience), 0);
-  EXPECT_EQ(interpreter.calls(), "[/C][mlogrest.bat A \x82.DAT]\n") << "é as code page 437 has it, 130";
+  EXPECT_EQ(interpreter.calls(), "[/C][mlogrest.bat A \xE9.DAT]\n") << "é as ISO-8859-1 has it, 233";
+}
+
+// A name with a code page letter, typed in the locale's character set,
+// backed up by the real mlogcmd: sharp s is E1h in code page 437, which
+// ISO-8859-1 reads as a acute, so the command line must come in the
+// locale's set, not in code page 437.
+TEST_F(MlogarchTerminals, ANameTypedWithAnAccentedLetterIsBackedUpInAnyLocale) {
+  struct Case { const char* locale; bool utf8; std::string typed; };
+  for (const Case& c : {Case{"C.UTF-8", true, "stra\xC3\x9F" "e.dat"}, Case{"en_US.ISO-8859-1", false, "stra\xDF" "e.dat"}}) {
+    SCOPED_TRACE(c.locale);
+    if (!c.utf8 && !locales().hasLatin1()) {
+      ADD_FAILURE() << "localedef could not build en_US.ISO-8859-1 (package locales)";
+      continue;
+    }
+    fs::remove_all(driveA / "mntdata");
+    put(data / "stra\xC3\x9F" "e.dat", "street log");
+    start({{"LC_ALL", c.locale}}, c.utf8);
+    ASSERT_NO_FATAL_FAILURE(reachDrivePrompt("B", c.typed));
+    app->send("A" + enter);
+    ASSERT_NO_FATAL_FAILURE(finishScript("Backup Complete ......"));
+    EXPECT_EQ(slurp(driveA / "mntdata" / "stra\xC3\x9F" "e.dat"), "street log");
+  }
 }
 
 TEST_F(MlogarchTerminals, PastedGlyphsOfControlCodesAreRefusedWithTheBeep) {

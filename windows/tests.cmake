@@ -68,6 +68,9 @@ add_test(NAME windows_console_backend_test
   COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_console_backend_test>" /dev/null)
 set_tests_properties(windows_console_backend_test PROPERTIES TIMEOUT 120 LABELS windows)
 
+mlog_add_test(windows_drive_variables_test ${tests}/windows/drive_variables_win32_test.cpp)
+target_link_libraries(windows_drive_variables_test PRIVATE mlog_dos)
+
 mlog_add_test(windows_command_runner_test ${tests}/windows/command_runner_win32_test.cpp)
 target_link_libraries(windows_command_runner_test PRIVATE mlog_dos)
 

@@ -152,10 +152,14 @@ TEST_F(MlogcmdInAConsole, ABatchFileRunsWithItsKeysAndCopiesFromDriveA) {
        "ECHO before\r\nPAUSE\r\nECHO never\r\n",
        {keyRecord(true, 'C', 0x03, LEFT_CTRL_PRESSED), keyRecord(true, 'Y', L'y')},
        L"before\nPress any key to continue . . .^C\nTerminate batch job (Y/N)? y\n", 0},
+      {"a file of the current folder onto A:, and back under another name",
+       "COPY PLAIN.TXT A:\\\r\nCOPY A:PLAIN.TXT AGAIN.TXT\r\nIF EXIST AGAIN.TXT ECHO again\r\n", {},
+       L"        1 file(s) copied\n        1 file(s) copied\nagain\n", 0},
       {"COPY's failure is the exit status", "COPY A:\\NONE.DAT C:\r\n", {},
        L"File not found - A:\\NONE.DAT\n        0 file(s) copied\n", 1},
   };
   mlogtest::put(folder / "a/LOG.DAT", "the log\r\n");
+  mlogtest::put(folder / "PLAIN.TXT", "plain\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(folder / "LOG.DAT");
@@ -169,6 +173,8 @@ TEST_F(MlogcmdInAConsole, ABatchFileRunsWithItsKeysAndCopiesFromDriveA) {
     EXPECT_EQ(screenText(8), c.screen);
   }
   EXPECT_EQ(mlogtest::slurp(folder / "a/LOG.DAT"), "the log\r\n");
+  EXPECT_EQ(mlogtest::slurp(folder / "a/PLAIN.TXT"), "plain\r\n");
+  EXPECT_EQ(mlogtest::slurp(folder / "AGAIN.TXT"), "plain\r\n");
 }
 
 TEST_F(MlogcmdInAConsole, IntoAPipeTheTextIsUtf8) {

@@ -21,10 +21,14 @@ constexpr SHORT cols = devices::screenCols;
 std::atomic<ConsoleState*> active{nullptr};
 
 BOOL WINAPI onControlEvent(DWORD event) {
-  if (ConsoleState* state = active.load()) state->restore();
-  (void)event;
+  ConsoleState* state = active.load();
+  const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+  if (state && interrupt && state->lent()) return TRUE;  // the child's to answer
+  if (state) state->restore();
   return FALSE;  // and the default handler ends the process
 }
+
+constexpr DWORD keyRecordInput = ENABLE_EXTENDED_FLAGS | ENABLE_WINDOW_INPUT;
 
 HANDLE openConsole(const wchar_t* name) {
   HANDLE handle = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -62,8 +66,21 @@ ConsoleState::ConsoleState() : input_(openConsole(L"CONIN$")), output_(openConso
   ::SetConsoleScreenBufferSize(output_, COORD{cols, rows});
   SMALL_RECT whole{0, 0, cols - 1, rows - 1};
   ::SetConsoleWindowInfo(output_, TRUE, &whole);
-  ::SetConsoleMode(input_, ENABLE_EXTENDED_FLAGS | ENABLE_WINDOW_INPUT);
+  ::SetConsoleMode(input_, keyRecordInput);
   ::SetConsoleMode(output_, ENABLE_PROCESSED_OUTPUT);
+}
+
+void ConsoleState::lend(std::uint8_t attribute) noexcept {
+  lent_ = true;
+  ::SetConsoleMode(input_, inputMode_);
+  ::SetConsoleMode(output_, outputMode_);
+  ::SetConsoleTextAttribute(output_, attribute);
+}
+
+void ConsoleState::takeBack() noexcept {
+  ::SetConsoleMode(input_, keyRecordInput);
+  ::SetConsoleMode(output_, ENABLE_PROCESSED_OUTPUT);
+  lent_ = false;
 }
 
 ConsoleState::~ConsoleState() {

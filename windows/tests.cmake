@@ -5,6 +5,9 @@ set(tests ${PROJECT_SOURCE_DIR}/tests)
 mlog_add_test(dos_dos_names_test ${tests}/dos/dos_names_test.cpp)
 target_link_libraries(dos_dos_names_test PRIVATE mlog_dos)
 
+mlog_add_test(dos_drive_containment_test ${tests}/dos/drive_containment_test.cpp)
+target_link_libraries(dos_drive_containment_test PRIVATE mlog_drives mlog_volumes)
+
 mlog_add_test(codepage_code_page_437_test ${tests}/codepage/code_page_437_test.cpp)
 target_link_libraries(codepage_code_page_437_test PRIVATE mlog_codepage)
 
@@ -107,6 +110,41 @@ add_test(NAME windows_mlogbar_console_chart
   COMMAND ${CMAKE_COMMAND} -DWINDOWS_MLOGBAR=$<TARGET_FILE:mlogbar> -DWINE=${MLOG_WINE}
           -DFOLDER=${CMAKE_CURRENT_BINARY_DIR}/windows-mlogbar-console -P ${tests}/windows/console_chart_program.cmake)
 set_tests_properties(windows_mlogbar_console_chart PROPERTIES TIMEOUT 200 LABELS windows)
+
+# mlogcmd's Windows platform files on a real console and on pipes (as the
+# console backend's test above).
+mlog_add_whole_test(windows_mlogcmd_console_test ${tests}/windows/mlogcmd_console_win32_test.cpp)
+target_link_libraries(windows_mlogcmd_console_test PRIVATE mlog_command)
+add_test(NAME windows_mlogcmd_console_test
+  COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_mlogcmd_console_test>" /dev/null)
+set_tests_properties(windows_mlogcmd_console_test PROPERTIES TIMEOUT 120 LABELS windows)
+
+# The portable tests of the DOS console, mlogarch's screens and mlogcmd's
+# interpreter, run from scripted keys on folder drives in temporary folders.
+# Not here: the tests whose fixtures are POSIX's own (a program run through
+# the pseudo-terminal, a shell script for COMSPEC, a host file named NUL,
+# /proc, tmpfs mounts, resource limits).
+foreach(test console/text_console_test archive/error_trap_test archive/framed_window_test
+             archive/line_editor_test command/batch_arguments_test)
+  string(REPLACE "/" "_" name ${test})
+  mlog_add_test(${name} ${tests}/${test}.cpp)
+  target_link_libraries(${name} PRIVATE mlog_test_backend mlog_archive mlog_command)
+endforeach()
+# The interpreter's tests but for the two whose unreadable file is a link
+# to /proc/self/mem.
+add_executable(command_batch_interpreter_test ${tests}/command/batch_interpreter_test.cpp)
+target_link_libraries(command_batch_interpreter_test PRIVATE GTest::gtest GTest::gmock GTest::gtest_main
+  mlog_test_support mlog_command mlog_warnings)
+gtest_discover_tests(command_batch_interpreter_test DISCOVERY_TIMEOUT 60 ${mlog_test_discovery}
+  TEST_FILTER "-BatchInterpreter.CommandsWithDosWordingAndErrorlevel:BatchInterpreter.ABatchFileThatCannotBeReadIsADosError"
+  PROPERTIES TIMEOUT 60)
+
+# mlogcmd.exe run in a real console (as above) and into a pipe.
+mlog_add_whole_test(windows_mlogcmd_program_test ${tests}/windows/mlogcmd_program_win32_test.cpp)
+add_dependencies(windows_mlogcmd_program_test mlogcmd)
+add_test(NAME windows_mlogcmd_program_test
+  COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_mlogcmd_program_test>" /dev/null)
+set_tests_properties(windows_mlogcmd_program_test PROPERTIES TIMEOUT 180 LABELS windows)
 
 # The console harness (harness/console_session.h) on a console window of
 # its own in the virtual X server: its own tests against a program that

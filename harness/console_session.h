@@ -59,8 +59,6 @@ struct ConsoleProgram {
   std::vector<std::wstring> argv;  // argv[0] the program's path (a Unix path reads as Z:)
   std::wstring workingDir{};       // empty: ours
   std::vector<std::pair<std::wstring, std::wstring>> env{};  // added to ours, or replacing
-  // A process group of its own, which Ctrl-Break can be sent to alone.
-  bool ownProcessGroup = false;
 };
 
 // What a program may change on the console and is to give back.
@@ -123,9 +121,6 @@ class ConsoleSession {
   ConsoleSession& operator=(const ConsoleSession&) = delete;
 
   void send(const KeyRecords& records) const;
-  // Ctrl-Break to the program's process group (GenerateConsoleCtrlEvent);
-  // false when the console does not send it. Needs ownProcessGroup.
-  bool sendCtrlBreak() const;
 
   // Row 1-25, column 1-80 of the active buffer's first 25 rows.
   CHAR_INFO cell(int row, int col) const;

@@ -206,9 +206,7 @@ ConsoleSession::ConsoleSession(const OwnConsole& console, const ConsoleProgram& 
   PROCESS_INFORMATION started{};
   // Suspended until it is in the job, so that nothing it starts escapes it.
   if (!::CreateProcessW(program.argv[0].c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT |
-                            (program.ownProcessGroup ? CREATE_NEW_PROCESS_GROUP : 0),
-                        environment.data(),
+                        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(),
                         program.workingDir.empty() ? nullptr : program.workingDir.c_str(), &startup, &started)) {
     const DWORD error = ::GetLastError();
     ::CloseHandle(job_);
@@ -241,8 +239,6 @@ void ConsoleSession::send(const KeyRecords& records) const {
         written == 0)
       throw std::runtime_error("the console takes no key records");
 }
-
-bool ConsoleSession::sendCtrlBreak() const { return ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, processId_) != FALSE; }
 
 std::vector<CHAR_INFO> OwnConsole::screen() const {
   std::vector<CHAR_INFO> cells(static_cast<std::size_t>(rows) * cols);

@@ -257,6 +257,25 @@ std::vector<std::uint8_t> FatTable::bytes() const {
 }
 
 void VisitedClusters::visit(std::uint32_t first, std::uint32_t last) {
+  if (seen_.empty()) {
+    for (auto [from, to] : runs_)
+      if (first <= to && from <= last) metAgain();
+    if (!runs_.empty() && runs_.back().second + 1 == first)
+      runs_.back().second = last;
+    else if (runs_.size() < mostRuns)
+      runs_.emplace_back(first, last);
+    else {
+      seen_.resize(std::size_t{lastCluster_} / 64 + 1);
+      for (auto [from, to] : runs_) mark(from, to);
+      runs_.clear();
+      mark(first, last);
+    }
+    return;
+  }
+  mark(first, last);
+}
+
+void VisitedClusters::mark(std::uint32_t first, std::uint32_t last) {
   for (std::uint32_t word = first / 64; word <= last / 64; ++word) {
     std::uint32_t from = word == first / 64 ? first % 64 : 0, to = word == last / 64 ? last % 64 : 63;
     std::uint64_t bits = (~std::uint64_t{0} >> (63 - to)) & (~std::uint64_t{0} << from);

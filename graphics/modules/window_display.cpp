@@ -23,7 +23,12 @@ using graphics::pictureIn;
 class WindowDisplay final : public graphics::Display {
  public:
   WindowDisplay(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+  // A window another client destroyed stays SDL's: SDL_DestroyWindow (and
+  // SDL_Quit, which calls it) would wait for the unmapping of a window that
+  // no longer exists, its map state read by a request that failed. What SDL
+  // holds then goes with the process.
   ~WindowDisplay() override {
+    if (window_loss::what() != nullptr) return;
     const window_loss::SigpipeHold hold;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);

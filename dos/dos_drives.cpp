@@ -7,10 +7,20 @@
 namespace dos {
 
 namespace {
+#ifdef _WIN32
+// The variable as Windows keeps it, in UTF-16; unset, the machine's own
+// diskette drive of that letter (MLOG_DRIVE_A: A:\).
+std::filesystem::path fromVariable(const char* name) {
+  std::wstring wide(name, name + std::char_traits<char>::length(name));
+  if (const wchar_t* value = ::_wgetenv(wide.c_str())) return std::filesystem::path(value);
+  return std::filesystem::path(std::wstring{wide.back(), L':', L'\\'});
+}
+#else
 std::filesystem::path fromVariable(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::filesystem::path(value) : std::filesystem::path();
 }
+#endif
 }  // namespace
 
 DriveMap DriveMap::fromEnvironment() {

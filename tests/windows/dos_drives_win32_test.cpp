@@ -14,6 +14,7 @@
 #include "dos_error_of.h"
 #include "dos_paths.h"
 #include "file_helpers.h"
+#include "folder_volume.h"
 #include "temp_folder.h"
 
 namespace dos {
@@ -71,6 +72,21 @@ TEST(DosDrivesWin32, CReachesTheFilesOfTheFolderTheProgramStartedIn) {
   auto file = at.volume->openFile(at.folder, "DEEP.TXT");
   char buffer[8] = {};
   EXPECT_EQ(std::string(buffer, file->readAt(0, buffer, sizeof buffer)), "deep");
+}
+
+// A diskette drive is often a drive's root (A:\\), and C: is one.
+TEST(DosDrivesWin32, ADrivesRootIsAFolderLikeAnyOther) {
+  const mlogtest::TempFolder folder("drive_root");
+  const fs::path root = folder.path().root_path();
+  const std::string first = folder.path().relative_path().begin()->string();  // "users" of C:\users\...
+  for (auto links : {FolderVolume::Links::stayInside, FolderVolume::Links::follow}) {
+    FolderVolume volume(root, links);
+    std::vector<DosEntry> entries = volume.entries({});
+    EXPECT_NE(std::find_if(entries.begin(), entries.end(), [&](const DosEntry& e) { return e.hostName == first; }),
+              entries.end()) << first;
+    EXPECT_TRUE(volume.isFolder({first}));
+    EXPECT_GT(volume.freeBytes({}), 0u);
+  }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <windows.h>
 #include <winioctl.h>
 
-#include <atomic>
 #include <optional>
 #include <string>
 

@@ -29,6 +29,10 @@ target_link_libraries(windows_folder_volume_test PRIVATE mlog_volumes)
 target_include_directories(windows_folder_volume_test PRIVATE ${PROJECT_SOURCE_DIR}/harness)  # file_helpers.h
 add_dependencies(windows_folder_volume_test windows_folder_writer_child)
 
+mlog_add_test(windows_dos_drives_test ${tests}/windows/dos_drives_win32_test.cpp)
+target_link_libraries(windows_dos_drives_test PRIVATE mlog_drives mlog_volumes)
+target_include_directories(windows_dos_drives_test PRIVATE ${PROJECT_SOURCE_DIR}/harness)
+
 mlog_add_test(windows_host_errors_test ${tests}/windows/windows_host_errors_test.cpp)
 target_link_libraries(windows_host_errors_test PRIVATE mlog_dos)
 

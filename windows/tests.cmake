@@ -169,3 +169,10 @@ target_compile_definitions(windows_console_session_test PRIVATE MLOG_WINDOWS_BIN
 add_dependencies(windows_console_session_test key_record_echo mlogbar)
 add_test(NAME windows_console_session_test COMMAND windows_console_session_test)
 set_tests_properties(windows_console_session_test PROPERTIES TIMEOUT 120 LABELS windows)
+
+# Ctrl-C between a batch job's lines, through wine's console in a
+# pseudo-terminal: "Terminate batch job (Y/N)?" and Y.
+add_test(NAME windows_mlogcmd_break
+  COMMAND sh ${tests}/windows/mlogcmd_break.sh ${MLOG_WINE} $<TARGET_FILE:mlogcmd>
+          ${CMAKE_CURRENT_BINARY_DIR}/windows-mlogcmd-break)
+set_tests_properties(windows_mlogcmd_break PROPERTIES TIMEOUT 120 LABELS windows)

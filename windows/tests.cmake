@@ -228,3 +228,10 @@ endif()
 add_test(NAME windows_zip_contents
   COMMAND bash ${tests}/windows/zip_contents.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${MLOG_WINE})
 set_tests_properties(windows_zip_contents PROPERTIES TIMEOUT 200 LABELS windows)
+
+# Ctrl-C between a batch job's lines, through wine's console in a
+# pseudo-terminal: "Terminate batch job (Y/N)?" and Y.
+add_test(NAME windows_mlogcmd_break
+  COMMAND sh ${tests}/windows/mlogcmd_break.sh ${MLOG_WINE} $<TARGET_FILE:mlogcmd>
+          ${CMAKE_CURRENT_BINARY_DIR}/windows-mlogcmd-break)
+set_tests_properties(windows_mlogcmd_break PROPERTIES TIMEOUT 120 LABELS windows)

@@ -139,6 +139,7 @@ TEST_F(MlogcmdInAConsole, ABatchFileRunsWithItsKeysAndCopiesFromDriveA) {
     std::vector<INPUT_RECORD> keys;
     std::wstring screen;
     DWORD exitCode;
+    const char* driveA = "a";  // MLOG_DRIVE_A, in the test's folder
   };
   using test_console::keyRecord;
   const std::vector<Case> cases = {
@@ -155,6 +156,11 @@ TEST_F(MlogcmdInAConsole, ABatchFileRunsWithItsKeysAndCopiesFromDriveA) {
       {"a file of the current folder onto A:, and back under another name",
        "COPY PLAIN.TXT A:\\\r\nCOPY A:PLAIN.TXT AGAIN.TXT\r\nIF EXIST AGAIN.TXT ECHO again\r\n", {},
        L"        1 file(s) copied\n        1 file(s) copied\nagain\n", 0},
+      {"a drive that is not ready asks, from key records: Retry, then Fail",
+       "COPY A:\\LOG.DAT C:\r\nECHO after\r\n", {keyRecord(true, 'R', L'r'), keyRecord(true, 'F', L'f')},
+       L"\nNot ready reading drive A\nAbort, Retry, Fail?r\n\nNot ready reading drive A\nAbort, Retry, Fail?f\n"
+       L"        0 file(s) copied\nafter\n",
+       1, "missing"},
       {"COPY's failure is the exit status", "COPY A:\\NONE.DAT C:\r\n", {},
        L"File not found - A:\\NONE.DAT\n        0 file(s) copied\n", 1},
   };
@@ -164,6 +170,7 @@ TEST_F(MlogcmdInAConsole, ABatchFileRunsWithItsKeysAndCopiesFromDriveA) {
     SCOPED_TRACE(c.what);
     fs::remove(folder / "LOG.DAT");
     mlogtest::put(folder / "RUN.BAT", "@ECHO OFF\r\n" + c.batch);
+    ::SetEnvironmentVariableW(L"MLOG_DRIVE_A", (folder / c.driveA).wstring().c_str());
     clearConsole();
     ::FlushConsoleInputBuffer(input);
     typeKeys(c.keys);

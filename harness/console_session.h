@@ -58,7 +58,8 @@ KeyRecords typed(std::string_view text, DWORD locks = 0);
 struct ConsoleProgram {
   std::vector<std::wstring> argv;  // argv[0] the program's path (a Unix path reads as Z:)
   std::wstring workingDir{};       // empty: ours
-  std::vector<std::pair<std::wstring, std::wstring>> env{};  // added to ours, or replacing
+  // Added to ours, or replacing; an empty value takes the variable out.
+  std::vector<std::pair<std::wstring, std::wstring>> env{};
 };
 
 // What a program may change on the console and is to give back.

@@ -86,7 +86,7 @@ std::wstring environmentBlock(const std::vector<std::pair<std::wstring, std::wst
       return ::CompareStringOrdinal(entry.c_str(), static_cast<int>(prefix.size()), prefix.c_str(),
                                     static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
     });
-    entries.push_back(prefix + value);
+    if (!value.empty()) entries.push_back(prefix + value);
   }
   std::wstring block;
   for (const std::wstring& entry : entries) block += entry + L'\0';

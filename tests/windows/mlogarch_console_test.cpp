@@ -67,11 +67,11 @@ class MlogarchConsole : public ::testing::Test {
     app.reset();
   }
 
-  // With wine's cmd.exe as the command interpreter, or as `env` says.
+  // With wine's cmd.exe as the command interpreter, or as `env` says; A:
+  // and B: are the machine's own (neither MLOG_DRIVE_A nor MLOG_DRIVE_B set).
   void start(std::vector<std::pair<std::wstring, std::wstring>> env = {}) {
-    env.insert(env.begin(), {{L"COMSPEC", L"C:\\windows\\system32\\cmd.exe"},
-                             {L"MLOG_DRIVE_A", L"A:\\"},
-                             {L"MLOG_DRIVE_B", L"B:\\"}});
+    env.insert(env.begin(),
+               {{L"COMSPEC", L"C:\\windows\\system32\\cmd.exe"}, {L"MLOG_DRIVE_A", L""}, {L"MLOG_DRIVE_B", L""}});
     app = std::make_unique<ConsoleSession>(
         *console,
         ConsoleProgram{.argv = {windowsPath(MLOG_MLOGARCH)}, .workingDir = dir.path().wstring(), .env = env});

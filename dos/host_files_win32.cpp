@@ -117,8 +117,14 @@ std::filesystem::path HostFolderWriter::pathOf(const std::string& name) const {
   return std::filesystem::path(folder_) / wide;
 }
 
-std::unique_ptr<StagedFile> HostFolderWriter::stage(const std::string& name, mode_t, bool) {
-  return std::make_unique<HostStagedFile>(pathOf(name));
+// A new file without its owner's write permission is read-only; an
+// existing one keeps its attributes.
+std::unique_ptr<StagedFile> HostFolderWriter::stage(const std::string& name, mode_t permissions, bool nameMayExist) {
+  std::filesystem::path path = pathOf(name);
+  auto file = std::make_unique<HostStagedFile>(path);
+  if ((permissions & 0200) == 0 && (!nameMayExist || ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES))
+    file->narrowPermissions(permissions);
+  return file;
 }
 
 CommitResult HostFolderWriter::commit(std::vector<std::unique_ptr<StagedFile>>& files) {

@@ -210,6 +210,18 @@ TEST(FolderVolumeWin32, WritesReplacesAndRemovesWholeFiles) {
   }
   EXPECT_NE(::GetFileAttributesW((folder / "LOCKED.TXT").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 
+  // Staged without write permission: a new file is read-only, an existing one keeps its attributes.
+  for (auto [name, readOnly] : {std::pair{"NEWRO.TXT", true}, std::pair{"MORE.TXT", false}}) {
+    SCOPED_TRACE(name);
+    auto writer = volume.openForWriting({});
+    std::vector<std::unique_ptr<StagedFile>> staged;
+    staged.push_back(writer->stage(name, 0444, true));
+    staged.back()->write("ro", 2);
+    staged.back()->finish(nullptr);
+    EXPECT_EQ(writer->commit(staged).dosError, 0);
+    EXPECT_EQ((::GetFileAttributesW((folder / name).c_str()) & FILE_ATTRIBUTE_READONLY) != 0, readOnly);
+  }
+
   volume.makeFolder({}, "SUB");
   writeThrough(volume, {"SUB"}, {{"IN.TXT", "inside"}});
   EXPECT_EQ(slurp(folder / "SUB" / "IN.TXT"), "inside");

@@ -110,11 +110,17 @@ HostFolderWriter::HostFolderWriter(HostRoot root, std::wstring folder)
   sweepLeftoverTemporaryFiles(folder_);
 }
 
-std::filesystem::path HostFolderWriter::pathOf(const std::string& name) const {
+std::wstring hostNameInFolder(const std::string& name) {
   std::wstring wide = wideFromUtf8(name);
-  if (wide.empty() || wide == L"." || wide == L".." || wide.find_first_of(L"\\/:") != std::wstring::npos)
+  if (wide == L"." || wide == L".." || wide.find_first_of(L"\\/:") != std::wstring::npos)
     throw DosError(dos_error::badFileName);
-  return std::filesystem::path(folder_) / wide;
+  while (!wide.empty() && (wide.back() == L'.' || wide.back() == L' ')) wide.pop_back();
+  if (wide.empty()) throw DosError(dos_error::badFileName);
+  return wide;
+}
+
+std::filesystem::path HostFolderWriter::pathOf(const std::string& name) const {
+  return std::filesystem::path(folder_) / hostNameInFolder(name);
 }
 
 // A new file without its owner's write permission is read-only; an

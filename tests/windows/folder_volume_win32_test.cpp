@@ -243,6 +243,13 @@ TEST(FolderVolumeWin32, WritesReplacesAndRemovesWholeFiles) {
   EXPECT_FALSE(fs::exists(folder / "NEW.TXT"));
   EXPECT_FALSE(writer->facts("NEW.TXT"));
   EXPECT_EQ(dosErrorOf([&] { writer->remove("NEW.TXT"); }), dosErrorFromErrno(ENOENT, Access::write));
+
+  // Trailing dots and blanks go, as Win32 drops them: "TRAIL." is TRAIL.
+  writeThrough(volume, {}, {{"TRAIL.", "t"}});
+  volume.makeFolder({}, "DOTTED. ");
+  EXPECT_EQ(slurp(folder / "TRAIL"), "t");
+  EXPECT_TRUE(fs::is_directory(folder / "DOTTED"));
+  EXPECT_EQ(dosErrorOf([&] { writer->stage("...", 0666, false); }), dos_error::badFileName);
 }
 
 TEST(FolderVolumeWin32, FailuresHaveTheNumbersDosGives) {

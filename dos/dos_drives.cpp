@@ -1,33 +1,17 @@
 #include "dos_drives.h"
 
-#include <cstdlib>
-
 #include "dos_names.h"
+#include "drive_variables.h"
 
 namespace dos {
-
-namespace {
-#ifdef _WIN32
-// The variable as Windows keeps it, in UTF-16; unset, the machine's own
-// diskette drive of that letter (MLOG_DRIVE_A: A:\).
-std::filesystem::path fromVariable(const char* name) {
-  std::wstring wide(name, name + std::char_traits<char>::length(name));
-  if (const wchar_t* value = ::_wgetenv(wide.c_str())) return std::filesystem::path(value);
-  return std::filesystem::path(std::wstring{wide.back(), L':', L'\\'});
-}
-#else
-std::filesystem::path fromVariable(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::filesystem::path(value) : std::filesystem::path();
-}
-#endif
-}  // namespace
 
 DriveMap DriveMap::fromEnvironment() {
   std::error_code error;
   std::filesystem::path current = std::filesystem::current_path(error);
-  return DriveMap(fromVariable("MLOG_DRIVE_A"), fromVariable("MLOG_DRIVE_B"),
-                  error ? std::filesystem::path("/") : current);
+  if (error) current = "/";
+  // C: is the host file system the current folder is on: "/" on POSIX, the
+  // current folder's own drive (C:\, Z:\) on Windows.
+  return DriveMap(diskettePathFromEnvironment('A'), diskettePathFromEnvironment('B'), current, current.root_path());
 }
 
 DriveMap::DriveMap(std::filesystem::path driveA, std::filesystem::path driveB,

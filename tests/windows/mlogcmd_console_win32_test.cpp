@@ -12,28 +12,13 @@
 #include <vector>
 
 #include "batch_break.h"
+#include "console_handles_win32.h"
 #include "key_source.h"
 #include "standard_input_keys.h"
 #include "teletype.h"
 
 namespace command {
 namespace {
-
-HANDLE console(const wchar_t* name) {
-  return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                       nullptr);
-}
-
-INPUT_RECORD keyRecord(bool down, WORD virtualKey, WCHAR ch, DWORD state = 0) {
-  INPUT_RECORD record{};
-  record.EventType = KEY_EVENT;
-  record.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
-  record.Event.KeyEvent.wRepeatCount = 1;
-  record.Event.KeyEvent.wVirtualKeyCode = virtualKey;
-  record.Event.KeyEvent.uChar.UnicodeChar = ch;
-  record.Event.KeyEvent.dwControlKeyState = state;
-  return record;
-}
 
 // A standard handle swapped for the test's, the one found put back after.
 class StandardHandle {
@@ -84,19 +69,13 @@ class OnConsole : public ::testing::Test {
  protected:
   void SetUp() override {
     ::SetConsoleCtrlHandler(unexpectedControlEvent, TRUE);
-    input = console(L"CONIN$");
-    output = console(L"CONOUT$");
-    ASSERT_NE(input, INVALID_HANDLE_VALUE) << "no console: run in a pseudo-terminal";
-    ASSERT_NE(output, INVALID_HANDLE_VALUE);
-    ::FlushConsoleInputBuffer(input);
+    ASSERT_TRUE(console.open()) << "no console: run in a pseudo-terminal";
     ::GetConsoleMode(input, &foundMode);
     // As a batch job's key wait holds it: Ctrl-C is a key.
     ::SetConsoleMode(input, foundMode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT));
   }
   void TearDown() override {
     ::SetConsoleMode(input, foundMode);
-    ::CloseHandle(input);
-    ::CloseHandle(output);
     ::SetConsoleCtrlHandler(unexpectedControlEvent, FALSE);
   }
   DWORD foundMode = 0;
@@ -108,8 +87,9 @@ class OnConsole : public ::testing::Test {
     for (const CHAR_INFO& cell : cells) text += cell.Char.UnicodeChar;
     return text;
   }
-  HANDLE input = INVALID_HANDLE_VALUE;
-  HANDLE output = INVALID_HANDLE_VALUE;
+  test_console::OwnConsole console;
+  HANDLE input = console.input;
+  HANDLE output = console.output;
 };
 
 TEST_F(OnConsole, TextAndGlyphsComeBackFromTheCellsInUnicode) {
@@ -154,12 +134,12 @@ TEST_F(OnConsole, KeysComeFromKeyRecordsAndTheInputModeIsGivenBack) {
   DWORD before = 0;
   ASSERT_TRUE(::GetConsoleMode(input, &before));
   const std::vector<INPUT_RECORD> records = {
-      keyRecord(true, 'Y', L'y'),
-      keyRecord(false, 'Y', L'y'),
-      keyRecord(true, VK_SHIFT, 0, SHIFT_PRESSED),
-      keyRecord(true, 'E', L'\u00c9', SHIFT_PRESSED),
-      keyRecord(true, VK_F1, 0),
-      keyRecord(true, 'C', 0x03, LEFT_CTRL_PRESSED),
+      test_console::keyRecord(true, 'Y', L'y'),
+      test_console::keyRecord(false, 'Y', L'y'),
+      test_console::keyRecord(true, VK_SHIFT, 0, SHIFT_PRESSED),
+      test_console::keyRecord(true, 'E', L'\u00c9', SHIFT_PRESSED),
+      test_console::keyRecord(true, VK_F1, 0),
+      test_console::keyRecord(true, 'C', 0x03, LEFT_CTRL_PRESSED),
   };
   DWORD written = 0;
   ASSERT_TRUE(::WriteConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &written));
@@ -191,7 +171,7 @@ TEST_F(OnConsole, AnInterruptNotedBeforeTheWaitIsTheBreakKey) {
   StandardHandle in(STD_INPUT_HANDLE, input);
   Pipe nowhere;
   StandardHandle out(STD_OUTPUT_HANDLE, nowhere.write);
-  const INPUT_RECORD letter = keyRecord(true, 'N', L'n');
+  const INPUT_RECORD letter = test_console::keyRecord(true, 'N', L'n');
   DWORD written = 0;
   ASSERT_TRUE(::WriteConsoleInputW(input, &letter, 1, &written));
   Teletype screen(standardOutputTeletype());

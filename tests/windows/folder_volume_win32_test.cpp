@@ -335,10 +335,12 @@ TEST(TemporaryFilesWin32, AFolderOpenedForWritingLosesTheLeftoversOfDeadProcesse
   }
 }
 
-// The copy killed at many moments: before it starts, while it writes,
-// while it is flushed, as it is moved. After each kill the target is the
-// old file or one whole new one, DOS sees no other name, and the next
-// writer in the folder removes what the killed one left.
+// The copy killed at many moments: as its process starts, and at moments
+// after a copy was seen under way (its temporary file there): while it
+// writes, while it is flushed, as it is moved, and in the next one. After
+// each kill the target is the old file or one whole new one, DOS sees no
+// other name, and the next writer in the folder removes what the killed
+// one left.
 TEST(DurableCopyWin32, AKilledCopyLeavesTheOldFileOrAWholeNewOne) {
   const mlogtest::TempFolder folder("killed");
   const std::string old(1000, 'o');
@@ -346,12 +348,19 @@ TEST(DurableCopyWin32, AKilledCopyLeavesTheOldFileOrAWholeNewOne) {
   constexpr std::size_t newSize = 256 * 1024;
   const std::wstring program = mlogtest::programBesideThisOne(L"windows_folder_writer_child.exe");
   FolderVolume volume(folder.path(), FolderVolume::Links::stayInside);
-  bool caughtACopyUnderWay = false;
   for (DWORD kill = 0; kill < 24; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     {
       mlogtest::WindowsChild child(program, {L"replace", folder.path().native(), L"LOG.DAT", std::to_wstring(newSize)});
-      ::Sleep(30 + kill * 17);
+      if (kill < 4) {
+        ::Sleep(kill * 5);
+      } else {
+        const ULONGLONG end = ::GetTickCount64() + 20'000;
+        bool underWay = false;
+        while (!(underWay = hostNames(folder).size() > 1) && ::GetTickCount64() < end) ::Sleep(1);
+        ASSERT_TRUE(underWay) << "no copy under way within 20 s";
+        ::Sleep((kill - 4) % 10);
+      }
       child.kill();
     }
     std::string content = slurp(folder / "LOG.DAT");
@@ -359,11 +368,9 @@ TEST(DurableCopyWin32, AKilledCopyLeavesTheOldFileOrAWholeNewOne) {
                  (content.size() == newSize && content.find_first_not_of(content.front()) == std::string::npos);
     EXPECT_TRUE(whole) << "a torn file of " << content.size() << " bytes";
     EXPECT_EQ(listed(volume), std::vector<std::string>{"LOG.DAT"});
-    caughtACopyUnderWay = caughtACopyUnderWay || hostNames(folder).size() > 1;
     volume.openForWriting({});
     EXPECT_EQ(hostNames(folder), std::vector<std::wstring>{L"LOG.DAT"});
   }
-  EXPECT_TRUE(caughtACopyUnderWay) << "no kill came while a copy was under way";
 }
 
 }  // namespace

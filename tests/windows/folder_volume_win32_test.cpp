@@ -306,11 +306,10 @@ TEST(TemporaryFilesWin32, AFolderOpenedForWritingLosesTheLeftoversOfDeadProcesse
   const mlogtest::TempFolder folder("sweep");
   const std::wstring program = mlogtest::programBesideThisOne(L"windows_folder_writer_child.exe");
   mlogtest::WindowsChild living(program, {L"wait"});
-  DWORD dead = 0;
-  {
-    mlogtest::WindowsChild ended(program, {L"wait"});
-    dead = ended.id();
-  }
+  // Ended, and its handle kept open, so that no other process gets its id meanwhile.
+  mlogtest::WindowsChild ended(program, {L"wait"});
+  ended.kill();
+  const DWORD dead = ended.id();
   struct Case {
     const char* what;
     std::wstring name;

@@ -334,6 +334,19 @@ TEST(TemporaryFilesWin32, AFolderOpenedForWritingLosesTheLeftoversOfDeadProcesse
   }
 }
 
+// Windows gives a process id again soon: what an earlier process of this
+// one's id left (which the sweep keeps as this process's) is passed by.
+TEST(TemporaryFilesWin32, NamesLeftByAnEarlierProcessOfTheSameIdArePassedBy) {
+  const mlogtest::TempFolder folder("same_id");
+  const std::wstring self = std::to_wstring(::GetCurrentProcessId());
+  for (int n = 0; n < 300; ++n) put(folder / (L".LOG.DAT.mlog-" + self + L"-" + std::to_wstring(n)), "left");
+  FolderVolume volume(folder.path(), FolderVolume::Links::stayInside);
+  writeThrough(volume, {}, {{"LOG.DAT", "written"}});
+  EXPECT_EQ(slurp(folder / "LOG.DAT"), "written");
+  EXPECT_EQ(hostNames(folder).size(), 301u);
+  EXPECT_EQ(listed(volume), std::vector<std::string>{"LOG.DAT"});
+}
+
 // The copy killed at many moments: as its process starts, and at moments
 // after a copy was seen under way (its temporary file there): while it
 // writes, while it is flushed, as it is moved, and in the next one. After

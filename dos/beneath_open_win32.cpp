@@ -29,17 +29,31 @@ bool checkedParts(const std::wstring& relative, std::wstring& out) {
   return true;
 }
 
-bool sameText(std::wstring_view a, std::wstring_view b) {
-  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
-
 UniqueHandle openPath(const std::filesystem::path& path, DWORD access, DWORD disposition, DWORD flags) {
   return UniqueHandle(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, disposition, flags | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
+// Without final paths, the stricter walk that follows no reparse point at
+// all: each part below the root must be none, as the file system says.
+bool noReparsePointOnTheWay(const std::filesystem::path& root, const std::wstring& parts) {
+  std::filesystem::path at = root;
+  for (std::size_t start = 0; start < parts.size();) {
+    std::size_t end = std::min(parts.find(L'\\', start), parts.size());
+    at /= parts.substr(start, end - start);
+    start = end + 1;
+    DWORD attributes = ::GetFileAttributesW(at.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool sameHostPath(std::wstring_view a, std::wstring_view b) {
+  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
 
 std::wstring finalPathOf(HANDLE handle) {
   std::vector<wchar_t> buffer(MAX_PATH + 1);
@@ -58,14 +72,14 @@ bool openHostRoot(const std::filesystem::path& path, bool followLinks, HostRoot&
   root.path = path;
   root.followLinks = followLinks;
   root.finalPath = finalPathOf(handle.get());
-  if (root.finalPath.empty() && !followLinks) return false;
   while (root.finalPath.size() > 1 && root.finalPath.back() == L'\\') root.finalPath.pop_back();
   return true;
 }
 
 bool liesBelow(const HostRoot& root, const std::wstring& final) {
   const std::wstring& top = root.finalPath;
-  if (final.size() < top.size() || !sameText(std::wstring_view(final).substr(0, top.size()), top)) return false;
+  if (top.empty()) return true;  // the walk has seen to it
+  if (final.size() < top.size() || !sameHostPath(std::wstring_view(final).substr(0, top.size()), top)) return false;
   return final.size() == top.size() || final[top.size()] == L'\\';
 }
 
@@ -73,8 +87,12 @@ UniqueHandle openBelow(const HostRoot& root, const std::wstring& relative, DWORD
                        DWORD flags) {
   std::wstring parts;
   if (!checkedParts(relative, parts)) return UniqueHandle();
+  if (!root.followLinks && root.finalPath.empty() && !noReparsePointOnTheWay(root.path, parts)) {
+    ::SetLastError(leftTheRoot);
+    return UniqueHandle();
+  }
   UniqueHandle handle = openPath(parts.empty() ? root.path : root.path / parts, access, disposition, flags);
-  if (!handle.valid() || root.followLinks) return handle;
+  if (!handle.valid() || root.followLinks || root.finalPath.empty()) return handle;
   std::wstring final = finalPathOf(handle.get());
   if (final.empty() || !liesBelow(root, final)) {
     handle.reset();

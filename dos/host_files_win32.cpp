@@ -105,8 +105,8 @@ std::size_t HostReadFile::readAt(std::uint64_t offset, char* buffer, std::size_t
   return got;
 }
 
-HostFolderWriter::HostFolderWriter(std::wstring folder, bool followLinks)
-    : folder_(std::move(folder)), followLinks_(followLinks) {
+HostFolderWriter::HostFolderWriter(HostRoot root, std::wstring folder)
+    : root_(std::move(root)), folder_(std::move(folder)) {
   sweepLeftoverTemporaryFiles(folder_);
 }
 
@@ -148,17 +148,32 @@ std::optional<FileFacts> HostFolderWriter::facts(const std::string& name) const 
   }
   UniqueHandle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS | (followLinks_ ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
+                                  FILE_FLAG_BACKUP_SEMANTICS | (root_.followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
                                   nullptr));
   BY_HANDLE_FILE_INFORMATION info{};
   if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info) ||
       (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | reparsePoint)))
     return std::nullopt;
+  // Wine opens what a host's link leads to even so: one that leads out is no file here.
+  if (!root_.followLinks && !liesBelow(root_, finalPathOf(file.get()))) return std::nullopt;
   return factsOf(file.get(), info);
 }
 
+// Wine deletes what a host's link leads to, not the link: a name whose
+// open file is another than the name itself is first replaced by an empty
+// file of ours (a move replaces the link, as on any host), which then goes.
 void HostFolderWriter::remove(const std::string& name) {
-  if (!::DeleteFileW(pathOf(name).c_str())) throwWindowsError(::GetLastError(), Access::write);
+  std::filesystem::path path = pathOf(name);
+  UniqueHandle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  std::wstring final = file.valid() ? finalPathOf(file.get()) : L"";
+  file.reset();
+  if (!final.empty() && !sameHostPath(final, folder_ + L"\\" + path.filename().native())) {
+    ReplacementFile empty(path);
+    empty.commit();
+  }
+  if (!::DeleteFileW(path.c_str())) throwWindowsError(::GetLastError(), Access::write);
 }
 
 // A file with the read-only attribute is read-only to DOS, as it is.
@@ -170,7 +185,7 @@ void HostFolderWriter::checkReplaceable(const std::string& name) const {
     throwWindowsError(code, Access::write);
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) throwHostError(EISDIR, Access::write);
-  if ((attributes & reparsePoint) && !followLinks_) return;  // the link is replaced, not what it leads to
+  if ((attributes & reparsePoint) && !root_.followLinks) return;  // the link is replaced, not what it leads to
   if (attributes & FILE_ATTRIBUTE_READONLY) throw DosError(dos_error::pathFileAccessError);
 }
 

@@ -45,12 +45,12 @@ class HostReadFile : public ReadFile {
 };
 
 // A folder open for writing, by the final path of the folder that was
-// found below the root.
+// found below the root. Where the root follows links (C:), a link standing
+// at a name counts as the file it leads to; else (a diskette) as a name of
+// its own, which a new file replaces.
 class HostFolderWriter : public FolderWriter {
  public:
-  // `followLinks`: whether a reparse point standing at a name counts as
-  // the file it leads to (C:) or as a name of its own (a diskette).
-  HostFolderWriter(std::wstring folder, bool followLinks);
+  HostFolderWriter(HostRoot root, std::wstring folder);
 
   std::unique_ptr<StagedFile> stage(const std::string& name, mode_t permissions, bool nameMayExist) override;
   CommitResult commit(std::vector<std::unique_ptr<StagedFile>>& files) override;
@@ -64,8 +64,8 @@ class HostFolderWriter : public FolderWriter {
   // stream in it is a bad file name (64).
   std::filesystem::path pathOf(const std::string& name) const;
 
+  HostRoot root_;
   std::wstring folder_;
-  bool followLinks_;
 };
 
 }  // namespace dos

@@ -28,6 +28,11 @@ mlog_add_test(windows_folder_volume_test ${tests}/windows/folder_volume_win32_te
 target_link_libraries(windows_folder_volume_test PRIVATE mlog_volumes)
 target_include_directories(windows_folder_volume_test PRIVATE ${PROJECT_SOURCE_DIR}/harness)  # file_helpers.h
 add_dependencies(windows_folder_volume_test windows_folder_writer_child)
+
+mlog_add_test(windows_dos_drives_test ${tests}/windows/dos_drives_win32_test.cpp)
+target_link_libraries(windows_dos_drives_test PRIVATE mlog_drives mlog_volumes)
+target_include_directories(windows_dos_drives_test PRIVATE ${PROJECT_SOURCE_DIR}/harness)
+
 mlog_add_test(windows_host_errors_test ${tests}/windows/windows_host_errors_test.cpp)
 target_link_libraries(windows_host_errors_test PRIVATE mlog_dos)
 
@@ -47,12 +52,28 @@ add_test(NAME windows_fat_images_checked
           -P ${tests}/windows/check_fat_images.cmake)
 mlog_add_whole_test(windows_fat_images_test ${tests}/windows/fat_images_win32_test.cpp)
 target_link_libraries(windows_fat_images_test PRIVATE mlog_fat)
+add_dependencies(windows_fat_images_test windows_folder_writer_child)
 add_test(NAME windows_fat_images_test COMMAND windows_fat_images_test WORKING_DIRECTORY ${fat_images})
 set_tests_properties(windows_fat_images_made PROPERTIES FIXTURES_SETUP windows_fat_images TIMEOUT 300)
 set_tests_properties(windows_fat_images_checked PROPERTIES FIXTURES_CLEANUP windows_fat_images TIMEOUT 300)
 set_tests_properties(windows_fat_images_test PROPERTIES FIXTURES_REQUIRED windows_fat_images TIMEOUT 300)
 set_tests_properties(windows_fat_images_made windows_fat_images_checked windows_fat_images_test
   PROPERTIES LABELS windows)
+
+# Links on the drive: the host's own symbolic links, which
+# make_link_folder.cmake makes natively first (a setup test), seen under
+# wine from the binary run as one CTest test in that folder.
+set(link_folder ${CMAKE_CURRENT_BINARY_DIR}/windows-link-folder)
+add_test(NAME windows_link_folder_made
+  COMMAND ${CMAKE_COMMAND} -E env ${system_path} ${CMAKE_COMMAND} -DFOLDER=${link_folder}
+          -P ${tests}/windows/make_link_folder.cmake)
+mlog_add_whole_test(windows_folder_links_test ${tests}/windows/folder_links_win32_test.cpp)
+target_link_libraries(windows_folder_links_test PRIVATE mlog_volumes)
+target_include_directories(windows_folder_links_test PRIVATE ${PROJECT_SOURCE_DIR}/harness)
+add_test(NAME windows_folder_links_test COMMAND windows_folder_links_test WORKING_DIRECTORY ${link_folder})
+set_tests_properties(windows_link_folder_made PROPERTIES FIXTURES_SETUP windows_link_folder TIMEOUT 60)
+set_tests_properties(windows_folder_links_test PROPERTIES FIXTURES_REQUIRED windows_link_folder TIMEOUT 120)
+set_tests_properties(windows_link_folder_made windows_folder_links_test PROPERTIES LABELS windows)
 
 foreach(name console_keys_test console_cells_test)
   mlog_add_test(windows_${name} ${tests}/windows/${name}.cpp)

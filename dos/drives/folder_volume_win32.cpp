@@ -127,8 +127,9 @@ void FolderVolume::makeFolder(const FolderPath& parent, const std::string& name)
 }
 
 std::unique_ptr<FolderWriter> FolderVolume::openForWriting(const FolderPath& folder) {
-  return std::make_unique<HostFolderWriter>(openFolder(openRoot(root_, followLinks_), folder, Access::write),
-                                            followLinks_);
+  HostRoot root = openRoot(root_, followLinks_);
+  std::wstring path = openFolder(root, folder, Access::write);
+  return std::make_unique<HostFolderWriter>(std::move(root), std::move(path));
 }
 
 std::uint64_t FolderVolume::freeBytes(const FolderPath& folder) const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dos_error.h"
+#include "dos_error_of.h"
 #include "dos_host_errors.h"
 #include "file_helpers.h"
 #include "folder_listing_win32.h"
@@ -27,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using mlogtest::put;
+using mlogtest::dosErrorOf;
 using mlogtest::slurp;
 
 // Every name in the folder as the host has it, hidden ones too.
@@ -72,15 +74,6 @@ void writeThrough(Volume& volume, const FolderPath& folder, const std::vector<st
   CommitResult result = writer->commit(staged);
   ASSERT_EQ(result.dosError, 0);
   ASSERT_EQ(result.done, files.size());
-}
-
-int dosErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const DosError& error) {
-    return error.number();
-  }
-  return 0;
 }
 
 TEST(FolderListingWin32, EachEntryIsSeenByItsNameByItsAliasOrNotAtAll) {
@@ -141,6 +134,12 @@ TEST(FolderVolumeWin32, AListingShowsAliasesAndHidesWhatDosCannotSee) {
     auto file = volume.openFile({}, narrow(fileAlias));
     char buffer[16] = {};
     EXPECT_EQ(std::string(buffer, file->readAt(0, buffer, sizeof buffer)), "long");
+    // One file by either name, so that COPY never copies it onto itself.
+    auto writer = volume.openForWriting({});
+    auto byLongName = writer->facts("A long file name.txt");
+    ASSERT_TRUE(byLongName);
+    EXPECT_EQ(file->facts().identity, byLongName->identity);
+    EXPECT_NE(volume.openFile({}, "LOG.DAT")->facts().identity, byLongName->identity);
     EXPECT_EQ(listed(volume, {narrow(folderAlias)}), std::vector<std::string>{"JAN.DAT"});
     writeThrough(volume, {narrow(folderAlias)}, {{"FEB.DAT", "february"}});
     EXPECT_EQ(slurp(folder / "Monthly reports" / "FEB.DAT"), "february");

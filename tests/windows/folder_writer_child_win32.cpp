@@ -7,6 +7,8 @@
 //   stage-and-end FOLDER NAME   stages NAME, writes it, then makes the call
 //                               that a console control event makes before
 //                               the process goes, and exits.
+//   image-copy-and-end IMAGE    makes the changed copy beside a FAT image,
+//                               then makes that call and exits.
 //   wait                        sleeps until it is killed, a minute at most.
 #include <windows.h>
 
@@ -14,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "fat_medium.h"
 #include "folder_volume.h"
+#include "image_replacement.h"
 #include "temporary_files.h"
 
 namespace {
@@ -50,6 +54,14 @@ int stageAndEnd(const std::filesystem::path& folder, const std::string& name) {
   std::_Exit(0);  // as the process goes: nothing is unwound
 }
 
+int imageCopyAndEnd(const std::filesystem::path& image) {
+  dos::fat::Medium medium(image, true);
+  auto copy = dos::fat::ImageReplacement::beside(medium, {{0, medium.size()}});
+  if (!copy) return 4;
+  dos::removeTemporaryFilesNow();
+  std::_Exit(0);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -57,6 +69,7 @@ int wmain(int argc, wchar_t** argv) {
   if (args.size() == 4 && args[0] == L"replace")
     return replaceForever(args[1], std::filesystem::path(args[2]).string(), std::wcstoul(args[3].c_str(), nullptr, 10));
   if (args.size() == 3 && args[0] == L"stage-and-end") return stageAndEnd(args[1], std::filesystem::path(args[2]).string());
+  if (args.size() == 2 && args[0] == L"image-copy-and-end") return imageCopyAndEnd(args[1]);
   if (args.size() == 1 && args[0] == L"wait") {
     ::Sleep(60'000);
     return 0;

@@ -45,6 +45,7 @@ inline constexpr ConsoleKey escape{VK_ESCAPE, 0x01, 0x1B};
 inline constexpr ConsoleKey space{VK_SPACE, 0x39, L' '};
 inline constexpr ConsoleKey f10{VK_F10, 0x44, 0};
 inline constexpr ConsoleKey home{VK_HOME, 0x47, 0, ENHANCED_KEY};
+inline constexpr ConsoleKey ctrlC{'C', 0x2E, 0x03, LEFT_CTRL_PRESSED};
 
 // A press and a release of `key`, with `locks` (CAPSLOCK_ON, NUMLOCK_ON,
 // SCROLLLOCK_ON) added to its state.
@@ -57,7 +58,8 @@ KeyRecords typed(std::string_view text, DWORD locks = 0);
 struct ConsoleProgram {
   std::vector<std::wstring> argv;  // argv[0] the program's path (a Unix path reads as Z:)
   std::wstring workingDir{};       // empty: ours
-  std::vector<std::pair<std::wstring, std::wstring>> env{};  // added to ours, or replacing
+  // Added to ours, or replacing; an empty value takes the variable out.
+  std::vector<std::pair<std::wstring, std::wstring>> env{};
 };
 
 // What a program may change on the console and is to give back.
@@ -77,7 +79,8 @@ std::string describe(const ConsoleLook& look);
 // A fresh console for this process (FreeConsole, then AllocConsole): under
 // wine a console window on the X display, whose buffer can change size as
 // on Windows (the console wine gives a program in a pseudo-terminal
-// cannot).
+// cannot). Ctrl-C and Ctrl-Break on it do not end this process: they are
+// for the program under test.
 class OwnConsole {
  public:
   OwnConsole();
@@ -92,6 +95,12 @@ class OwnConsole {
   ConsoleLook look() const;
   // The active buffer's first 25 rows of 80 cells.
   std::vector<CHAR_INFO> screen() const;
+  // Those rows as UTF-8 text, one line each, for a failing test's message.
+  std::string screenText() const;
+  // The buffer's size and window as in `look` (taken before), or as near as
+  // the console allows, for a test that must not start on what an earlier
+  // one left.
+  void resize(const ConsoleLook& look) const;
   // Every cell of the active buffer `ch` in `attribute`, the cursor home,
   // no key records waiting.
   void fill(wchar_t ch, WORD attribute) const;

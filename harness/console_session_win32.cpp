@@ -86,12 +86,16 @@ std::wstring environmentBlock(const std::vector<std::pair<std::wstring, std::wst
       return ::CompareStringOrdinal(entry.c_str(), static_cast<int>(prefix.size()), prefix.c_str(),
                                     static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
     });
-    entries.push_back(prefix + value);
+    if (!value.empty()) entries.push_back(prefix + value);
   }
   std::wstring block;
   for (const std::wstring& entry : entries) block += entry + L'\0';
   return block + L'\0';
 }
+
+// A handler, not SetConsoleCtrlHandler(nullptr, TRUE): that would be
+// inherited by the programs started, and they would not see Ctrl-C either.
+BOOL WINAPI keepRunning(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
 }  // namespace
 
@@ -145,9 +149,13 @@ OwnConsole::OwnConsole() {
   if (!::AllocConsole()) throw std::runtime_error("no console to be had");
   input_ = openConsole(L"CONIN$");
   if (input_ == INVALID_HANDLE_VALUE) throw std::runtime_error("the new console has no input");
+  ::SetConsoleCtrlHandler(keepRunning, TRUE);
 }
 
-OwnConsole::~OwnConsole() { ::CloseHandle(input_); }
+OwnConsole::~OwnConsole() {
+  ::SetConsoleCtrlHandler(keepRunning, FALSE);
+  ::CloseHandle(input_);
+}
 
 HANDLE OwnConsole::activeOutput() const { return openConsole(L"CONOUT$"); }
 
@@ -239,6 +247,32 @@ std::vector<CHAR_INFO> OwnConsole::screen() const {
   if (!::ReadConsoleOutputW(output, cells.data(), COORD{cols, rows}, COORD{0, 0}, &region)) cells.assign(cells.size(), {});
   ::CloseHandle(output);
   return cells;
+}
+
+std::string OwnConsole::screenText() const {
+  std::wstring text;
+  const std::vector<CHAR_INFO> cells = screen();
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    text += cells[i].Char.UnicodeChar ? cells[i].Char.UnicodeChar : L' ';
+    if (i % cols == cols - 1) text += L'\n';
+  }
+  std::string out(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                                  nullptr, 0, nullptr, nullptr)),
+                  '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()),
+                        nullptr, nullptr);
+  return out;
+}
+
+void OwnConsole::resize(const ConsoleLook& look) const {
+  HANDLE output = activeOutput();
+  // The window first shrinks to fit any buffer, then the buffer takes its
+  // size, then the window its place.
+  SMALL_RECT corner{0, 0, 0, 0};
+  ::SetConsoleWindowInfo(output, TRUE, &corner);
+  ::SetConsoleScreenBufferSize(output, look.size);
+  ::SetConsoleWindowInfo(output, TRUE, &look.window);
+  ::CloseHandle(output);
 }
 
 CHAR_INFO ConsoleSession::cell(int row, int col) const {

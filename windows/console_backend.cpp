@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "code_page_437.h"
 #include "console_cells.h"
 #include "console_keys.h"
 #include "pc_keys.h"
@@ -125,6 +126,8 @@ devices::Key ConsoleKeyboard::poll() {
 }
 
 std::uint8_t ConsoleKeyboard::shiftFlags() { return windows_console::shiftFlags(controlKeyState_, insert_); }
+
+std::string ConsoleDisplay::childCommandLine(std::string_view cp437) const { return codepage::cp437ToUtf8(cp437); }
 
 void ConsoleDisplay::show(const devices::VideoMemory& video, const devices::CursorState& cursor, int border) {
   (void)border;  // the console has no overscan border

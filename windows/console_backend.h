@@ -76,6 +76,9 @@ class ConsoleDisplay : public devices::Display {
   // Every show() writes all the cells: what the child left stays until then.
   void handOver(std::uint8_t currentAttribute) override { console_.lend(currentAttribute); }
   void takeBack() override { console_.takeBack(); }
+  // In UTF-8, the text the command interpreter's runner takes
+  // (dos_command_runner_win32.cpp), so that a typed name's letters reach it.
+  std::string childCommandLine(std::string_view cp437) const override;
 
  private:
   ConsoleState& console_;

@@ -191,6 +191,44 @@ add_dependencies(windows_console_session_test key_record_echo mlogbar)
 add_test(NAME windows_console_session_test COMMAND windows_console_session_test)
 set_tests_properties(windows_console_session_test PROPERTIES TIMEOUT 120 LABELS windows)
 
+# mlogarch.exe end to end in a console window of its own, with drives A: and
+# B: of the wine prefix in folders of the test's own (with_wine_drives.sh;
+# the tests that map them take turns). The menu is compared with the Linux
+# build's as its terminal shows it (MLOG_LINUX_BIN: the Linux build's
+# programs, pty_screen_dump among them), which scripts/windows.sh names.
+set(MLOG_LINUX_BIN "" CACHE PATH "The Linux build's bin folder, whose mlogarch's menu mlogarch.exe's must equal")
+if(TARGET mlogarch)
+  mlog_add_whole_test(windows_mlogarch_console_test ${tests}/windows/mlogarch_console_test.cpp)
+  target_link_libraries(windows_mlogarch_console_test PRIVATE mlog_console_harness mlog_devices)
+  target_compile_definitions(windows_mlogarch_console_test PRIVATE MLOG_MLOGARCH="$<TARGET_FILE:mlogarch>")
+  add_dependencies(windows_mlogarch_console_test mlogarch mlogcmd)
+  set(with_drives bash ${tests}/windows/with_wine_drives.sh ${CMAKE_CURRENT_BINARY_DIR}/windows-mlogarch-drives)
+  add_test(NAME windows_mlogarch_console_test
+    COMMAND ${with_drives} ${MLOG_WINE} $<TARGET_FILE:windows_mlogarch_console_test> --gtest_filter=-*AsOnLinux)
+  set_tests_properties(windows_mlogarch_console_test PROPERTIES TIMEOUT 200 LABELS windows RESOURCE_LOCK wine_drives)
+  if(MLOG_LINUX_BIN)
+    set(linux_menu ${CMAKE_CURRENT_BINARY_DIR}/windows-mlogarch-linux-menu)
+    # 2048 blocks of 512 bytes: 1 MiB at most.
+    add_test(NAME windows_mlogarch_linux_menu
+      COMMAND sh -c "ulimit -f 2048 && rm -rf \"$1\" && mkdir -p \"$1/mntdata\" && exec \"$2/pty_screen_dump\" \"$1\" 5 23 'Backup or Restore data files ? ' \"$2/mlogarch\" MLOG_DRIVE_A=\"$1/drive-a\" >\"$1/menu.txt\""
+              sh ${linux_menu} ${MLOG_LINUX_BIN})
+    add_test(NAME windows_mlogarch_menu_as_on_linux
+      COMMAND ${CMAKE_COMMAND} -E env MLOG_LINUX_MENU=${linux_menu}/menu.txt
+              ${with_drives} ${MLOG_WINE} $<TARGET_FILE:windows_mlogarch_console_test> --gtest_filter=*AsOnLinux)
+    set_tests_properties(windows_mlogarch_linux_menu PROPERTIES TIMEOUT 60 LABELS windows FIXTURES_SETUP linux_menu)
+    set_tests_properties(windows_mlogarch_menu_as_on_linux PROPERTIES TIMEOUT 120 LABELS windows
+      FIXTURES_REQUIRED linux_menu RESOURCE_LOCK wine_drives)
+  else()
+    message(STATUS "No MLOG_LINUX_BIN: mlogarch.exe's menu is not compared with the Linux build's")
+  endif()
+endif()
+
+# The zip of the programs (scripts/windows_zip.sh) made into a folder of
+# the test's own and looked into; its programs run from it under wine.
+add_test(NAME windows_zip_contents
+  COMMAND bash ${tests}/windows/zip_contents.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${MLOG_WINE})
+set_tests_properties(windows_zip_contents PROPERTIES TIMEOUT 200 LABELS windows)
+
 # Ctrl-C between a batch job's lines, through wine's console in a
 # pseudo-terminal: "Terminate batch job (Y/N)?" and Y.
 add_test(NAME windows_mlogcmd_break

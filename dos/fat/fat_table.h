@@ -99,6 +99,12 @@ class FatTable {
   std::vector<std::size_t> pagesEitherChanged(const FatTable& other) const;
   void setEntry(std::uint32_t cluster, std::uint32_t value);
   std::uint32_t countFree() const;
+  template <unsigned width>
+  std::uint64_t visitRuns(std::uint32_t first, VisitedClusters& visited) const;
+  template <unsigned width>
+  std::uint32_t countFreeIn() const;
+  template <unsigned width>
+  std::uint32_t nextFreeIn(std::uint32_t from, std::uint32_t last) const;
 
   FatType type_;
   std::uint32_t lastCluster_;
@@ -114,22 +120,30 @@ class FatTable {
 };
 
 // Guards a walk along chains: each cluster may be met once (a second
-// visit is DosError 57).
+// visit is DosError 57). A few runs of consecutive clusters (a folder, a
+// file written in one piece) are kept as runs; past that, a bit a cluster
+// over the whole FAT, so that a short walk costs nothing like the FAT's size.
 class VisitedClusters {
  public:
-  explicit VisitedClusters(std::uint32_t lastCluster) : seen_(std::size_t{lastCluster} / 64 + 1) {}
+  explicit VisitedClusters(std::uint32_t lastCluster) : lastCluster_(lastCluster) {}
   void visit(std::uint32_t cluster) {
+    if (seen_.empty()) return visit(cluster, cluster);
     std::uint64_t bit = std::uint64_t{1} << (cluster % 64);
     std::uint64_t& word = seen_[cluster / 64];
     if (word & bit) metAgain();
     word |= bit;
   }
-  // The clusters from `first` to `last`, a word of them at a time.
+  // The clusters from `first` to `last`.
   void visit(std::uint32_t first, std::uint32_t last);
 
  private:
+  static constexpr std::size_t mostRuns = 16;
   [[noreturn]] static void metAgain();
-  std::vector<std::uint64_t> seen_;
+  void mark(std::uint32_t first, std::uint32_t last);  // in the bits, a word at a time
+
+  std::uint32_t lastCluster_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> runs_;  // first and last, while few
+  std::vector<std::uint64_t> seen_;                            // once many
 };
 
 }  // namespace dos::fat

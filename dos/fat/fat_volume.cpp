@@ -64,7 +64,7 @@ void Volume::chooseSoundCopy() {
 
 // Compared a stretch at a time, without holding a whole copy.
 bool Volume::fatCopiesAgree() const {
-  constexpr std::size_t stretch = 256u << 10;
+  const std::size_t stretch = static_cast<std::size_t>(std::min<std::uint64_t>(256u << 10, geometry_.fatBytes()));
   std::vector<std::uint8_t> first(stretch), other(stretch);
   for (std::uint64_t at = 0; geometry_.fatCount > 1 && at < geometry_.fatBytes(); at += stretch) {
     std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(stretch, geometry_.fatBytes() - at));

@@ -12,6 +12,7 @@
 
 #include "area_scale.h"
 #include "display_module_abi.h"
+#include "sigpipe_hold.h"
 #include "window_loss.h"
 
 namespace {
@@ -22,9 +23,13 @@ using graphics::pictureIn;
 class WindowDisplay final : public graphics::Display {
  public:
   WindowDisplay(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+  // A window another client destroyed stays SDL's: SDL_DestroyWindow (and
+  // SDL_Quit, which calls it) would wait for the unmapping of a window that
+  // no longer exists, its map state read by a request that failed. What SDL
+  // holds then goes with the process.
   ~WindowDisplay() override {
-    window_loss::speakAgain();
-    if (window_loss::connectionLost()) return;  // SDL would wait on the dead connection for ever
+    if (window_loss::what() != nullptr) return;
+    const window_loss::SigpipeHold hold;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -33,19 +38,21 @@ class WindowDisplay final : public graphics::Display {
 
   void present(const graphics::Framebuffer& fb) override {
     if (window_loss::what() != nullptr) return;
+    const window_loss::SigpipeHold hold;
     screen_.resize(fb.pixels.size());
     for (std::size_t i = 0; i < screen_.size(); ++i) screen_[i] = fb.rgb[fb.pixels[i] & 15U];
     screen_size_ = {fb.width, fb.height};
     picture_size_ = {0, 0};  // scaled again for the window at the next redraw
     redraw();
-    window_loss::speakAgain();
   }
 
   // Keys come from the window, whatever standard input is; the window only
-  // exists where a display server shows it. The wait also ends when the
-  // window or its server goes away (failure() then says which): a lost
-  // connection brings no event, so the wait looks every tenth of a second.
+  // exists where a display server shows it. The wait also ends when another
+  // client destroys the window (failure() then says so), which SDL may report
+  // as no event, so the wait looks every tenth of a second; a lost connection
+  // ends the program (window_loss.h).
   void waitForKey() override {
+    const window_loss::SigpipeHold hold;
     SDL_Event event;
     while (window_loss::what() == nullptr) {
       if (SDL_WaitEventTimeout(&event, 100) == 0) continue;
@@ -54,7 +61,6 @@ class WindowDisplay final : public graphics::Display {
       if (event.type == SDL_SYSWMEVENT) window_loss::noteEvent(*event.syswm.msg);
       if (event.type == SDL_WINDOWEVENT && window_loss::what() == nullptr) redraw();
     }
-    window_loss::speakAgain();
   }
 
   std::string failure() const override {
@@ -108,6 +114,7 @@ bool showsWindows(const char* driver) {
 extern "C" graphics::Display* mlog_open_window_display(int width, int /*height: the monitor gives the shape*/,
                                                        const char* title, char* error,
                                                        std::size_t error_size) {
+  const window_loss::SigpipeHold hold;
   auto fail = [&](const char* what) -> graphics::Display* {
     std::snprintf(error, error_size, "%s: %s", what, SDL_GetError());
     SDL_Quit();
@@ -125,12 +132,15 @@ extern "C" graphics::Display* mlog_open_window_display(int width, int /*height: 
     SDL_Quit();
     return nullptr;
   }
-  // The mode's window, at a whole multiple that fits the desktop (area_scale.h).
+  // The mode's window, at a whole multiple that fits the desktop
+  // (area_scale.h). It is shown once it has its renderer: SDL's GL renderer
+  // makes the window anew for a GL visual, and a window shown before that
+  // would come and go.
   Size window{width, width * graphics::monitor_aspect_height / graphics::monitor_aspect_width};
   SDL_DisplayMode desktop;
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) window = graphics::windowFor(width, {desktop.w, desktop.h});
   SDL_Window* sdl_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.width,
-                                            window.height, SDL_WINDOW_RESIZABLE);
+                                            window.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (sdl_window == nullptr) return fail("no window");
   SDL_Renderer* renderer = SDL_CreateRenderer(sdl_window, -1, 0);
   if (renderer == nullptr) {
@@ -138,5 +148,6 @@ extern "C" graphics::Display* mlog_open_window_display(int width, int /*height: 
     return fail("no renderer");
   }
   window_loss::watchWindow(sdl_window);
+  SDL_ShowWindow(sdl_window);
   return new WindowDisplay(sdl_window, renderer);
 }

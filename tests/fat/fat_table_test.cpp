@@ -140,6 +140,55 @@ TEST(FatTable, ChainsAreWalkedAsAStepByStepWalkJudgesThem) {
   }
 }
 
+// Visits of single clusters and of runs, few (kept as runs) and many (past
+// which every cluster gets a bit): a cluster met twice is 57 either way.
+TEST(FatTable, AClusterMayBeVisitedOnce) {
+  struct Visits {
+    const char* what;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> visits;  // first and last
+    bool metAgain;
+  };
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> many;
+  for (std::uint32_t i = 0; i < 40; ++i) many.emplace_back(1000 + i * 10, 1000 + i * 10 + 4);
+  auto manyThen = [&](std::vector<std::pair<std::uint32_t, std::uint32_t>> more) {
+    auto visits = many;
+    visits.insert(visits.end(), more.begin(), more.end());
+    return visits;
+  };
+  const std::vector<Visits> cases = {
+      {"one cluster after another", {{5, 5}, {6, 6}, {7, 7}, {9, 9}, {8, 8}}, false},
+      {"the same cluster twice", {{5, 5}, {6, 6}, {5, 5}}, true},
+      {"a run, then one of its clusters", {{100, 200}, {150, 150}}, true},
+      {"a run overlapping another's end", {{100, 200}, {200, 300}}, true},
+      {"a run around another", {{100, 200}, {50, 300}}, true},
+      {"runs side by side", {{100, 200}, {201, 300}, {50, 99}}, false},
+      {"runs side by side, then a cluster of the second", {{100, 200}, {201, 300}, {250, 250}}, true},
+      {"many runs apart", many, false},
+      {"many runs, then one inside the first", manyThen({{1002, 1002}}), true},
+      {"many runs, then one across the last", manyThen({{1393, 1500}}), true},
+      {"many runs, then one between them", manyThen({{1005, 1009}}), false},
+      {"many runs, then the last cluster", manyThen({{4001, 4001}}), false},
+      {"many runs, then the last cluster twice", manyThen({{4001, 4001}, {4001, 4001}}), true},
+      {"many runs, then runs before them", manyThen({{10, 20}, {30, 40}}), false},
+  };
+  for (const Visits& c : cases) {
+    SCOPED_TRACE(c.what);
+    VisitedClusters visited(4001);
+    int error = 0;
+    try {
+      for (auto [first, last] : c.visits) {
+        if (first == last)
+          visited.visit(first);
+        else
+          visited.visit(first, last);
+      }
+    } catch (const dos::DosError& e) {
+      error = e.number();
+    }
+    EXPECT_EQ(error, c.metAgain ? 57 : 0);
+  }
+}
+
 TEST(FatTable, CopiesShareWhatTheyReadAndDifferOnlyWhereOneWrites) {
   for (FatType type : {FatType::fat12, FatType::fat16, FatType::fat32}) {
     SCOPED_TRACE(type == FatType::fat12 ? "FAT12" : type == FatType::fat16 ? "FAT16" : "FAT32");

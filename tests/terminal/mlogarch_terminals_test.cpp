@@ -126,8 +126,10 @@ TEST_F(MlogarchTerminals, ATerminalThatCannotPlaceTheCursorGetsOneLineAndExit1) 
   }
 }
 
-// Keypad transmit mode for the session, and the Delete key as each terminal
-// sends it then (st outside the mode sends "CSI P"); the DOS underline
+// Keypad transmit mode for the session with the keypad itself numeric, so
+// that keypad 8 is a digit and keypad Up is Up on every terminal, and the
+// Delete key as each terminal sends it then (st with a numeric keypad sends
+// "CSI P"); the DOS underline
 // cursor (urxvt's entry lacks Ss, its family honours it) in the text colour
 // of its cell where the terminal takes one, the terminal's own again at the
 // end; a missing entry of a known family runs on the built-in description,
@@ -141,7 +143,7 @@ TEST_F(MlogarchTerminals, KeypadModeCursorForTheSessionAndEachTerminalsDelete) {
     bool builtIn;
   };
   for (const Case& c : {
-           Case{"st", "st-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", "\x1BOD", "\x1B[3~", false, false},
+           Case{"st", "st-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", "\x1BOD", "\x1B[P", false, false},
            Case{"st without its entry, Delete outside the mode", "st-mlogtest", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>",
                 "\x1B[D", "\x1B[P", false, true},
            Case{"urxvt", "rxvt-unicode-256color", "\x1B=", "\x1B>", "\x1B[D", "\x1B[3~", true, false},
@@ -151,7 +153,8 @@ TEST_F(MlogarchTerminals, KeypadModeCursorForTheSessionAndEachTerminalsDelete) {
     start({{"TERM", c.term}});
     ASSERT_TRUE(atMenu());
     const std::string& said = app->transcript();
-    EXPECT_NE(said.find(c.keypadOn), std::string::npos) << "keypad transmit mode on";
+    EXPECT_NE(said.find(c.keypadOn + "\x1B>"), std::string::npos)
+        << "keypad transmit mode on, the keypad itself numeric (DECKPNM)";
     app->send("B" + enter);
     ASSERT_TRUE(atFileName());
     app->send("ABC" + c.left + c.left + c.del);

@@ -2,8 +2,8 @@
 // started in a pseudo-terminal has (tests.cmake runs this test through
 // script(1)). Video memory comes back cell for cell from ReadConsoleOutputW,
 // the cursor as set, key records put in with WriteConsoleInputW come out as
-// PC keys with their lock states, and the console's modes and cursor are as
-// before once the backend has gone.
+// PC keys with their lock states, the console's modes and cursor are as
+// before once the backend has gone, and a child's command line is UTF-8.
 #include "console_backend.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +138,18 @@ TEST_F(ConsoleBackend, AChildProgramHasTheModesFoundAndTheColoursInForce) {
   display.takeBack();
   EXPECT_EQ(saved(input, output).inputMode, during.inputMode);
   EXPECT_FALSE(state.lent());
+}
+
+// The command line mlogarch gives a child goes in UTF-8, the text the
+// command interpreter's runner widens: a typed name's letters and glyphs.
+TEST_F(ConsoleBackend, AChildsCommandLineGoesInUtf8) {
+  ConsoleState state;
+  ConsoleDisplay display(state);
+  struct Case { std::string cp437, utf8; };
+  for (const Case& c : {Case{"mlogrest.bat A LOG.DAT", "mlogrest.bat A LOG.DAT"},
+                        Case{"mlogrest.bat A \x82.DAT", "mlogrest.bat A \xC3\xA9.DAT"},
+                        Case{"mlogback.bat A STRA\xE1" "E.DAT", "mlogback.bat A STRA\xC3\x9F" "E.DAT"}})
+    EXPECT_EQ(display.childCommandLine(c.cp437), c.utf8) << c.cp437;
 }
 
 }  // namespace

@@ -91,6 +91,22 @@ TEST_F(ConsoleHarness, TheProgramEndsWithTheSession) {
   }
 }
 
+// Ctrl-C typed where the console processes it: a signal to every process
+// on the console, which ends a program without a handler of its own, and
+// not the harness. (Wine's default handler exits with 0, Windows' with
+// STATUS_CONTROL_C_EXIT: what shows it was the signal is that the program
+// got no key.)
+TEST_F(ConsoleHarness, CtrlCEndsTheProgramAndNotTheHarness) {
+  ConsoleSession app(*console, {.argv = {program("key_record_echo.exe")}});
+  ASSERT_TRUE(app.waitForText(1, 1, L"ready", patience));
+  DWORD mode = 0;
+  ASSERT_TRUE(::GetConsoleMode(console->input(), &mode));
+  ASSERT_TRUE(::SetConsoleMode(console->input(), mode | ENABLE_PROCESSED_INPUT));
+  app.send(press(ctrlC));
+  EXPECT_NE(app.exitCode(patience), -1) << "it did not end";
+  EXPECT_EQ(app.textAt(2, 1, 4), L"....") << "Ctrl-C reached it as a key record";
+}
+
 TEST_F(ConsoleHarness, MlogbarChartWaitsForAKeyPressAndGivesTheConsoleBack) {
   TempFolder dir("console_session_test");
   std::ofstream(dir / "mlogbar.dat", std::ios::binary) << "120.5\r\n300\r\n45.25\r\n";

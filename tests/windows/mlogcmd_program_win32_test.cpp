@@ -184,6 +184,26 @@ TEST_F(MlogcmdInAConsole, ABatchFileRunsWithItsKeysAndCopiesFromDriveA) {
   EXPECT_EQ(mlogtest::slurp(folder / "AGAIN.TXT"), "plain\r\n");
 }
 
+// COPY CON: the console's own line editing (the mode the user's console
+// has), its Unicode text in code page 437 whatever the console's input code
+// page (here Windows-1252, where e acute is E9h), up to Ctrl-Z.
+TEST_F(MlogcmdInAConsole, CopyConTakesTheTypedLinesInCodePage437) {
+  using test_console::keyRecord;
+  ::SetConsoleMode(input, foundMode);
+  const UINT codePage = ::GetConsoleCP();
+  ASSERT_TRUE(::SetConsoleCP(1252));
+  mlogtest::put(folder / "RUN.BAT", "@ECHO OFF\r\nCOPY CON TYPED.TXT\r\n");
+  clearConsole();
+  typeKeys({keyRecord(true, 'O', L'o'), keyRecord(true, 'K', L'k'), keyRecord(true, 'E', L'\u00e9'),
+            keyRecord(true, VK_RETURN, L'\r'), keyRecord(true, 'Z', 0x1A, LEFT_CTRL_PRESSED),
+            keyRecord(true, VK_RETURN, L'\r')});
+  ProgramRun run = runMlogcmd(folder, L"RUN", input, output);
+  ::SetConsoleCP(codePage);
+  EXPECT_FALSE(run.bounded);
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(mlogtest::slurp(folder / "TYPED.TXT"), "ok\x82\r\n");
+}
+
 TEST_F(MlogcmdInAConsole, IntoAPipeTheTextIsUtf8) {
   mlogtest::put(folder / "RUN.BAT", "@ECHO OFF\r\nECHO Caf\x82 \xC9\xCD\xBB\r\nCLS\r\nECHO end\r\n");
   HANDLE read = nullptr, write = nullptr;

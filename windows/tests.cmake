@@ -235,3 +235,10 @@ add_test(NAME windows_mlogcmd_break
   COMMAND sh ${tests}/windows/mlogcmd_break.sh ${MLOG_WINE} $<TARGET_FILE:mlogcmd>
           ${CMAKE_CURRENT_BINARY_DIR}/windows-mlogcmd-break)
 set_tests_properties(windows_mlogcmd_break PROPERTIES TIMEOUT 120 LABELS windows)
+
+# mlogcmd.exe on a FAT image as drive A:, made and checked by the host's
+# mkfs.fat, mtools and fsck.fat (in sbin: the system's PATH, as above).
+add_test(NAME windows_mlogcmd_image
+  COMMAND ${CMAKE_COMMAND} -E env ${system_path} sh ${tests}/windows/mlogcmd_image.sh ${MLOG_WINE}
+          $<TARGET_FILE:mlogcmd> ${CMAKE_CURRENT_BINARY_DIR}/windows-mlogcmd-image)
+set_tests_properties(windows_mlogcmd_image PROPERTIES TIMEOUT 200 LABELS windows)

@@ -173,6 +173,7 @@ gtest_discover_tests(command_batch_interpreter_test DISCOVERY_TIMEOUT 60 ${mlog_
 
 # mlogcmd.exe run in a real console (as above) and into a pipe.
 mlog_add_whole_test(windows_mlogcmd_program_test ${tests}/windows/mlogcmd_program_win32_test.cpp)
+target_link_libraries(windows_mlogcmd_program_test PRIVATE mlog_dos)
 add_dependencies(windows_mlogcmd_program_test mlogcmd)
 add_test(NAME windows_mlogcmd_program_test
   COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_mlogcmd_program_test>" /dev/null)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console_handles_win32.h"
+#include "dos_command_runner.h"
 #include "file_helpers.h"
 #include "temp_folder.h"
 
@@ -202,6 +203,21 @@ TEST_F(MlogcmdInAConsole, CopyConTakesTheTypedLinesInCodePage437) {
   EXPECT_FALSE(run.bounded);
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_EQ(mlogtest::slurp(folder / "TYPED.TXT"), "ok\x82\r\n");
+}
+
+// mlogcmd.exe as the interpreter mlogarch runs its scripts with when
+// COMSPEC is not set (the one beside it): its quoted words arrive as the
+// batch file's parameters.
+TEST_F(MlogcmdInAConsole, TheCommandRunnersWordsAreTheBatchParameters) {
+  mlogtest::put(folder / "MLOGBACK.BAT",
+                "@ECHO OFF\r\nIF \"%1\"==\"A\" IF \"%2\"==\"LOG&1.DAT\" COPY PLAIN.TXT A:\\%2\r\n");
+  mlogtest::put(folder / "PLAIN.TXT", "plain\r\n");
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  const int status = dos::runCommandInterpreter((fs::path(mlogcmdPath())).string(), "mlogback.bat A LOG&1.DAT");
+  fs::current_path(before);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(mlogtest::slurp(folder / "a/LOG&1.DAT"), "plain\r\n");
 }
 
 TEST_F(MlogcmdInAConsole, IntoAPipeTheTextIsUtf8) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console_session.h"
+#include "file_helpers.h"
 #include "screen_image.h"
 #include "temp_folder.h"
 
@@ -28,11 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 constexpr auto patience = 20s;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -55,9 +51,9 @@ class MlogarchConsole : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(environment("MLOG_TEST_DRIVES").empty()) << "run through with_wine_drives.sh";
     fs::create_directories(data);
-    std::ofstream(data / "LOG.DAT", std::ios::binary) << "1,03/12/1990,Oil and filter\r\n";
-    std::ofstream(data / "FUEL.DAT", std::ios::binary) << "1,03/14/1990,12.4\r\n";
-    std::ofstream(dir / "mlogmain.scc", std::ios::binary) << screenImageOf('#', 14 | 5 << 4);
+    put(data / "LOG.DAT", "1,03/12/1990,Oil and filter\r\n");
+    put(data / "FUEL.DAT", "1,03/14/1990,12.4\r\n");
+    put(dir / "mlogmain.scc", screenImageOf('#', 14 | 5 << 4));
     fs::remove_all(driveB);
     console->resize(*fresh);
     console->fill(L'.', 0x07);

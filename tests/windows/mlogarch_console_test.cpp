@@ -190,14 +190,16 @@ TEST_F(MlogarchConsole, BacksUpThroughCmdOntoDriveA) {
   EXPECT_EQ(fs::file_size(dir / "mlogrest.bat"), 328u);
 }
 
-TEST_F(MlogarchConsole, DriveWithoutDisketteRetriesAfterEachKeyUntilItIsThere) {
+// The key after the message retries; whether a key while the drive is
+// still empty shows it again is the Linux tests' (here the test could not
+// tell the retry from the message that stayed).
+TEST_F(MlogarchConsole, DriveWithoutDisketteRetriesAfterAKeyOnceItIsThere) {
   start();
   reachBackupDrive("*.DAT");
   app->send(typed("b") + press(enter));
   ASSERT_TRUE(app->waitForText(9, 23, L"Disk Drive not ready !", patience));
   EXPECT_TRUE(attributeAt(9, 23, 0x4B)) << "11 on 4";
-  app->send(typed("x"));  // still none: the message again
-  ASSERT_TRUE(app->waitForText(9, 23, L"Disk Drive not ready !", patience));
+  EXPECT_EQ(app->waitForExit(300ms), std::nullopt) << "it waits for a key";
   fs::create_directories(driveB);
   app->send(typed("x"));
   finishScript(L"Backup Complete ......");

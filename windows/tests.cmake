@@ -29,6 +29,10 @@ target_link_libraries(windows_folder_volume_test PRIVATE mlog_volumes)
 target_include_directories(windows_folder_volume_test PRIVATE ${PROJECT_SOURCE_DIR}/harness)  # file_helpers.h
 add_dependencies(windows_folder_volume_test windows_folder_writer_child)
 
+mlog_add_test(windows_dos_drives_test ${tests}/windows/dos_drives_win32_test.cpp)
+target_link_libraries(windows_dos_drives_test PRIVATE mlog_drives mlog_volumes)
+target_include_directories(windows_dos_drives_test PRIVATE ${PROJECT_SOURCE_DIR}/harness)
+
 mlog_add_test(windows_host_errors_test ${tests}/windows/windows_host_errors_test.cpp)
 target_link_libraries(windows_host_errors_test PRIVATE mlog_dos)
 
@@ -232,3 +236,10 @@ endif()
 add_test(NAME windows_zip_contents
   COMMAND bash ${tests}/windows/zip_contents.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${MLOG_WINE})
 set_tests_properties(windows_zip_contents PROPERTIES TIMEOUT 200 LABELS windows)
+
+# Ctrl-C between a batch job's lines, through wine's console in a
+# pseudo-terminal: "Terminate batch job (Y/N)?" and Y.
+add_test(NAME windows_mlogcmd_break
+  COMMAND sh ${tests}/windows/mlogcmd_break.sh ${MLOG_WINE} $<TARGET_FILE:mlogcmd>
+          ${CMAKE_CURRENT_BINARY_DIR}/windows-mlogcmd-break)
+set_tests_properties(windows_mlogcmd_break PROPERTIES TIMEOUT 120 LABELS windows)

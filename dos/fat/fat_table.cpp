@@ -1,6 +1,7 @@
 #include "fat_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "fat_layout.h"
@@ -9,6 +10,41 @@
 namespace dos::fat {
 
 namespace {
+
+// FAT16 and FAT32 entries in place, one load each (little-endian on the
+// medium): the scans over whole pages are most of what a write costs on
+// a large volume.
+template <unsigned width>
+std::uint32_t entryIn(const std::uint8_t* page, std::size_t index) {
+  if constexpr (width == 4) {
+    std::uint32_t v;
+    std::memcpy(&v, page + index * 4, 4);
+    if constexpr (std::endian::native == std::endian::big)
+      v = (v >> 24) | (v >> 8 & 0xFF00) | (v << 8 & 0xFF0000) | (v << 24);
+    return v & 0x0FFFFFFF;
+  } else {
+    std::uint16_t v;
+    std::memcpy(&v, page + index * 2, 2);
+    if constexpr (std::endian::native == std::endian::big) v = static_cast<std::uint16_t>(v >> 8 | v << 8);
+    return v;
+  }
+}
+
+// Whether the eight entries from `index` lead each to the next, the first
+// to `to`; without a branch inside, so that the compiler vectorizes it.
+template <unsigned width>
+bool leadOn(const std::uint8_t* page, std::size_t index, std::uint32_t to) {
+  bool run = true;
+  for (std::uint32_t k = 0; k < 8; ++k) run &= entryIn<width>(page, index + k) == to + k;
+  return run;
+}
+
+template <unsigned width>
+bool allInUse(const std::uint8_t* page, std::size_t index) {
+  bool used = true;
+  for (std::uint32_t k = 0; k < 8; ++k) used &= entryIn<width>(page, index + k) != 0;
+  return used;
+}
 
 std::uint32_t endMarkOf(FatType type) {
   switch (type) {
@@ -130,22 +166,32 @@ std::vector<std::uint32_t> FatTable::chain(std::uint32_t first, std::uint32_t li
 // to the next at a time (the usual shape of a file), decoded in place
 // within its page.
 std::uint64_t FatTable::visitChain(std::uint32_t first, VisitedClusters& visited) const {
-  std::uint64_t length = 0;
-  if (type_ == FatType::fat12) {
-    for (std::uint32_t c = first; c != 0; c = next(c), ++length) visited.visit(c);
-    return length;
+  switch (type_) {
+    case FatType::fat12: break;
+    case FatType::fat16: return visitRuns<2>(first, visited);
+    case FatType::fat32: return visitRuns<4>(first, visited);
   }
-  const bool wide = type_ == FatType::fat32;
-  const std::uint32_t perPage = static_cast<std::uint32_t>(pageBytes) / (wide ? 4 : 2);
+  std::uint64_t length = 0;
+  for (std::uint32_t c = first; c != 0; c = next(c), ++length) visited.visit(c);
+  return length;
+}
+
+template <unsigned width>
+std::uint64_t FatTable::visitRuns(std::uint32_t first, VisitedClusters& visited) const {
+  constexpr std::uint32_t perPage = pageBytes / width;
+  std::uint64_t length = 0;
   for (std::uint32_t c = first;;) {
     const std::uint8_t* page = pageFor(c / perPage);
     const std::uint32_t base = c / perPage * perPage, pageLast = std::min(base + perPage - 1, lastCluster_);
-    auto entry = [&](std::uint32_t cluster) {
-      std::size_t within = cluster - base;
-      return wide ? le32(page + within * 4) & 0x0FFFFFFF : le16(page + within * 2);
-    };
-    std::uint32_t last = c, value = entry(c);
-    while (value == last + 1 && last < pageLast) value = entry(++last);
+    std::uint32_t last = c, value = entryIn<width>(page, c - base);
+    while (value == last + 1 && last < pageLast) {
+      if (pageLast - last >= 8 && leadOn<width>(page, last + 1 - base, last + 2)) {
+        last += 8;
+        value = last + 1;
+      } else {
+        value = entryIn<width>(page, ++last - base);
+      }
+    }
     visited.visit(c, last);
     length += last - c + 1;
     if (value >= endMark_ - 7) return length;
@@ -164,48 +210,52 @@ std::uint32_t FatTable::freeCount() const {
   return *free_;
 }
 
-// FAT16 and FAT32 a page at a time, a whole entry at a time, which the
-// compiler can vectorize.
 std::uint32_t FatTable::countFree() const {
-  std::uint32_t count = 0;
-  if (type_ == FatType::fat12) {
-    for (std::uint32_t c = 2; c <= lastCluster_; ++c) count += isFree(c);
-    return count;
+  switch (type_) {
+    case FatType::fat12: break;
+    case FatType::fat16: return countFreeIn<2>();
+    case FatType::fat32: return countFreeIn<4>();
   }
-  const std::uint32_t width = type_ == FatType::fat32 ? 4 : 2;
-  const std::uint32_t perPage = static_cast<std::uint32_t>(pageBytes) / width;
+  std::uint32_t count = 0;
+  for (std::uint32_t c = 2; c <= lastCluster_; ++c) count += isFree(c);
+  return count;
+}
+
+// A page at a time, a whole entry at a time, which the compiler can vectorize.
+template <unsigned width>
+std::uint32_t FatTable::countFreeIn() const {
+  constexpr std::uint32_t perPage = pageBytes / width;
+  std::uint32_t count = 0;
   for (std::uint32_t c = 2; c <= lastCluster_;) {
     const std::uint8_t* page = pageFor(c / perPage);
-    std::uint32_t end = std::min(lastCluster_ + 1, (c / perPage + 1) * perPage);
-    std::size_t base = std::size_t{c / perPage} * perPage;
-    if (width == 4)
-      for (; c < end; ++c) count += (le32(page + (c - base) * 4) & 0x0FFFFFFF) == 0;
-    else
-      for (; c < end; ++c) count += (page[(c - base) * 2] | page[(c - base) * 2 + 1]) == 0;
+    const std::uint32_t base = c / perPage * perPage, end = std::min(lastCluster_ + 1, base + perPage);
+    for (; c < end; ++c) count += entryIn<width>(page, c - base) == 0;
   }
   return count;
 }
 
 std::uint32_t FatTable::nextFree(std::uint32_t from, std::uint32_t to) const {
   const std::uint32_t last = std::min(to, lastCluster_);
-  if (type_ == FatType::fat12) {
-    for (std::uint32_t c = from; c <= last; ++c)
-      if (isFree(c)) return c;
-    return 0;
+  switch (type_) {
+    case FatType::fat12: break;
+    case FatType::fat16: return nextFreeIn<2>(from, last);
+    case FatType::fat32: return nextFreeIn<4>(from, last);
   }
-  const std::uint32_t width = type_ == FatType::fat32 ? 4 : 2;
-  const std::uint32_t perPage = static_cast<std::uint32_t>(pageBytes) / width;
+  for (std::uint32_t c = from; c <= last; ++c)
+    if (isFree(c)) return c;
+  return 0;
+}
+
+// Eight entries at a time past those in use.
+template <unsigned width>
+std::uint32_t FatTable::nextFreeIn(std::uint32_t from, std::uint32_t last) const {
+  constexpr std::uint32_t perPage = pageBytes / width;
   for (std::uint32_t c = from; c <= last;) {
     const std::uint8_t* page = pageFor(c / perPage);
-    std::uint32_t end = std::min(last + 1, (c / perPage + 1) * perPage);
-    std::size_t base = std::size_t{c / perPage} * perPage;
-    if (width == 4) {
-      for (; c < end; ++c)
-        if ((le32(page + (c - base) * 4) & 0x0FFFFFFF) == 0) return c;
-    } else {
-      for (; c < end; ++c)
-        if (page[(c - base) * 2] == 0 && page[(c - base) * 2 + 1] == 0) return c;
-    }
+    const std::uint32_t base = c / perPage * perPage, end = std::min(last + 1, base + perPage);
+    while (end - c >= 8 && allInUse<width>(page, c - base)) c += 8;
+    for (; c < end; ++c)
+      if (entryIn<width>(page, c - base) == 0) return c;
   }
   return 0;
 }

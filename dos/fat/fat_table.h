@@ -99,6 +99,12 @@ class FatTable {
   std::vector<std::size_t> pagesEitherChanged(const FatTable& other) const;
   void setEntry(std::uint32_t cluster, std::uint32_t value);
   std::uint32_t countFree() const;
+  template <unsigned width>
+  std::uint64_t visitRuns(std::uint32_t first, VisitedClusters& visited) const;
+  template <unsigned width>
+  std::uint32_t countFreeIn() const;
+  template <unsigned width>
+  std::uint32_t nextFreeIn(std::uint32_t from, std::uint32_t last) const;
 
   FatType type_;
   std::uint32_t lastCluster_;

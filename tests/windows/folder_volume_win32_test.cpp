@@ -134,6 +134,12 @@ TEST(FolderVolumeWin32, AListingShowsAliasesAndHidesWhatDosCannotSee) {
     auto file = volume.openFile({}, narrow(fileAlias));
     char buffer[16] = {};
     EXPECT_EQ(std::string(buffer, file->readAt(0, buffer, sizeof buffer)), "long");
+    // One file by either name, so that COPY never copies it onto itself.
+    auto writer = volume.openForWriting({});
+    auto byLongName = writer->facts("A long file name.txt");
+    ASSERT_TRUE(byLongName);
+    EXPECT_EQ(file->facts().identity, byLongName->identity);
+    EXPECT_NE(volume.openFile({}, "LOG.DAT")->facts().identity, byLongName->identity);
     EXPECT_EQ(listed(volume, {narrow(folderAlias)}), std::vector<std::string>{"JAN.DAT"});
     writeThrough(volume, {narrow(folderAlias)}, {{"FEB.DAT", "february"}});
     EXPECT_EQ(slurp(folder / "Monthly reports" / "FEB.DAT"), "february");

@@ -192,8 +192,8 @@ add_dependencies(windows_console_session_test key_record_echo mlogbar)
 add_test(NAME windows_console_session_test COMMAND windows_console_session_test)
 set_tests_properties(windows_console_session_test PROPERTIES TIMEOUT 120 LABELS windows)
 
-# mlogarch.exe end to end in a console window of its own, with drives A: and
-# B: of the wine prefix in folders of the test's own (with_wine_drives.sh;
+# mlogarch.exe and mlogcmd.exe end to end in a console window of its own,
+# with drives A: and B: of the wine prefix in folders of the test's own (with_wine_drives.sh;
 # the tests that map them take turns). The menu is compared with the Linux
 # build's as its terminal shows it (MLOG_LINUX_BIN: the Linux build's
 # programs, pty_screen_dump among them), which scripts/windows.sh names.
@@ -207,6 +207,14 @@ if(TARGET mlogarch)
   add_test(NAME windows_mlogarch_console_test
     COMMAND ${with_drives} ${MLOG_WINE} $<TARGET_FILE:windows_mlogarch_console_test> --gtest_filter=-*AsOnLinux)
   set_tests_properties(windows_mlogarch_console_test PROPERTIES TIMEOUT 200 LABELS windows RESOURCE_LOCK wine_drives)
+  mlog_add_whole_test(windows_mlogcmd_console_session_test ${tests}/windows/mlogcmd_console_session_test.cpp)
+  target_link_libraries(windows_mlogcmd_console_session_test PRIVATE mlog_console_harness)
+  target_compile_definitions(windows_mlogcmd_console_session_test PRIVATE MLOG_MLOGCMD="$<TARGET_FILE:mlogcmd>")
+  add_dependencies(windows_mlogcmd_console_session_test mlogcmd)
+  add_test(NAME windows_mlogcmd_console_session_test
+    COMMAND ${with_drives} ${MLOG_WINE} $<TARGET_FILE:windows_mlogcmd_console_session_test>)
+  set_tests_properties(windows_mlogcmd_console_session_test PROPERTIES TIMEOUT 120 LABELS windows
+    RESOURCE_LOCK wine_drives)
   if(MLOG_LINUX_BIN)
     set(linux_menu ${CMAKE_CURRENT_BINARY_DIR}/windows-mlogarch-linux-menu)
     # 2048 blocks of 512 bytes: 1 MiB at most.

@@ -235,3 +235,6 @@ add_test(NAME windows_mlogcmd_break
   COMMAND sh ${tests}/windows/mlogcmd_break.sh ${MLOG_WINE} $<TARGET_FILE:mlogcmd>
           ${CMAKE_CURRENT_BINARY_DIR}/windows-mlogcmd-break)
 set_tests_properties(windows_mlogcmd_break PROPERTIES TIMEOUT 120 LABELS windows)
+
+# The portable libraries' own unit tests.
+include(${CMAKE_CURRENT_LIST_DIR}/portable_tests.cmake)

@@ -28,3 +28,10 @@ foreach(name fat_table_test)
   target_link_libraries(fat_${name} PRIVATE mlog_fat)
 endforeach()
 
+
+# DOS time stamps in Berlin's local time: wine gives the process the zone
+# of the TZ it starts with.
+add_executable(fat_fat_time_test ${tests}/fat/fat_time_test.cpp)
+target_link_libraries(fat_fat_time_test PRIVATE GTest::gtest GTest::gtest_main mlog_test_support mlog_fat mlog_warnings)
+gtest_discover_tests(fat_fat_time_test DISCOVERY_TIMEOUT 60 ${mlog_test_discovery}
+  PROPERTIES TIMEOUT 60 ENVIRONMENT TZ=Europe/Berlin)

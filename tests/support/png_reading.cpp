@@ -1,5 +1,6 @@
 // Reading a PNG file back, through libpng's simplified API; apart from the
-// rest of the picture code, which builds where libpng is not to be had.
+// rest of the picture code, which builds where libpng is not to be had
+// (png_reading_win32.cpp reads with the system's decoder there).
 #include <png.h>
 
 #include "chart_picture.h"

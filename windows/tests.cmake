@@ -265,3 +265,6 @@ target_link_libraries(archive_scripts_test PRIVATE GTest::gtest GTest::gmock GTe
 add_dependencies(archive_scripts_test fake_interpreter)
 gtest_discover_tests(archive_scripts_test DISCOVERY_TIMEOUT 60 ${mlog_test_discovery}
   TEST_FILTER "-Scripts.CommandLinesJoinScriptDriveAndNameUnchanged" PROPERTIES TIMEOUT 60)
+
+# The portable libraries' own unit tests.
+include(${CMAKE_CURRENT_LIST_DIR}/portable_tests.cmake)

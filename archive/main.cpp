@@ -1,5 +1,5 @@
 // mlogarch: backs up and restores the MOTORLOG data files, full screen in
-// the terminal it is started from.
+// the terminal (or the Windows console) it is started from.
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -11,13 +11,13 @@
 #include "error_dispatch.h"
 #include "mlogarch_usage.h"
 #include "program_about.h"
-#include "terminal_backend.h"
+#include "program_console.h"
 #include "text_console.h"
 
 namespace {
 
 // Runs the program; `reason` is why the error trap ended it, if it did.
-int runInTerminal(terminal::TerminalBackend& terminal, std::string& reason) {
+int runInTerminal(archive::ProgramConsole& terminal, std::string& reason) {
   console::ErrorDispatch errors;
   console::TextConsole con(terminal.keyboard(), terminal.speaker(), terminal.display(), errors);
   console::DosServices dos(con);
@@ -31,14 +31,12 @@ int runInTerminal(terminal::TerminalBackend& terminal, std::string& reason) {
 
 int main(int argc, char** argv) {
   if (auto status = about::answerAboutRequest(argc, argv, "mlogarch", archive::mlogarchUsage)) return *status;
-  std::unique_ptr<terminal::TerminalBackend> terminal;
+  std::unique_ptr<archive::ProgramConsole> terminal;
   try {
-    // The main screen: what mlogarch shows last stays there, as under DOS
-    // (the menu after Esc, "Diskette not formatted !" after its key).
-    terminal = std::make_unique<terminal::TerminalBackend>(terminal::ScreenBuffer::main);
+    terminal = archive::openProgramConsole();
   } catch (const std::exception& e) {
     // Nothing has run: a failure status, so that a calling script sees it.
-    std::cerr << "mlogarch: cannot use the terminal: " << e.what() << '\n';
+    std::cerr << "mlogarch: cannot use the " << archive::programConsoleName << ": " << e.what() << '\n';
     return 1;
   }
   std::string reason;

@@ -33,6 +33,21 @@ constexpr std::array<char16_t, 128> highGlyphs = {
     u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',
     u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0'};
 
+// MS-DOS's upper-case table for country 001, code page 437, from 80h: the
+// one INT 21h AX=6502h returns and the file-name table of AX=6504h, which
+// is the same (MS-DOS 4.0's kernel, DOSMES.ASM UCASE_TAB and FILE_UCASE_TAB,
+// and COUNTRY.SYS's table for the United States, MKCNTRY.ASM us_ucase, as
+// Microsoft published them). A letter whose capital the code page has
+// folds to it; the others lose their accent (a circumflex 83h to A, e
+// acute 82h to E too); A8h-FFh stay as they are.
+constexpr std::array<std::uint8_t, 40> dosCapitals = {
+    0x80, 0x9A, 'E',  'A',  0x8E, 'A',  0x8F, 0x80,  // 80h-87h
+    'E',  'E',  'E',  'I',  'I',  'I',  0x8E, 0x8F,  // 88h-8Fh
+    0x90, 0x92, 0x92, 'O',  0x99, 'O',  'U',  'U',   // 90h-97h
+    'Y',  0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F,  // 98h-9Fh
+    'A',  'I',  'O',  'U',  0xA5, 0xA5, 0xA6, 0xA7,  // A0h-A7h
+};
+
 using ReverseEntry = std::pair<char32_t, std::uint8_t>;
 
 // Sorted by character, for the typed-character lookup.
@@ -66,20 +81,8 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t ch) {
 
 std::uint8_t upperCp437(std::uint8_t code) {
   if (code >= 'a' && code <= 'z') return static_cast<std::uint8_t>(code - 'a' + 'A');
-  // The Latin letters whose capital code page 437 has too (CP437.TXT of the
-  // Unicode mappings, Latin-1's case pairs): the others (a circumflex, y
-  // dieresis, ...) have none in the code page and stay as they are.
-  switch (code) {
-    case 0x81: return 0x9A;  // u dieresis
-    case 0x82: return 0x90;  // e acute
-    case 0x84: return 0x8E;  // a dieresis
-    case 0x86: return 0x8F;  // a ring
-    case 0x87: return 0x80;  // c cedilla
-    case 0x91: return 0x92;  // ae
-    case 0x94: return 0x99;  // o dieresis
-    case 0xA4: return 0xA5;  // n tilde
-    default: return code;
-  }
+  if (code >= 0x80 && code - 0x80u < dosCapitals.size()) return dosCapitals[code - 0x80u];
+  return code;
 }
 
 void appendUtf8(std::string& out, char32_t ch) {

@@ -16,8 +16,10 @@ char32_t cp437ToUnicode(std::uint8_t code);
 // The code of a typed character, if code page 437 has it (ASCII maps to itself).
 std::optional<std::uint8_t> unicodeToCp437(char32_t ch);
 
-// The capital DOS folds a name's letter to: ASCII's, and the accented
-// letters whose capital the code page has (82h e acute to 90h E acute).
+// The capital DOS folds a letter to, by its upper-case table for the
+// United States and this code page: ASCII's; an accented letter to its
+// capital where the code page has one (84h a dieresis to 8Eh), else to the
+// plain capital (83h a circumflex and 82h e acute to A and E).
 std::uint8_t upperCp437(std::uint8_t code);
 
 void appendUtf8(std::string& out, char32_t ch);

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "terminal_signals.h"
+#include "process_signals.h"
 
 namespace command {
 
@@ -13,7 +13,7 @@ void noteInterrupt() noexcept { interrupted = true; }
 
 void InterruptSignals::watch(bool on) {
   interrupted = false;
-  terminal::terminal_signals::askOnInterrupt(on ? noteInterrupt : nullptr);
+  process_signals::askOnInterrupt(on ? noteInterrupt : nullptr);
 }
 
 bool InterruptSignals::take() { return interrupted.exchange(false); }

@@ -2,7 +2,7 @@
 // Ctrl-C (Ctrl-Break) while a batch job runs, as DOS takes it: not the end
 // of the program but the question "Terminate batch job (Y/N)?". At a key
 // wait the key comes as ETX (03h); at any other moment the terminal's
-// interrupt signal is noted here and asked about before the next line.
+// interrupt is noted here and asked about before the next line.
 namespace command {
 
 class BreakRequests {
@@ -14,7 +14,8 @@ class BreakRequests {
   virtual bool take() = 0;
 };
 
-// The keyboard's SIGINT, through the terminal owner's handler.
+// The keyboard's interrupt, as the process is signalled it
+// (process_signals.h).
 class InterruptSignals : public BreakRequests {
  public:
   ~InterruptSignals() override { watch(false); }

@@ -1,8 +1,6 @@
 #include "console_input.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include "standard_input.h"
 
 namespace command {
 
@@ -11,15 +9,7 @@ std::optional<char> ScriptedConsoleInput::readChar() {
   return text_[next_++];
 }
 
-std::optional<char> StandardInputText::readChar() {
-  for (;;) {
-    char c = 0;
-    ssize_t n = ::read(STDIN_FILENO, &c, 1);
-    if (n == 1) return c;
-    if (n < 0 && errno == EINTR) continue;
-    return std::nullopt;
-  }
-}
+std::optional<char> StandardInputText::readChar() { return readStandardInputByte(); }
 
 std::string readConsoleText(ConsoleInput& input) {
   std::string text;

@@ -26,7 +26,7 @@ CopyTally copyAll(InterpreterState& state, const std::vector<CopySources>& sourc
   if (!target.onDevice()) {
     std::vector<dos::DosEntry> entries;
     if (!listForCopy(state, target.at, entries)) return {0, true};
-    for (dos::DosEntry& entry : entries) existing.emplace(dos::dosNameKey(entry.name), std::move(entry));
+    for (dos::DosEntry& entry : entries) existing.emplace(dos::dosLookupKey(entry.name), std::move(entry));
   }
   std::vector<CopyJob> jobs = planJobs(sources, target, existing, joining);
   for (CopyJob& job : jobs)

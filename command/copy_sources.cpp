@@ -43,7 +43,7 @@ bool findSources(InterpreterState& state, const CopyName& source, bool joining, 
   auto name = dos::parseDosName(pattern, true);
   if (name && !out.several) {
     for (const dos::DosEntry& entry : entries) {
-      if (entry.isFolder && entry.name == *name) {  // a folder stands for all its files
+      if (entry.isFolder && dos::sameDosName(entry.name, *name)) {  // a folder stands for all its files
         at.folder.push_back(entry.hostName);
         shownFolder = dos::upperAscii(text) + "\\";
         out.several = true;

@@ -17,7 +17,7 @@ void nameTarget(CopyJob& job, const std::string& sourceName, const CopyTarget& t
     job.blocked = true;
     return;
   }
-  auto it = existing.find(dos::dosNameKey(*name));
+  auto it = existing.find(dos::dosLookupKey(*name));
   job.blocked = it != existing.end() && it->second.isFolder;
   job.targetExists = it != existing.end() && !it->second.isFolder;
   // A new name is spelled as the target's host spells names; CON and NUL have no folder.
@@ -69,7 +69,7 @@ bool findTarget(InterpreterState& state, const std::optional<CopyName>& given, c
   out.kind = CopyTarget::Kind::file;
   out.name = out.at.last;
   for (const dos::DosEntry& entry : entries) {
-    if (entry.name != *name) continue;
+    if (!dos::sameDosName(entry.name, *name)) continue;
     if (entry.isFolder) {
       out.kind = CopyTarget::Kind::folder;
       out.at.folder.push_back(entry.hostName);

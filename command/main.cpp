@@ -1,21 +1,21 @@
 // mlogcmd /C LINE: runs LINE (the arguments after /C joined by blanks) as
 // the DOS command interpreter would and exits with the ERRORLEVEL it leaves.
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "batch_interpreter.h"
+#include "command_line_text.h"
 #include "mlogcmd_usage.h"
+#include "process_signals.h"
 #include "program_about.h"
+#include "standard_input_keys.h"
 #include "temporary_files.h"
-#include "terminal_signals.h"
 
 namespace {
 void onTheWayOut() noexcept {
   dos::removeTemporaryFilesNow();
-  command::Teletype::leaveLineDrawingNow();
+  command::leaveLineDrawingNow();
 }
 }  // namespace
 
@@ -27,15 +27,15 @@ int main(int argc, char** argv) try {
     std::fprintf(stderr, "usage: mlogcmd /C command line (mlogcmd --help tells more)\n");
     return 1;
   }
-  std::string line;
-  for (int i = at + 1; i < argc; ++i) line += (i > at + 1 ? " " : "") + std::string(argv[i]);
+  // The line as a shell types it, in the host's own text: into code
+  // page 437, as DOS takes it.
+  const std::string line = command::cp437CommandLine(argc, argv, at + 1);
 
-  // Output into a closed pipe fails quietly; the copies go on.
-  terminal::terminal_signals::ignoreBrokenPipe();
   // A signal that ends the program takes the temporary files of a COPY
-  // along, and leaves the terminal in its own character set.
-  terminal::terminal_signals::onEndingSignal(onTheWayOut);
-  command::Teletype out(STDOUT_FILENO);
+  // along, and leaves the terminal in its own character set; output into a
+  // closed pipe fails quietly, the copies go on.
+  command::process_signals::onEnding(onTheWayOut);
+  command::Teletype out(command::standardOutputTeletype());
   // In a batch job Ctrl-C asks "Terminate batch job (Y/N)?".
   command::InterruptSignals interrupts;
   command::StandardInputKeys keys(out, &interrupts);

@@ -178,7 +178,9 @@ void DosServices::runCommand(std::string_view commandLine) {
       ~TakeBack() { console.takeBackTerminal(); }
     } takeBack{console_};
     explained([&] { return "no command interpreter: " + program; },
-              [&] { dos::runCommandInterpreter(program, commandLine, console_.childOutput()); });
+              [&] {
+                dos::runCommandInterpreter(program, console_.childCommandLine(commandLine), console_.childOutput());
+              });
   });
 }
 

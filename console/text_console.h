@@ -53,6 +53,7 @@ class TextConsole {
   void takeBackTerminal();
   // The descriptor the child writes its output and errors to (-1: ours).
   int childOutput() const { return display_.childOutput(); }
+  std::string childCommandLine(std::string_view cp437) const { return display_.childCommandLine(cp437); }
 
   int row() const { return cursor_.row; }
   int col() const { return cursor_.col; }

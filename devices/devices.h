@@ -4,6 +4,7 @@
 // Every backend (the terminal, the tests' scripted one) provides one set.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "video_memory.h"
 
@@ -67,6 +68,9 @@ class Display {
   // terminal: that terminal, whatever this program's own output is; -1 for
   // this program's own standard output and error.
   virtual int childOutput() const { return -1; }
+  // A child program's command line, from code page 437 into the text the
+  // host gives that terminal's programs; as it is unless a display says.
+  virtual std::string childCommandLine(std::string_view cp437) const { return std::string(cp437); }
 };
 
 }  // namespace devices

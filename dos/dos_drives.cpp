@@ -1,23 +1,17 @@
 #include "dos_drives.h"
 
-#include <cstdlib>
-
 #include "dos_names.h"
+#include "drive_variables.h"
 
 namespace dos {
-
-namespace {
-std::filesystem::path fromVariable(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::filesystem::path(value) : std::filesystem::path();
-}
-}  // namespace
 
 DriveMap DriveMap::fromEnvironment() {
   std::error_code error;
   std::filesystem::path current = std::filesystem::current_path(error);
-  return DriveMap(fromVariable("MLOG_DRIVE_A"), fromVariable("MLOG_DRIVE_B"),
-                  error ? std::filesystem::path("/") : current);
+  if (error) current = "/";
+  // C: is the host file system the current folder is on: "/" on POSIX, the
+  // current folder's own drive (C:\, Z:\) on Windows.
+  return DriveMap(diskettePathFromEnvironment('A'), diskettePathFromEnvironment('B'), current, current.root_path());
 }
 
 DriveMap::DriveMap(std::filesystem::path driveA, std::filesystem::path driveB,

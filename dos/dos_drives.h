@@ -3,7 +3,9 @@
 // system, its current directory the one the program started in; A: and B:
 // are the diskette drives, each the path named by MLOG_DRIVE_A or
 // MLOG_DRIVE_B: a folder, a FAT disk image or a block device (dos/drives/
-// decides which volume serves it); no path set: no diskette in the drive.
+// decides which volume serves it); no path set: no diskette in the drive,
+// except on Windows, where an unset variable leaves the machine's own
+// drive of that letter (A:\); there a path that is not there is none.
 #include <filesystem>
 #include <optional>
 #include <string>

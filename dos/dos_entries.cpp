@@ -5,7 +5,7 @@ namespace dos {
 void DosEntryCollector::add(const std::string& hostName, bool isFolder) {
   auto name = dosNameOf(hostName);
   if (!name || isDeviceName(*name)) return;  // the device hides the file
-  std::string key = dosNameKey(*name);
+  std::string key = dosLookupKey(*name);
   auto it = seen_.find(key);
   if (it != seen_.end() && it->second.hostName < hostName) return;
   seen_[key] = DosEntry{hostName, *name, isFolder, dosSpellingOf(hostName).value_or(hostName)};

@@ -21,7 +21,7 @@ class DosEntryCollector {
   std::vector<DosEntry> take();
 
  private:
-  std::map<std::string, DosEntry> seen_;  // by "BASE.EXT"
+  std::map<std::string, DosEntry> seen_;  // by dosLookupKey
 };
 
 }  // namespace dos

@@ -27,13 +27,20 @@ bool validField(std::string_view field, std::size_t maxLength, bool pattern) {
                      [&](char c) { return isDosNameChar(static_cast<unsigned char>(c), pattern); });
 }
 
-std::optional<DosName> split(std::string_view text, bool pattern) {
+// A name DOS is given is folded by its upper-case table; a name found on a
+// medium or in a host folder keeps its letters 80h-FFh as they are, as the
+// listing of DOS shows them (only ASCII's small letters are taken as the
+// capitals they stand for).
+enum class Fold { given, found };
+
+std::optional<DosName> split(std::string_view text, bool pattern, Fold fold) {
   if (text.empty() || text == "." || text == "..") return std::nullopt;
   std::size_t dot = text.find('.');
   std::string_view base = text.substr(0, dot);
   std::string_view ext = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
   if (base.empty() && !pattern) return std::nullopt;
   if (!validField(base, 8, pattern) || !validField(ext, 3, pattern)) return std::nullopt;
+  if (fold == Fold::found) return DosName{upperAscii(base), upperAscii(ext)};
   return DosName{upperDosName(base), upperDosName(ext)};
 }
 
@@ -54,7 +61,7 @@ std::array<char, N> padded(std::string_view field, bool pattern) {
 
 template <std::size_t N>
 bool fieldMatches(std::string_view name, std::string_view pattern) {
-  auto n = padded<N>(name, false);
+  auto n = padded<N>(upperDosName(name), false);
   auto p = padded<N>(pattern, true);
   for (std::size_t i = 0; i < N; ++i)
     if (p[i] != '?' && p[i] != n[i]) return false;
@@ -88,7 +95,7 @@ std::optional<DosName> dosNameOf(std::string_view hostName) {
   if (!hostName.empty() && hostName.back() == '.') return std::nullopt;
   std::optional<std::string> text = dosSpellingOf(hostName);
   if (!text) return std::nullopt;
-  return split(*text, false);
+  return split(*text, false, Fold::found);
 }
 
 std::optional<std::string> dosSpellingOf(std::string_view hostName) { return codepage::utf8ToCp437(hostName); }
@@ -96,8 +103,16 @@ std::optional<std::string> dosSpellingOf(std::string_view hostName) { return cod
 std::string hostSpellingOf(std::string_view dosText) { return codepage::cp437ToUtf8(dosText); }
 
 std::optional<DosName> parseDosName(std::string_view typed, bool pattern) {
-  return split(typed, pattern);
+  return split(typed, pattern, Fold::given);
 }
+
+std::optional<DosName> parseFoundDosName(std::string_view stored) { return split(stored, false, Fold::found); }
+
+DosName foldedDosName(const DosName& name) { return DosName{upperDosName(name.base), upperDosName(name.ext)}; }
+
+bool sameDosName(const DosName& a, const DosName& b) { return foldedDosName(a) == foldedDosName(b); }
+
+std::string dosLookupKey(const DosName& name) { return dosNameKey(foldedDosName(name)); }
 
 bool isDeviceName(const DosName& name) {
   const std::string& b = name.base;

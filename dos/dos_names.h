@@ -21,10 +21,12 @@ std::string dosNameText(const DosName& name);
 // of a name among a folder's entries, and the order they are listed in.
 std::string dosNameKey(const DosName& name);
 
-// The DOS form (upper case) of a host name in UTF-8, or nothing when DOS
-// cannot see it: only names that already are 8.3 names of the characters
-// DOS allows, ASCII's and code page 437's letters (café.dat is CAFÉ.DAT), are
-// visible. Long names, several dots, blanks, control characters, escapes,
+// The DOS form of a host name in UTF-8, or nothing when DOS cannot see it:
+// only names that already are 8.3 names of the characters DOS allows,
+// ASCII's and code page 437's letters, are visible; ASCII's letters in
+// upper case, the code page's as they are (café.dat is CAFé.DAT, found as
+// CAFE.DAT by sameDosName).
+// Long names, several dots, blanks, control characters, escapes,
 // characters outside the code page and bytes that are not UTF-8 make a name
 // invisible, so the listing, IF EXIST and COPY all skip it alike.
 std::optional<DosName> dosNameOf(std::string_view hostName);
@@ -35,14 +37,26 @@ std::optional<DosName> dosNameOf(std::string_view hostName);
 std::optional<std::string> dosSpellingOf(std::string_view hostName);
 std::string hostSpellingOf(std::string_view dosText);
 
-// The same test for a name typed in a DOS path or stored on a medium, in
-// code page 437, whose letters 80h-FFh DOS allows; wildcards allowed when
-// `pattern`. "." and ".." are not names.
+// The same test for a name given to DOS in code page 437 (typed, or made
+// for a COPY target), whose letters 80h-FFh DOS allows, folded as DOS folds
+// it (upperDosName); wildcards allowed when `pattern`. "." and ".." are
+// not names.
 std::optional<DosName> parseDosName(std::string_view typed, bool pattern = false);
+
+// A name found stored on a medium, read as it is: the same test, only
+// ASCII's small letters taken as capitals.
+std::optional<DosName> parseFoundDosName(std::string_view stored);
+
+// Whether two names are one to DOS, each folded by upperDosName; the key
+// of a name for such a lookup.
+bool sameDosName(const DosName& a, const DosName& b);
+DosName foldedDosName(const DosName& name);
+std::string dosLookupKey(const DosName& name);
 
 bool hasWildcards(std::string_view text);
 
-// The directory search of DOS: both sides padded to 8 + 3 with blanks, `*`
+// The directory search of DOS: both sides folded (upperDosName) and
+// padded to 8 + 3 with blanks, `*`
 // fills the rest of its field with `?`, and `?` matches any character,
 // the padding blank included. A pattern without a dot has a blank
 // extension; "*.*" matches every name.
@@ -59,8 +73,8 @@ bool isDeviceName(const DosName& name);
 // Case is kept as given on both sides.
 std::string renamedByPattern(std::string_view name, std::string_view pattern);
 
-// A name's letters as DOS folds them for a lookup: ASCII's and the code
-// page's accented letters that have a capital in it (codepage::upperCp437).
+// A name's letters as DOS folds a name it is given, by its upper-case
+// table (codepage::upperCp437): é and â to E and A, ä to Ä.
 std::string upperDosName(std::string_view text);
 char upperDosChar(char c);
 

@@ -29,7 +29,6 @@ struct Slot {
 
 namespace {
 
-constexpr std::string_view marker = ".mlog-";
 constexpr std::size_t slotsPerChunk = 64;
 
 struct Chunk {
@@ -62,32 +61,7 @@ void releaseSlot(Slot* slot) {
   freeSlots.push_back(slot);
 }
 
-// The process id in a temporary name of ours, or 0.
-pid_t ownerOf(std::string_view name) {
-  std::size_t at = name.rfind(marker);
-  if (name.empty() || name.front() != '.' || at == std::string_view::npos || at == 0) return 0;
-  std::string_view rest = name.substr(at + marker.size());
-  std::size_t dash = rest.find('-');
-  if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
-  pid_t pid = 0;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    char c = rest[i];
-    if (i == dash) continue;
-    if (c < '0' || c > '9') return 0;
-    if (i < dash) {
-      if (pid > 400'000'000) return 0;
-      pid = pid * 10 + (c - '0');
-    }
-  }
-  return pid;
-}
-
 }  // namespace
-
-std::string temporaryNameFor(const std::string& name) {
-  static std::atomic<unsigned> counter{0};
-  return "." + name + std::string(marker) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-}
 
 TemporaryFileEntry::TemporaryFileEntry(int folderFd, const std::string& name) : slot_(claimSlot()) {
   slot_->state.store(Slot::busy, std::memory_order_relaxed);
@@ -150,7 +124,7 @@ void sweepLeftoverTemporaryFiles(int folderFd) noexcept {
   pid_t self = ::getpid();
   while (const dirent* d = ::readdir(dir.get())) {
     if (d->d_type != DT_REG && d->d_type != DT_UNKNOWN) continue;
-    pid_t owner = ownerOf(d->d_name);
+    auto owner = static_cast<pid_t>(temporaryNameOwner(d->d_name));
     if (owner <= 0 || owner == self) continue;
     // EPERM: it exists, as another user's process.
     if (::kill(owner, 0) == 0 || errno != ESRCH) continue;

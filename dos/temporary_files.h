@@ -2,20 +2,33 @@
 // The hidden temporary files beside their targets (".NAME.mlog-PID-N"):
 // their names, a registry of those this process has in being, so that a
 // signal that ends it can remove them, and the sweep of those that a
-// process which no longer exists left behind.
+// process which no longer exists left behind. temporary_files.cpp keeps
+// them on POSIX (by folder descriptor and name), temporary_files_win32.cpp
+// on Windows (by path).
 #include <string>
+#include <string_view>
+#ifdef _WIN32
+#include <filesystem>
+#endif
 
 namespace dos {
 
 // The temporary name for `name` in a folder, unique in this process.
 std::string temporaryNameFor(const std::string& name);
 
+// The process id in a temporary name of ours, or 0 when it is none.
+unsigned long temporaryNameOwner(std::string_view name);
+
 // Keeps one temporary file in the registry while it lives. Register before
 // the file is made and drop after it is renamed or removed, so that the
 // registry never misses a file that exists.
 class TemporaryFileEntry {
  public:
+#ifdef _WIN32
+  explicit TemporaryFileEntry(const std::filesystem::path& file);
+#else
   TemporaryFileEntry(int folderFd, const std::string& name);
+#endif
   ~TemporaryFileEntry();
   TemporaryFileEntry(const TemporaryFileEntry&) = delete;
   TemporaryFileEntry& operator=(const TemporaryFileEntry&) = delete;
@@ -47,6 +60,10 @@ void removeTemporaryFilesNow() noexcept;
 
 // Removes from the folder the temporary files of processes that no longer
 // exist. Errors are ignored: this only tidies.
+#ifdef _WIN32
+void sweepLeftoverTemporaryFiles(const std::filesystem::path& folder) noexcept;
+#else
 void sweepLeftoverTemporaryFiles(int folderFd) noexcept;
+#endif
 
 }  // namespace dos

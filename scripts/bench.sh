@@ -76,13 +76,14 @@ BEGIN {
   }
   sized = 0
   while ((getline line < sizes) > 0) {
-    if (line ~ /^backup of 3 files/) { ++sized; sub(/^backup of 3 files of 3 KiB onto /, "", line); sub(/, [0-9]+ rounds$/, "", line); sizeName[sized] = line }
-    else if (line ~ /median/) { split(line, f, " "); sizeTime[sized, f[1]] = f[3] }
+    if (line ~ /^backup of 3 files/) { ++sized; sizeSection = "backup"; sub(/^backup of 3 files of 3 KiB onto /, "", line); sub(/, [0-9]+ rounds$/, "", line); sizeName[sized] = line }
+    else if (line ~ /^restore of the 3 files/) sizeSection = "restore"
+    else if (line ~ /median/) { split(line, f, " "); if (sizeSection == "restore") restoreTime[sized, f[1]] = f[3]; else sizeTime[sized, f[1]] = f[3] }
     else if (line ~ /bytes written:/) {
       split(line, f, /[ ,;]+/)
       for (i = 1; i <= length(f); ++i) {
-        if (f[i] == "mlogcmd" && f[i + 1] ~ /^[0-9]/) sizeBytes[sized, "mlogcmd"] = f[i + 1]
-        if (f[i] == "mcopy" && f[i + 1] ~ /^[0-9]/) sizeBytes[sized, "mcopy"] = f[i + 1]
+        if (f[i] == "mlogcmd" && f[i + 1] ~ /^[0-9]+$/) sizeBytes[sized, "mlogcmd"] = f[i + 1]
+        if (f[i] == "mcopy" && f[i + 1] ~ /^[0-9]+$/) sizeBytes[sized, "mcopy"] = f[i + 1]
       }
     }
   }
@@ -136,7 +137,7 @@ BEGIN {
     row(label, ours, "mcopy " mc, sprintf("%.2fx", ours / mc), "<= 1.5x mcopy", judge(ours / mc <= 1.5))
     row("", "", "mcopy+sync " mcs, sprintf("%.2fx", ours / mcs), "<= 1.3x mcopy+sync", judge(ours / mcs <= 1.3))
   }
-  print "A backup of 3 files of 3 KiB onto sparse FAT images (mlogcmd, durable) vs mcopy:"
+  print "A backup of 3 files of 3 KiB onto sparse FAT images, and their restore (mlogcmd, durable) vs mcopy:"
   if (sized == 0) missing("  every size", "not measured")
   for (k = 1; k <= sized; ++k) {
     ours = sizeTime[k, "mlogcmd"]; mcs = sizeTime[k, "mcopy+sync"]
@@ -144,6 +145,11 @@ BEGIN {
         judge(ours / mcs <= 1.5))
     ob = sizeBytes[k, "mlogcmd"]; mb = sizeBytes[k, "mcopy"]
     row("    bytes written", ob, "mcopy " mb, sprintf("%.2fx", ob / mb), "<= 4x mcopy", judge(ob / mb <= 4))
+    if ((k, "mlogcmd") in restoreTime) {
+      ours = restoreTime[k, "mlogcmd"]; mcs = restoreTime[k, "mcopy+sync"]
+      row("    restore (ms)", ours, "mcopy+sync " mcs, sprintf("%.2fx", ours / mcs), "<= 1.5x mcopy+sync",
+          judge(ours / mcs <= 1.5))
+    } else missing("    restore (ms)", "not measured")
   }
   print "mlogbar chart to a 640x480 PNG, whole process:"
   if (chartOurs != "" && chartTheirs != "")

@@ -38,10 +38,10 @@ build=("${toolchain[@]}" "${build_depends[@]}")
 # build, the FAT tools that make and check the images the Windows FAT tests
 # use, a virtual X server for a console window of its own, and zlib for
 # mlogbar's PNGs (the mingw build, and the host's for the Linux side of the
-# comparison); zip and groff for the zip of the programs with their manual
-# pages as text.
+# comparison); zip, unzip and groff for the zip of the programs with their
+# manual pages as text, and for its test.
 windows=(cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine64 dosfstools mtools
-  xvfb libz-mingw-w64-dev zlib1g-dev zip groff-base)
+  xvfb libz-mingw-w64-dev zlib1g-dev zip unzip groff-base)
 declare -A needs=(
   [build]="${build[*]}"
   [demo]="${build[*]} dosfstools mtools"

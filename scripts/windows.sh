@@ -34,38 +34,31 @@ finish() {
 }
 trap finish EXIT
 
-# mlogbar.exe's PNGs are compared with those of the Linux build's mlogbar
-# (scripts/test.sh builds it first).
-linux_mlogbar=$PWD/build/bin/mlogbar
-if [ -x "$linux_mlogbar" ]; then
-  reference=-DMLOG_LINUX_MLOGBAR=$linux_mlogbar
+# mlogbar.exe's PNGs are compared with those of the Linux build's mlogbar,
+# and mlogarch.exe's menu with the Linux mlogarch's as pty_screen_dump
+# shows it (scripts/test.sh builds them first).
+linux_bin=$PWD/build/bin
+if [ -x "$linux_bin/mlogbar" ]; then
+  reference=-DMLOG_LINUX_MLOGBAR=$linux_bin/mlogbar
 else
   reference=-DMLOG_LINUX_MLOGBAR=
   echo "!!! no Linux build in build/: mlogbar.exe's PNG is not compared with the Linux build's"
 fi
-cmake -S . -B build-windows -G Ninja "$werror" "$reference" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+if [ -x "$linux_bin/mlogarch" ] && [ -x "$linux_bin/pty_screen_dump" ]; then
+  menu_reference=-DMLOG_LINUX_BIN=$linux_bin
+else
+  menu_reference=-DMLOG_LINUX_BIN=
+  echo "!!! no Linux build with its tests in build/: mlogarch.exe's menu is not compared with the Linux build's"
+fi
+cmake -S . -B build-windows -G Ninja "$werror" "$reference" "$menu_reference" \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build build-windows -j "$jobs"
 
-# The zip: the programs that build for Windows so far, their manual pages
-# as text and the licence, with CR LF line ends for Windows' editors.
-version=$(sed -n 's/^project(motorlog VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-package=motorlog-$version-windows
-rm -rf "build-windows/$package" "build-windows/$package.zip"
-mkdir "build-windows/$package"
-for program in mlogarch mlogcmd mlogbar; do
-  if [ -f "build-windows/bin/$program.exe" ]; then
-    cp "build-windows/bin/$program.exe" "build-windows/$package/"
-  else
-    echo "windows.sh: $program.exe does not build for Windows yet: not in the zip"
-  fi
-done
-for page in docs/*.1; do
-  name=$(basename "$page" .1)
-  LC_ALL=C.UTF-8 groff -man -Tutf8 -P-cbou "$page" | sed 's/$/\r/' >"build-windows/$package/$name.txt"
-done
-sed 's/$/\r/' LICENSE >"build-windows/$package/LICENSE.txt"
-(cd build-windows && zip -q -X -r "$package.zip" "$package" && zip -q -T "$package.zip")
-echo "windows.sh: build-windows/$package.zip"
+# The zip: the three programs stripped, their manual pages as text and the
+# licence (scripts/windows_zip.sh); a program that did not build fails the
+# stage.
+zip=$(bash scripts/windows_zip.sh build-windows build-windows)
+echo "windows.sh: $zip"
 
 # One virtual X server for the run, there before the wine server: the
 # desktop that wineboot starts takes its display, and with it a console

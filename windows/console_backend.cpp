@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "code_page_437.h"
 #include "console_cells.h"
 #include "console_keys.h"
 #include "pc_keys.h"
@@ -21,10 +22,14 @@ constexpr SHORT cols = devices::screenCols;
 std::atomic<ConsoleState*> active{nullptr};
 
 BOOL WINAPI onControlEvent(DWORD event) {
-  if (ConsoleState* state = active.load()) state->restore();
-  (void)event;
+  ConsoleState* state = active.load();
+  const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+  if (state && interrupt && state->lent()) return TRUE;  // the child's to answer
+  if (state) state->restore();
   return FALSE;  // and the default handler ends the process
 }
+
+constexpr DWORD keyRecordInput = ENABLE_EXTENDED_FLAGS | ENABLE_WINDOW_INPUT;
 
 HANDLE openConsole(const wchar_t* name) {
   HANDLE handle = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -62,8 +67,21 @@ ConsoleState::ConsoleState() : input_(openConsole(L"CONIN$")), output_(openConso
   ::SetConsoleScreenBufferSize(output_, COORD{cols, rows});
   SMALL_RECT whole{0, 0, cols - 1, rows - 1};
   ::SetConsoleWindowInfo(output_, TRUE, &whole);
-  ::SetConsoleMode(input_, ENABLE_EXTENDED_FLAGS | ENABLE_WINDOW_INPUT);
+  ::SetConsoleMode(input_, keyRecordInput);
   ::SetConsoleMode(output_, ENABLE_PROCESSED_OUTPUT);
+}
+
+void ConsoleState::lend(std::uint8_t attribute) noexcept {
+  lent_ = true;
+  ::SetConsoleMode(input_, inputMode_);
+  ::SetConsoleMode(output_, outputMode_);
+  ::SetConsoleTextAttribute(output_, attribute);
+}
+
+void ConsoleState::takeBack() noexcept {
+  ::SetConsoleMode(input_, keyRecordInput);
+  ::SetConsoleMode(output_, ENABLE_PROCESSED_OUTPUT);
+  lent_ = false;
 }
 
 ConsoleState::~ConsoleState() {
@@ -108,6 +126,8 @@ devices::Key ConsoleKeyboard::poll() {
 }
 
 std::uint8_t ConsoleKeyboard::shiftFlags() { return windows_console::shiftFlags(controlKeyState_, insert_); }
+
+std::string ConsoleDisplay::childCommandLine(std::string_view cp437) const { return codepage::cp437ToUtf8(cp437); }
 
 void ConsoleDisplay::show(const devices::VideoMemory& video, const devices::CursorState& cursor, int border) {
   (void)border;  // the console has no overscan border

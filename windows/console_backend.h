@@ -6,6 +6,7 @@
 // (SetConsoleCtrlHandler), which end the process.
 #include <windows.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -35,6 +36,13 @@ class ConsoleState {
   // Gives back the console as it was; once only, from whichever way out
   // comes first.
   void restore() noexcept;
+  // Around a child program (the command interpreter): its input and output
+  // modes are the ones found (line input, echo), in the colours in force,
+  // and Ctrl-C and Ctrl-Break are the child's to act on, this process lets
+  // them pass (as system() ignores SIGINT); taken back after.
+  void lend(std::uint8_t attribute) noexcept;
+  void takeBack() noexcept;
+  bool lent() const { return lent_.load(); }
 
  private:
   HANDLE input_;
@@ -45,6 +53,7 @@ class ConsoleState {
   CONSOLE_CURSOR_INFO cursor_{};
   std::vector<CHAR_INFO> before_;
   std::once_flag restored_;
+  std::atomic<bool> lent_{false};
 };
 
 class ConsoleKeyboard : public devices::Keyboard {
@@ -62,11 +71,17 @@ class ConsoleKeyboard : public devices::Keyboard {
 
 class ConsoleDisplay : public devices::Display {
  public:
-  explicit ConsoleDisplay(const ConsoleState& console) : console_(console) {}
+  explicit ConsoleDisplay(ConsoleState& console) : console_(console) {}
   void show(const devices::VideoMemory& video, const devices::CursorState& cursor, int border) override;
+  // Every show() writes all the cells: what the child left stays until then.
+  void handOver(std::uint8_t currentAttribute) override { console_.lend(currentAttribute); }
+  void takeBack() override { console_.takeBack(); }
+  // In UTF-8, the text the command interpreter's runner takes
+  // (dos_command_runner_win32.cpp), so that a typed name's letters reach it.
+  std::string childCommandLine(std::string_view cp437) const override;
 
  private:
-  const ConsoleState& console_;
+  ConsoleState& console_;
 };
 
 // Tones through Beep, one after the other on a thread of their own, so that

@@ -1,10 +1,12 @@
 // A small backup onto FAT images of every size and fill: three files of
 // 3 KiB copied by mlogcmd's COPY into MNTDATA, side by side with mcopy and
 // with mcopy followed by a flush of the image, in the same run, on images
-// from 1.44 MB to 4 GB FAT32 filled from 10% to 90%. The images are
-// sparse (their fill is holes), so the run needs little disk. Besides the
-// medians of the times, the bytes each rival's process wrote (its block
-// output as the kernel counts it), with their ratio to mcopy's.
+// from 1.44 MB to 4 GB FAT32 filled from 10% to 90%; then their restore
+// into an empty folder, beside mcopy out of the image and mcopy followed
+// by a flush of the folder's file system. The images are sparse (their
+// fill is holes), so the run needs little disk. Besides the medians of the
+// times, the bytes each rival's process wrote (its block output as the
+// kernel counts it), with their ratio to mcopy's.
 //
 //   fat_image_sizes_bench [--dir FOLDER] [--rounds N]
 #include <sys/resource.h>
@@ -135,6 +137,35 @@ int main(int argc, char** argv) {
                 mine, mcopy, bench::median(mcopySyncBytes), mine / std::max(mcopy, 1.0),
                 mine <= 4 * std::max(mcopy, 1.0) ? "met" : "NOT MET");
     std::fflush(stdout);
+
+    // The files back from the image our last round wrote.
+    const fs::path out = dir / "out";
+    auto emptied = [&] {
+      fs::remove_all(out);
+      fs::create_directories(out);
+      ::sync();
+    };
+    const std::vector<std::string> mcopyOut = {"mcopy", "-n", "-i", ours.string(), "::MNTDATA/*", out.string()};
+    std::vector<bench::Rival> restore = {
+        {"mlogcmd", [&] {
+           emptied();
+           return bench::seconds([&] {
+             runOnImage({MLOGCMD_PATH, "/C", "COPY A:\\MNTDATA\\*.* OUT"}, bytes, dir, {"MLOG_DRIVE_A=" + ours.string()});
+           });
+         }, {}},
+        {"mcopy", [&] { emptied(); return bench::seconds([&] { runOnImage(mcopyOut, bytes); }); }, {}},
+        {"mcopy+sync", [&] {
+           emptied();
+           return bench::seconds([&] {
+             runOnImage(mcopyOut, bytes);
+             runOnImage({"sync", "-f", out.string()}, bytes);
+           });
+         }, {}},
+    };
+    title = std::string("restore of the 3 files from ") + size.name;
+    bench::compare(title.c_str(), restore, rounds, {{"mcopy+sync", 1.5}, {"mcopy", 0}}, milliseconds);
+    std::fflush(stdout);
+    fs::remove_all(out);
     fs::remove(pristine);
     fs::remove(ours);
     fs::remove(theirs);

@@ -49,7 +49,7 @@ inline void fillSparsely(const std::filesystem::path& image, double fraction) {
   if (!g) fail("not a FAT image: " + image.string());
   std::vector<std::uint8_t> bytes(g->fatBytes());
   readAt(fd.get(), g->fatOffset(0), bytes.data(), bytes.size());
-  FatTable fat(*g, std::move(bytes));
+  FatTable fat(*g, bytes);
   std::uint64_t wanted = static_cast<std::uint64_t>(fraction * g->clusterCount);
   const std::uint64_t perFile = (std::uint64_t{2} << 30) / g->clusterBytes();
   std::uint64_t rootAt = g->type == FatType::fat32 ? g->clusterOffset(g->rootCluster) : g->rootOffset();
@@ -67,8 +67,8 @@ inline void fillSparsely(const std::filesystem::path& image, double fraction) {
                                   chain.empty() ? 0 : chain.front(), static_cast<std::uint32_t>(size), {}, g->type);
     writeAt(fd.get(), rootAt + static_cast<std::uint64_t>(file) * DirEntry::size, entry.bytes.data(), DirEntry::size);
   }
-  for (std::uint32_t copy = 0; copy < g->fatCount; ++copy)
-    writeAt(fd.get(), g->fatOffset(copy), fat.bytes().data(), fat.bytes().size());
+  bytes = fat.bytes();
+  for (std::uint32_t copy = 0; copy < g->fatCount; ++copy) writeAt(fd.get(), g->fatOffset(copy), bytes.data(), bytes.size());
   if (g->fsInfoSector != 0) {
     std::vector<std::uint8_t> info(g->bytesPerSector);
     std::uint64_t at = std::uint64_t{g->fsInfoSector} * g->bytesPerSector;

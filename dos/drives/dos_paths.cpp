@@ -1,9 +1,8 @@
 #include "dos_paths.h"
 
-#include <sys/stat.h>
-
 #include "dos_error.h"
 #include "folder_volume.h"
+#include "medium_path.h"
 #include "medium_volume.h"
 
 namespace dos {
@@ -24,9 +23,7 @@ std::size_t indexOf(char drive) { return static_cast<std::size_t>(upperAscii(dri
 // or to something else (unreadable).
 bool isMedium(const DriveMap& drives, char letter) {
   if (letter == 'C') return false;
-  const std::filesystem::path& root = drives.root(letter);
-  struct stat st {};
-  return !root.empty() && ::stat(root.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
+  return holdsMedium(drives.root(letter));
 }
 
 // The drive letter's volume for what isMedium() found its path to hold,
@@ -134,7 +131,7 @@ std::string DosPaths::currentDirectory(char drive) const {
   std::string text;
   const Volume& volume = *volumes_[indexOf(drive)];
   for (const std::string& folder : currentFolder(drive))
-    text += (text.empty() ? "" : "\\") + upperDosName(volume.dosSpelling(folder));
+    text += (text.empty() ? "" : "\\") + upperAscii(volume.dosSpelling(folder));
   return text;
 }
 
@@ -152,7 +149,7 @@ std::vector<DosEntry> DosPaths::entries(const Located& at, bool withDots) {
 
 std::optional<DosEntry> DosPaths::find(const Located& at, const DosName& name) {
   for (DosEntry& entry : at.volume->entries(at.folder))
-    if (entry.name == name) return std::move(entry);
+    if (sameDosName(entry.name, name)) return std::move(entry);
   return std::nullopt;
 }
 

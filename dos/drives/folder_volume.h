@@ -2,11 +2,11 @@
 // A drive that is a folder of the host. A diskette drive keeps every path
 // below its folder: a link that leads out of it is a name that is not
 // there (beneath_open.h). C:, the host's own file system, follows links
-// where they lead.
+// where they lead. folder_volume.cpp serves it on POSIX,
+// folder_volume_win32.cpp on Windows.
 #include <filesystem>
 
 #include "dos_host_errors.h"
-#include "unique_fd.h"
 #include "volume.h"
 
 namespace dos {
@@ -32,13 +32,6 @@ class FolderVolume : public Volume {
   std::uint64_t freeBytes(const FolderPath& folder) const override;
 
  private:
-  UniqueFd openRoot() const;
-  // A folder of the drive below the open root: 76 where none is, else the
-  // host's error as the DOS error of `access`.
-  UniqueFd openFolder(int rootFd, const FolderPath& folder, Access access) const;
-  bool leadsToFileOrFolder(int rootFd, int folderFd, const std::string& relative, const char* name,
-                           bool& isFolder) const;
-
   std::filesystem::path root_;
   bool followLinks_;
 };

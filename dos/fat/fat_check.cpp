@@ -39,9 +39,8 @@ void checkVolume(const Geometry& geometry, const FatTable& fat, SectorCache& sec
       }
       std::uint64_t needed = (std::uint64_t{raw.fileSize()} + geometry.clusterBytes() - 1) / geometry.clusterBytes();
       if (first != 0 && (first < 2 || first > geometry.lastCluster())) throwCorrupt("chain starts outside the FAT");
-      std::uint64_t length = 0;
       // A cluster met twice is a loop or a second owner, a cross-link.
-      for (std::uint32_t c = first; c != 0; c = fat.next(c), ++length) used.visit(c);
+      std::uint64_t length = first == 0 ? 0 : fat.visitChain(first, used);
       if (length < needed) throwCorrupt("file is longer than its cluster chain");
     }
   }

@@ -20,40 +20,54 @@ bool Transaction::allocatable(std::uint32_t cluster) const {
   return fat_.isFree(cluster) && !held_[cluster] && (mode_ != WriteMode::inPlace || onMedium().isFree(cluster));
 }
 
-std::vector<std::uint32_t> Transaction::pick(std::uint32_t count) {
-  std::vector<std::uint32_t> picked;
+// One round from the cursor over the free clusters only, to the last
+// cluster, then from the first to where the round began, up to `count`
+// clusters the transaction may take: it reads the FAT no further than it
+// must. Returns where the next search is to begin.
+std::uint32_t Transaction::search(std::uint32_t count, const std::function<void(std::uint32_t)>& take) const {
   const std::uint32_t last = geometry_.lastCluster();
-  // One round from the cursor, over the free clusters only: to the last
-  // cluster, then from the first to where the round began.
-  auto take = [&](std::uint32_t from, std::uint32_t to) {
-    for (std::uint32_t c = fat_.nextFree(from); c != 0 && c <= to && picked.size() < count;
-         c = c == last ? 0 : fat_.nextFree(c + 1)) {
-      if (allocatable(c)) picked.push_back(c);
-      cursor_ = c == last ? 2 : c + 1;
+  std::uint32_t found = 0, after = cursor_;
+  if (count == 0) return after;
+  auto round = [&](std::uint32_t from, std::uint32_t to) {
+    for (std::uint32_t c = fat_.nextFree(from, to); c != 0 && found < count; c = c >= to ? 0 : fat_.nextFree(c + 1, to)) {
+      if (allocatable(c)) {
+        take(c);
+        ++found;
+      }
+      after = c == last ? 2 : c + 1;
     }
   };
-  const std::uint32_t start = cursor_;
-  take(start, last);
-  if (picked.size() < count && start > 2) take(2, start - 1);
+  round(cursor_, last);
+  if (found < count && cursor_ > 2) round(2, cursor_ - 1);
+  return after;
+}
+
+std::vector<std::uint32_t> Transaction::pick(std::uint32_t count) {
+  std::vector<std::uint32_t> picked;
+  cursor_ = search(count, [&](std::uint32_t c) { picked.push_back(c); });
   if (picked.size() < count) throw DosError(dos_error::diskFull);
+  lastPicked_ = picked.empty() ? lastPicked_ : picked.back();
   return picked;
+}
+
+std::uint32_t Transaction::allocatableUpTo(std::uint32_t enough) const {
+  std::uint32_t found = 0;
+  search(enough, [&](std::uint32_t) { ++found; });
+  return found;
 }
 
 void Transaction::link(const std::vector<std::uint32_t>& clusters) {
   for (std::size_t i = 0; i < clusters.size(); ++i)
     fat_.set(clusters[i], i + 1 < clusters.size() ? clusters[i + 1] : fat_.endOfChain());
-  allocatable_ -= static_cast<std::uint32_t>(clusters.size());
 }
 
 void Transaction::freeChain(const std::vector<std::uint32_t>& clusters) {
   for (std::uint32_t c : clusters) fat_.set(c, 0);
-  if (mode_ != WriteMode::inPlace) allocatable_ += static_cast<std::uint32_t>(clusters.size());
 }
 
 std::size_t Transaction::growFolder(Folder& folder, std::uint32_t cluster) {
   fat_.set(folder.clusters().back(), cluster);
   fat_.set(cluster, fat_.endOfChain());
-  --allocatable_;
   newFolderClusters_.push_back(cluster);
   return folder.grow(cluster);
 }

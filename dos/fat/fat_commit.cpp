@@ -2,6 +2,7 @@
 // journal, ordered writes in place, or a whole new image (see
 // fat_transaction.h for what each guarantees).
 
+#include <cstring>
 #include <set>
 
 #include "fat_layout.h"
@@ -11,35 +12,61 @@
 namespace dos::fat {
 
 // The sectors of the FAT that differ, into every copy of the FAT, the
-// first copy first. Copies that differ on the medium get every sector in
-// which they differ from `to`: after the commit they are all one.
+// first copy first: only the pages either table changed are compared.
+// Copies that differ on the medium get every sector in which they differ
+// from `to`: after the commit they are all one.
 void Transaction::writeChangedFat(const FatTable& from, const FatTable& to) {
   const std::uint32_t bytes = geometry_.bytesPerSector;
   auto changedFrom = [&](const std::vector<std::uint8_t>& base) {
     std::vector<std::uint32_t> changed;
     for (std::uint32_t s = 0; s < geometry_.sectorsPerFat; ++s)
-      if (!std::equal(to.bytes().begin() + s * bytes, to.bytes().begin() + (s + 1) * bytes, base.begin() + s * bytes))
-        changed.push_back(s);
+      if (std::memcmp(to.sector(s), base.data() + std::uint64_t{s} * bytes, bytes) != 0) changed.push_back(s);
     return changed;
   };
   std::vector<std::vector<std::uint8_t>>& copies = volume_.differingCopies_;
-  const std::vector<std::uint32_t> changed = copies.empty() ? changedFrom(from.bytes()) : std::vector<std::uint32_t>{};
+  const std::vector<std::uint32_t> changed = copies.empty() ? to.sectorsDifferingFrom(from) : std::vector<std::uint32_t>{};
   for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy)
     for (std::uint32_t s : copies.empty() ? changed : changedFrom(copies[copy]))
-      writeAt(geometry_.fatOffset(copy) + std::uint64_t{s} * bytes, to.bytes().data() + std::uint64_t{s} * bytes, bytes);
+      writeAt(geometry_.fatOffset(copy) + std::uint64_t{s} * bytes, to.sector(s), bytes);
   copies.clear();
 }
 
-// The free count of FAT32, when its sector is the one it claims to be.
-void Transaction::updateFsInfo() {
-  if (geometry_.type != FatType::fat32 || geometry_.fsInfoSector == 0) return;
+// FAT32's FSInfo sector, when it is the one it claims to be: its offset,
+// else none. Layout: Microsoft's FAT specification, "FAT32 FSInfo Sector
+// Structure".
+std::optional<std::uint64_t> Transaction::fsInfo() {
+  if (geometry_.type != FatType::fat32 || geometry_.fsInfoSector == 0) return std::nullopt;
   std::uint64_t offset = std::uint64_t{geometry_.fsInfoSector} * geometry_.bytesPerSector;
   const std::uint8_t* sector = sectors_.read(offset);
-  if (get(sector, FSI_LeadSig) != fsInfoLeadSignature || get(sector, FSI_StrucSig) != fsInfoStructSignature) return;
-  std::uint8_t* changed = sectors_.change(offset);
-  put(changed, FSI_Free_Count, fat_.freeCount());
-  put(changed, FSI_Nxt_Free, 0xFFFFFFFF);  // no hint
-  writeAt(offset, changed, geometry_.bytesPerSector);
+  if (get(sector, FSI_LeadSig) != fsInfoLeadSignature || get(sector, FSI_StrucSig) != fsInfoStructSignature)
+    return std::nullopt;
+  return offset;
+}
+
+// Where FSInfo says the search for free clusters may begin. Only a hint:
+// the search goes round the whole FAT whatever it says.
+std::uint32_t Transaction::searchHint() {
+  std::optional<std::uint64_t> offset = fsInfo();
+  if (!offset) return 2;
+  std::uint32_t hint = get(sectors_.read(*offset), FSI_Nxt_Free);
+  return hint >= 2 && hint <= geometry_.lastCluster() ? hint : 2;
+}
+
+// A known free count moves by what this commit frees and takes (an unknown
+// one, 0xFFFFFFFF, stays unknown: knowing it would cost a count of the whole
+// FAT); the hint becomes the last cluster taken, as other systems keep it.
+void Transaction::updateFsInfo() {
+  std::optional<std::uint64_t> offset = fsInfo();
+  if (!offset) return;
+  std::uint8_t* changed = sectors_.change(*offset);
+  std::uint32_t stored = get(changed, FSI_Free_Count);
+  if (stored <= geometry_.clusterCount) {
+    std::int64_t count = std::int64_t{stored} + fat_.freedSinceRead() - onMedium().freedSinceRead();
+    put(changed, FSI_Free_Count, count >= 0 && count <= geometry_.clusterCount ? static_cast<std::uint32_t>(count)
+                                                                                 : 0xFFFFFFFF);
+  }
+  if (lastPicked_ != 0) put(changed, FSI_Nxt_Free, lastPicked_);
+  writeAt(*offset, changed, geometry_.bytesPerSector);
 }
 
 void Transaction::commit() {
@@ -68,7 +95,6 @@ void Transaction::commit() {
   if (replaced) fat_ = *volume_.fat_;
   sectors_ = SectorCache(volume_.medium_, geometry_.bytesPerSector);
   newFolderClusters_.clear();
-  recount();
 }
 
 void Transaction::commitImage() {
@@ -127,8 +153,9 @@ void Transaction::commitInPlace() {
   // The chains of clusters the medium has free, the old ones still in
   // place: a crash here leaves clusters no entry uses, never one that two
   // entries use.
+  const std::vector<std::uint32_t> changed = fat_.clustersDifferingFrom(onMedium());
   FatTable allocated = onMedium();
-  for (std::uint32_t c = 2; c <= geometry_.lastCluster(); ++c)
+  for (std::uint32_t c : changed)
     if (onMedium().isFree(c) && !fat_.isFree(c)) allocated.set(c, fat_.get(c));
   writeChangedFat(onMedium(), allocated);
   volume_.medium_.sync();
@@ -148,9 +175,9 @@ void Transaction::commitInPlace() {
   };
   writeEntries(true);
   FatTable linked = allocated;
-  for (std::uint32_t c = 2; c <= geometry_.lastCluster(); ++c)
-    if (!onMedium().isFree(c) && !fat_.isFree(c) && fat_.get(c) != onMedium().get(c)) linked.set(c, fat_.get(c));
-  if (linked.bytes() != allocated.bytes()) {
+  for (std::uint32_t c : changed)
+    if (!onMedium().isFree(c) && !fat_.isFree(c)) linked.set(c, fat_.get(c));
+  if (!linked.sectorsDifferingFrom(allocated).empty()) {
     writeChangedFat(allocated, linked);
     volume_.medium_.sync();
   }

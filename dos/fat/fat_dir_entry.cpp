@@ -36,7 +36,7 @@ std::optional<DosName> DirEntry::visibleName() const {
   if ((base == "." || base == "..") && ext.empty()) return DosName{base, ""};
   // A first byte of 05h stands for E5h, the mark of a deleted entry.
   if (!base.empty() && base[0] == '\x05') base[0] = '\xE5';
-  std::optional<DosName> name = parseDosName(ext.empty() ? base : base + "." + ext);
+  std::optional<DosName> name = parseFoundDosName(ext.empty() ? base : base + "." + ext);
   if (name && (name->base.size() != base.size() || name->ext.size() != ext.size())) return std::nullopt;
   return name;
 }

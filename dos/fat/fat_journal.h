@@ -38,6 +38,7 @@
 
 #include "fat_medium.h"
 #ifdef _WIN32
+#include "temporary_files.h"
 #include "unique_handle.h"
 #else
 #include "durable_replace.h"
@@ -88,6 +89,7 @@ class JournalFile {
   const Medium& image_;
 #ifdef _WIN32
   std::filesystem::path temporary_;
+  std::unique_ptr<TemporaryFileEntry> registered_;
   UniqueHandle file_;
   bool committed_ = false;
 

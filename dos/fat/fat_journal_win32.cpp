@@ -1,6 +1,7 @@
 // The journal's file on Windows: written under a hidden temporary name
 // beside the image (temporaryPathBeside), flushed, and moved into place
-// with MOVEFILE_WRITE_THROUGH, which returns once the move is on the disk.
+// with MOVEFILE_WRITE_THROUGH, which returns once the move is on the disk;
+// in the registry of temporary files while it is one.
 #include <windows.h>
 
 #include "fat_error.h"
@@ -10,14 +11,20 @@ namespace dos::fat {
 
 std::unique_ptr<JournalFile> JournalFile::create(const Medium& image) {
   std::filesystem::path temporary = temporaryPathBeside(journalPathFor(image.path()));
-  UniqueHandle file(::CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_HIDDEN, nullptr));
+  TemporaryFileCreation making;
+  if (!making.allowed()) throwWindowsMediumError(ERROR_OPERATION_ABORTED, true, "create journal");
+  auto registered = std::make_unique<TemporaryFileEntry>(temporary);
+  // FILE_SHARE_DELETE: the removal as the process ends may come while it is open.
+  UniqueHandle file(::CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
   if (!file.valid()) {
     DWORD code = ::GetLastError();
     if (code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT) return nullptr;  // write in order
     throwWindowsMediumError(code, true, "create journal");
   }
-  return std::unique_ptr<JournalFile>(new JournalFile(image, std::move(temporary), std::move(file)));
+  std::unique_ptr<JournalFile> journal(new JournalFile(image, std::move(temporary), std::move(file)));
+  journal->registered_ = std::move(registered);
+  return journal;
 }
 
 JournalFile::JournalFile(const Medium& image, std::filesystem::path temporary, UniqueHandle file)
@@ -29,6 +36,7 @@ JournalFile::~JournalFile() {
   if (committed_) return;
   file_.reset();
   ::DeleteFileW(temporary_.c_str());
+  registered_.reset();  // after the file is gone, so the registry never misses it
 }
 
 void JournalFile::writeBuffered() {
@@ -50,6 +58,7 @@ void JournalFile::commit(const JournalRecords& overwrites) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     throwWindowsMediumError(::GetLastError(), true, "write journal");
   committed_ = true;
+  registered_.reset();
 }
 
 std::optional<JournalRecords> readJournal(const std::filesystem::path& image, std::uint64_t imageSize) {

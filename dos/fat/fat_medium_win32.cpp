@@ -5,12 +5,13 @@
 #include <windows.h>
 #include <winioctl.h>
 
-#include <atomic>
 #include <optional>
 #include <string>
 
 #include "fat_error.h"
 #include "fat_journal.h"
+#include "temporary_files.h"
+#include "wide_text.h"
 #include "windows_host_errors.h"
 
 namespace dos::fat {
@@ -151,11 +152,10 @@ void Medium::recoverJournal() {
   removeJournal(path_);
 }
 
+// The one name maker of the folder volume's temporary files too, so that
+// no two of this process's ever meet.
 std::filesystem::path temporaryPathBeside(const std::filesystem::path& target) {
-  static std::atomic<unsigned> counter{0};
-  std::wstring name = L"." + target.filename().native() + L".mlog-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                      std::to_wstring(counter++);
-  return target.parent_path() / name;
+  return target.parent_path() / wideFromUtf8(temporaryNameFor(utf8FromWide(target.filename().native())));
 }
 
 // The image opened, and to write locked: the same file the path names

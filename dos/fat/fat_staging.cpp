@@ -12,18 +12,11 @@ namespace dos::fat {
 
 void Transaction::hold(const std::vector<std::uint32_t>& clusters) {
   for (std::uint32_t c : clusters) held_[c] = true;
-  heldCount_ += static_cast<std::uint32_t>(clusters.size());
-  allocatable_ -= static_cast<std::uint32_t>(clusters.size());
 }
 
 void Transaction::release(const std::vector<std::uint32_t>& clusters) {
   for (std::uint32_t c : clusters) held_[c] = false;
-  heldCount_ -= static_cast<std::uint32_t>(clusters.size());
-  allocatable_ += static_cast<std::uint32_t>(clusters.size());
 }
-
-// From the FAT as it now is: its free clusters less those held for data.
-void Transaction::recount() { allocatable_ = fat_.freeCount() - heldCount_; }
 
 // What is pending into clusters of its own, the last one filled up with zeros.
 void Transaction::writeStaged(StagedData& data) {

@@ -15,7 +15,7 @@ Transaction::Transaction(Volume& volume)
       held_(std::size_t{volume.geometry_.lastCluster()} + 1) {
   usable();
   checkVolume(geometry_, fat_, sectors_);
-  recount();
+  cursor_ = searchHint();
 }
 
 Transaction::~Transaction() = default;
@@ -95,7 +95,6 @@ void Transaction::emptyOld(Target& target) {
   changed_ = true;
   if (mode_ == WriteMode::inPlace) {
     commitInPlace();
-    recount();
   }
 }
 
@@ -130,9 +129,9 @@ void Transaction::writeFile(const FolderPath& path, const DosName& name, std::ui
   Target target = targetFor(path, stored);
   std::uint32_t need = clustersFor(size) + (target.slot ? 0 : 1);
   bool reusesOld = false;
-  if (need > allocatable_) {
+  if (std::uint32_t room = allocatableUpTo(need); need > room) {
     // Room only in place of the old copy.
-    if (need > allocatable_ + target.old.size()) throw DosError(dos_error::diskFull);
+    if (need > room + target.old.size()) throw DosError(dos_error::diskFull);
     emptyOld(target);
     reusesOld = mode_ != WriteMode::inPlace;
   }
@@ -171,6 +170,8 @@ void Transaction::makeFolder(const FolderPath& path, const DosName& name, Timest
   changed_ = true;
 }
 
-std::uint64_t Transaction::freeBytes() const { return std::uint64_t{allocatable_} * geometry_.clusterBytes(); }
+std::uint64_t Transaction::freeBytes() const {
+  return std::uint64_t{allocatableUpTo(geometry_.lastCluster())} * geometry_.clusterBytes();
+}
 
 }  // namespace dos::fat

@@ -36,6 +36,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -110,10 +111,12 @@ class Transaction {
   ImageReplacement::Ranges partsInUse() const;
   std::uint32_t clustersFor(std::uint64_t bytes) const;
   bool allocatable(std::uint32_t cluster) const;
+  std::uint32_t search(std::uint32_t count, const std::function<void(std::uint32_t)>& take) const;
   std::vector<std::uint32_t> pick(std::uint32_t count);
+  std::uint32_t allocatableUpTo(std::uint32_t enough) const;
+  std::uint32_t searchHint();
   void hold(const std::vector<std::uint32_t>& clusters);
   void release(const std::vector<std::uint32_t>& clusters);
-  void recount();
   void link(const std::vector<std::uint32_t>& clusters);
   // Where a file of that name goes: its folder, the file there now, the
   // slot for the entry. 75 when the name may not take new content.
@@ -135,6 +138,7 @@ class Transaction {
   std::uint64_t writeData(const std::vector<std::uint32_t>& clusters, std::uint64_t size, const Source& source);
   void writeAt(std::uint64_t offset, const void* data, std::size_t size);
   void writeChangedFat(const FatTable& from, const FatTable& to);
+  std::optional<std::uint64_t> fsInfo();
   void updateFsInfo();
   void commitImage();
   void commitJournaled();
@@ -159,9 +163,8 @@ class Transaction {
   std::vector<std::uint32_t> newFolderClusters_;
   std::vector<char> buffer_;  // for the files' data, kept from file to file
   std::vector<bool> held_;    // clusters holding staged data
-  std::uint32_t heldCount_ = 0;
-  std::uint32_t allocatable_ = 0;
-  std::uint32_t cursor_ = 2;
+  std::uint32_t cursor_ = 2;      // where the search for free clusters begins
+  std::uint32_t lastPicked_ = 0;  // the last cluster taken, FAT32's hint for the next search
   bool changed_ = false;
   bool broken_ = false;
 };

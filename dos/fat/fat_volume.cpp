@@ -1,6 +1,7 @@
 #include "fat_volume.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -24,9 +25,12 @@ void Volume::load() {
   std::optional<Geometry> geometry = readGeometry(boot, medium_.size());
   if (!geometry) throw DosError(dos_error::deviceIoError, "not formatted");
   geometry_ = *geometry;
-  std::vector<std::uint8_t> table(static_cast<std::size_t>(geometry_.fatBytes()));
-  medium_.read(geometry_.fatOffset(0), table.data(), table.size());
-  fat_.emplace(geometry_, std::move(table));
+  // The FAT is read as it is used (fat_table.h): a change reads the pages
+  // it reaches, not all of them.
+  fat_.emplace(geometry_, [medium = &medium_, at = geometry_.fatOffset(0)](std::uint64_t offset, std::uint8_t* into,
+                                                                          std::size_t size) {
+    medium->read(at + offset, into, size);
+  });
   sectors_ = SectorCache(medium_, geometry_.bytesPerSector);
   differingCopies_.clear();
   if (options_.writable) chooseSoundCopy();
@@ -37,14 +41,12 @@ void Volume::load() {
 // judges them (the first entry holding the media mark, every chain
 // whole), and refuses when none is.
 void Volume::chooseSoundCopy() {
-  std::vector<std::vector<std::uint8_t>> copies = {fat_->bytes()};
-  bool differ = false;
-  for (std::uint32_t copy = 1; copy < geometry_.fatCount; ++copy) {
+  if (fatCopiesAgree()) return;
+  std::vector<std::vector<std::uint8_t>> copies;
+  for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy) {
     copies.emplace_back(static_cast<std::size_t>(geometry_.fatBytes()));
     medium_.read(geometry_.fatOffset(copy), copies.back().data(), copies.back().size());
-    differ = differ || copies.back() != copies.front();
   }
-  if (!differ) return;
   for (const std::vector<std::uint8_t>& bytes : copies) {
     FatTable candidate(geometry_, bytes);
     if (!candidate.holdsMediaMark()) continue;
@@ -58,6 +60,21 @@ void Volume::chooseSoundCopy() {
     return;
   }
   throwCorrupt("FAT copies differ and none is sound");
+}
+
+// Compared a stretch at a time, without holding a whole copy.
+bool Volume::fatCopiesAgree() const {
+  const std::size_t stretch = static_cast<std::size_t>(std::min<std::uint64_t>(256u << 10, geometry_.fatBytes()));
+  std::vector<std::uint8_t> first(stretch), other(stretch);
+  for (std::uint64_t at = 0; geometry_.fatCount > 1 && at < geometry_.fatBytes(); at += stretch) {
+    std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(stretch, geometry_.fatBytes() - at));
+    medium_.read(geometry_.fatOffset(0) + at, first.data(), size);
+    for (std::uint32_t copy = 1; copy < geometry_.fatCount; ++copy) {
+      medium_.read(geometry_.fatOffset(copy) + at, other.data(), size);
+      if (std::memcmp(first.data(), other.data(), size) != 0) return false;
+    }
+  }
+  return true;
 }
 
 void Volume::reopen(bool replaced) {
@@ -95,7 +112,8 @@ std::vector<Entry> Volume::list(const FolderPath& folder) const {
   std::set<std::pair<std::string, std::string>> seen;
   for (Folder::Found& found : openFolder(geometry_, *fat_, sectors_, folder).entries()) {
     // Of equal names only the first is seen, as find sees it.
-    bool first = seen.emplace(found.entry.name.base, found.entry.name.ext).second;
+    DosName folded = foldedDosName(found.entry.name);
+    bool first = seen.emplace(folded.base, folded.ext).second;
     if (first && found.entry.isListed()) listed.push_back(std::move(found.entry));
   }
   return listed;

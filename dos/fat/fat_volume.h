@@ -81,6 +81,7 @@ class Volume {
   friend class Transaction;
   void load();
   void chooseSoundCopy();
+  bool fatCopiesAgree() const;
   void reopen(bool replaced);  // after a commit: the medium as it now is
 
   OpenOptions options_;

@@ -15,6 +15,7 @@
 
 #include "fat_medium.h"
 #ifdef _WIN32
+#include "temporary_files.h"
 #include "unique_handle.h"
 #else
 #include "durable_replace.h"
@@ -67,6 +68,7 @@ class ImageReplacement {
   Medium& image_;
 #ifdef _WIN32
   std::filesystem::path copyPath_;
+  std::unique_ptr<TemporaryFileEntry> registered_;
   UniqueHandle file_;
   bool committed_ = false;
 #else

@@ -1,5 +1,5 @@
 // The changed copy of an image on Windows: a hidden file beside it, named
-// as on POSIX (".NAME.mlog-PID-N"), the kept ranges copied into it, flushed
+// as on POSIX (".NAME.mlog-PID-N") and in the registry of temporary files, the kept ranges copied into it, flushed
 // (FlushFileBuffers) and moved over the image with MoveFileExW's
 // MOVEFILE_WRITE_THROUGH, which returns once the move is on the disk.
 // Windows renames nothing over a file that is open (wine neither), so the
@@ -21,47 +21,21 @@ namespace dos::fat {
 
 namespace {
 
-constexpr std::wstring_view marker = L".mlog-";
-
-// The process id in a temporary name, 0 when it is none of ours.
-DWORD ownerOf(const std::wstring& name) {
-  std::size_t at = name.rfind(marker);
-  if (name.empty() || name[0] != L'.' || at == std::wstring::npos) return 0;
-  DWORD pid = 0;
-  std::size_t i = at + marker.size();
-  for (; i < name.size() && name[i] >= L'0' && name[i] <= L'9'; ++i) pid = pid * 10 + static_cast<DWORD>(name[i] - L'0');
-  return i < name.size() && name[i] == L'-' ? pid : 0;
-}
-
-bool processExists(DWORD pid) {
-  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-  if (process == nullptr) return ::GetLastError() != ERROR_INVALID_PARAMETER;  // denied: someone's, alive
-  DWORD code = 0;
-  bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-  ::CloseHandle(process);
-  return running;
-}
-
 [[noreturn]] void throwLastError(const char* what) { throwWindowsMediumError(::GetLastError(), true, what); }
 
 }  // namespace
 
 void ImageReplacement::removeStaleCopies(const Medium& image) {
-  WIN32_FIND_DATAW found{};
-  std::filesystem::path folder = image.path().parent_path();
-  HANDLE search = ::FindFirstFileExW((folder / L".*.mlog-*").c_str(), FindExInfoBasic, &found,
-                                     FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    DWORD pid = ownerOf(found.cFileName);
-    if (pid != 0 && pid != ::GetCurrentProcessId() && !processExists(pid)) ::DeleteFileW((folder / found.cFileName).c_str());
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
+  sweepLeftoverTemporaryFiles(image.path().parent_path());
 }
 
 std::unique_ptr<ImageReplacement> ImageReplacement::beside(Medium& image, const Ranges& kept) {
   std::filesystem::path copy = temporaryPathBeside(image.path());
-  // FILE_SHARE_DELETE: the copy is moved while it is open.
+  TemporaryFileCreation making;
+  if (!making.allowed()) throwWindowsMediumError(ERROR_OPERATION_ABORTED, true, "create image copy");
+  auto registered = std::make_unique<TemporaryFileEntry>(copy);
+  // FILE_SHARE_DELETE: the copy is moved while it is open, and the removal
+  // as the process ends may come meanwhile.
   UniqueHandle file(::CreateFileW(copy.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
   if (!file.valid()) {
@@ -71,6 +45,7 @@ std::unique_ptr<ImageReplacement> ImageReplacement::beside(Medium& image, const 
   }
   if (!lockForWriting(file.get())) throwLastError("create image copy");
   std::unique_ptr<ImageReplacement> replacement(new ImageReplacement(image, std::move(copy), std::move(file)));
+  replacement->registered_ = std::move(registered);
   replacement->copyContent(kept);
   return replacement;
 }
@@ -82,6 +57,7 @@ ImageReplacement::~ImageReplacement() {
   if (committed_) return;
   file_.reset();
   ::DeleteFileW(copyPath_.c_str());
+  registered_.reset();  // after the file is gone, so the registry never misses it
 }
 
 void ImageReplacement::copyContent(const Ranges& kept) {
@@ -121,6 +97,7 @@ void ImageReplacement::commit() {
   if (!::MoveFileExW(copyPath_.c_str(), image_.path().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     throwLastError("replace image");
   committed_ = true;
+  registered_.reset();
   file_.reset();  // and its lock: the volume opens the new image anew
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "locale_text.h"
 #include "terminal_charset.h"
 #include "terminal_description.h"
 
@@ -18,6 +19,17 @@ namespace {
 // The protocol has no query for the lock state ("CSI ? u" answers the flags
 // alone), so locks already on at the start show with the first key.
 constexpr std::string_view pushKittyFlags = "\x1B[>29u", popKittyFlags = "\x1B[<u";
+
+// After the entry's keypad transmit mode, the keypad itself numeric again
+// (DECKPNM): in application keypad mode rxvt-unicode sends "SS3 x" for
+// keypad 8 with Num Lock on and for keypad Up with it off alike (its
+// command.C), and st sends it for keypad Up (config.def.h, KP_Up with
+// appkey +1). Numeric, each key sends what Num Lock makes it, as on a PC:
+// the digit, or the cursor key's own sequence, which xterm sends for keypad
+// Up in either mode (input.c). The cursor keys keep the mode the entry set
+// (DECCKM), which the decoder reads either way; st's Delete is then
+// "CSI P", which it reads too.
+constexpr std::string_view numericKeypad = "\x1B>";
 
 bool offersKittyKeys(bool virtualConsole, std::string_view term) {
   return !virtualConsole && !term.starts_with("linux");
@@ -48,7 +60,8 @@ TerminalBackend::~TerminalBackend() {
 void TerminalBackend::take() {
   const bool alternate = buffer_ == ScreenBuffer::alternate;
   const std::string enter = (alternate ? caps_.enterAltScreen : "") + caps_.wrapOff + glyphs_.enableLines() +
-                            caps_.keypadOn + std::string(kittyKeys_ ? pushKittyFlags : "");
+                            caps_.keypadOn + std::string(caps_.keypadOn.empty() ? "" : numericKeypad) +
+                            std::string(kittyKeys_ ? pushKittyFlags : "");
   // The shell's prompt goes on the picture's last row, which no dialog
   // uses, so that the picture does not scroll on a terminal of 25 rows.
   const std::string belowPicture = caps_.moveTo(devices::screenRows, 1) + caps_.clearLineEnd;
@@ -92,5 +105,9 @@ void TerminalBackend::BackendDisplay::handOver(std::uint8_t currentAttribute) {
 }
 
 void TerminalBackend::BackendDisplay::takeBack() { terminal_.tty_.returned(); }
+
+std::string TerminalBackend::BackendDisplay::childCommandLine(std::string_view cp437) const {
+  return localeTextFromCp437(cp437, TerminalCharset::fromLocale());
+}
 
 }  // namespace terminal

@@ -48,6 +48,8 @@ class TerminalBackend {
     void handOver(std::uint8_t currentAttribute) override;
     void takeBack() override;
     int childOutput() const override { return terminal_.tty_.out(); }
+    // In the locale's character set, as the child takes its arguments.
+    std::string childCommandLine(std::string_view cp437) const override;
 
    private:
     TerminalBackend& terminal_;

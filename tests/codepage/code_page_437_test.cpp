@@ -2,40 +2,56 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Latin-1's own case pairs are 20h apart (U+00E0-U+00FE, but the division
-// sign): the oracle for the capital of each of the code page's letters.
-std::uint8_t expectedUpper(std::uint8_t code) {
-  char32_t ch = codepage::cp437ToUnicode(code);
-  if (code >= 'a' && code <= 'z') return static_cast<std::uint8_t>(code - 0x20);
-  if (code < 0x80 || ch < 0xE0 || ch > 0xFE || ch == 0xF7) return code;
-  return codepage::unicodeToCp437(ch - 0x20).value_or(code);
+// MS-DOS's upper-case table for the United States and code page 437, as
+// its kernel and COUNTRY.SYS hold it, written here as characters: each of
+// the code page's small letters 80h-A7h and the capital DOS folds it to.
+struct Fold { char32_t small, capital; };
+const std::vector<Fold> dosTable = {
+    {U'\u00FC', U'\u00DC'}, {U'\u00E9', U'E'},      {U'\u00E2', U'A'},      {U'\u00E4', U'\u00C4'},
+    {U'\u00E0', U'A'},      {U'\u00E5', U'\u00C5'}, {U'\u00E7', U'\u00C7'}, {U'\u00EA', U'E'},
+    {U'\u00EB', U'E'},      {U'\u00E8', U'E'},      {U'\u00EF', U'I'},      {U'\u00EE', U'I'},
+    {U'\u00EC', U'I'},      {U'\u00E6', U'\u00C6'}, {U'\u00F4', U'O'},      {U'\u00F6', U'\u00D6'},
+    {U'\u00F2', U'O'},      {U'\u00FB', U'U'},      {U'\u00F9', U'U'},      {U'\u00FF', U'Y'},
+    {U'\u00E1', U'A'},      {U'\u00ED', U'I'},      {U'\u00F3', U'O'},      {U'\u00FA', U'U'},
+    {U'\u00F1', U'\u00D1'},
+};
+
+std::uint8_t codeOf(char32_t ch) {
+  std::optional<std::uint8_t> c = codepage::unicodeToCp437(ch);
+  EXPECT_TRUE(c.has_value()) << "U+" << std::hex << static_cast<unsigned>(ch);
+  return c.value_or(0);
 }
 
-TEST(CodePage437, EveryLetterFoldsToItsCapitalWhereTheCodePageHasOne) {
-  for (int code = 0; code < 256; ++code) {
-    auto c = static_cast<std::uint8_t>(code);
-    EXPECT_EQ(codepage::upperCp437(c), expectedUpper(c)) << "code " << code;
+TEST(CodePage437, SmallLettersFoldByDosTable) {
+  for (const Fold& f : dosTable)
+    EXPECT_EQ(codepage::upperCp437(codeOf(f.small)), codeOf(f.capital))
+        << "U+" << std::hex << static_cast<unsigned>(f.small);
+}
+
+// Capitals, box glyphs, Greek letters and signs stay; and folding twice is
+// folding once, so a name folded when typed matches one folded when found.
+TEST(CodePage437, EveryOtherCodeStaysAndAFoldedLetterFoldsNoFurther) {
+  for (int c = 0; c < 256; ++c) {
+    auto byte = static_cast<std::uint8_t>(c);
+    bool ascii = c >= 'a' && c <= 'z';
+    bool small = ascii || std::any_of(dosTable.begin(), dosTable.end(),
+                                      [&](const Fold& f) { return codeOf(f.small) == byte; });
+    std::uint8_t upper = codepage::upperCp437(byte);
+    if (ascii) {
+      EXPECT_EQ(upper, c - 0x20) << "code " << c;
+    }
+    if (!small) {
+      EXPECT_EQ(upper, byte) << "code " << c << " is no small letter";
+    }
+    EXPECT_EQ(codepage::upperCp437(upper), upper) << "code " << c;
   }
-}
-
-TEST(CodePage437, TheAccentedCapitalsOfDosNames) {
-  struct Case { const char* what; std::uint8_t lower, upper; };
-  const std::vector<Case> cases = {
-      {"e acute", 0x82, 0x90},   {"u dieresis", 0x81, 0x9A}, {"a dieresis", 0x84, 0x8E},
-      {"a ring", 0x86, 0x8F},    {"c cedilla", 0x87, 0x80},  {"ae", 0x91, 0x92},
-      {"o dieresis", 0x94, 0x99}, {"n tilde", 0xA4, 0xA5},
-      {"a circumflex: no capital in the code page", 0x83, 0x83},
-      {"y dieresis: no capital in the code page", 0x98, 0x98},
-      {"a capital stays", 0x90, 0x90},  {"a box glyph stays", 0xC9, 0xC9},
-      {"sigma is no Latin letter", 0xE5, 0xE5},  {"ASCII", 'q', 'Q'},
-  };
-  for (const Case& c : cases) EXPECT_EQ(codepage::upperCp437(c.lower), c.upper) << c.what;
 }
 
 TEST(CodePage437, NamesBetweenUtf8AndTheCodePage) {

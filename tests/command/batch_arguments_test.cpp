@@ -1,7 +1,8 @@
 #include "batch_arguments.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
+
+#include "environment_variables.h"
 
 namespace command {
 namespace {
@@ -12,7 +13,7 @@ TEST(BatchArguments, WordsSplitAtEveryDosDelimiter) {
 }
 
 TEST(BatchArguments, ParametersPercentAndEnvironmentAreReplaced) {
-  ::setenv("MLOGTESTVAR", "value", 1);
+  mlogtest::setVariable("MLOGTESTVAR", "value");
   const std::vector<std::string> parameters = {"mlogback.bat", "a", "LOG.DAT"};
   struct Case { std::string line, expanded; };
   for (const Case& c : {Case{"copy mntdata\\%2 %1:\\mntdata", "copy mntdata\\LOG.DAT a:\\mntdata"},

@@ -25,7 +25,7 @@ TEST(ScreenGlyphs, HostNamesAndFileBytesShowAsCharacters) {
   const fs::path cwd = dir / "\x1b]0;owned\x07";
   put(cwd / "run.bat", "echo hi\r\n");
   put(cwd / "esc.dat", "\x1b[2Jcleared?\x07\r\n");
-  put(cwd / "caf\xc3\xa9.dat", "");  // a host name in UTF-8, DOS's CAF\x90.DAT
+  put(cwd / "caf\xc3\xa9.dat", "");  // a host name in UTF-8, DOS's CAF\x82.DAT
   struct Case {
     std::string locale;
     std::string line;
@@ -38,9 +38,10 @@ TEST(ScreenGlyphs, HostNamesAndFileBytesShowAsCharacters) {
       {"C.UTF-8", "copy esc.dat con", "\u2190[2Jcleared?\a\r\n", 1},
       {"C", "run", "]0;OWNED", 0},
       {"C", "copy esc.dat con", "[2Jcleared?\a\r\n", 1},
-      // A name's code page letters in the locale's character set: E acute, or the closest ASCII has.
-      {"C.UTF-8", "copy caf*.dat nul", "CAF\u00c9.DAT\r\n", 0},
-      {"C", "copy caf*.dat nul", "CAFE.DAT\r\n", 0},
+      // A name's code page letters in the locale's character set, as the
+      // host spells them: e acute, or the closest ASCII has.
+      {"C.UTF-8", "copy caf*.dat nul", "CAF\u00e9.DAT\r\n", 0},
+      {"C", "copy caf*.dat nul", "CAFe.DAT\r\n", 0},
       // Typed into a name: Ctrl-J, Ctrl-G and Ctrl-N are the glyphs inverse
       // circle, bullet and note, in COPY's message and in ECHO's text.
       {"C.UTF-8", "copy mntdata\\A\n\a\x0e" "B.DAT a:", "File not found - MNTDATA\\A\u25d9\u2022\u266b" "B.DAT\r\n", 0},

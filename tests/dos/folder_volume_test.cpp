@@ -131,6 +131,26 @@ TEST(FolderVolume, DosSeesOnlyFilesAndFoldersThatCanBeFollowed) {
   }
 }
 
+// Host names are seen as they are spelled, ASCII's letters in capitals and
+// the code page's as they are; of host names DOS folds to one name
+// (log.dat and LOG.DAT, cafe.dat and café.dat) the first in byte order.
+TEST(FolderVolume, HostNamesThatDosFoldsToOneNameAreSeenOnce) {
+  const mlogtest::TempFolder drive{"folder_volume_names"};
+  for (const char* host : {"log.dat", "LOG.DAT", "caf\xC3\xA9.dat", "cafe.dat", "CAF\xC3\x89.DAT", "\xC3\xA2me.dat"})
+    put(drive / host, host);
+  FolderVolume volume(drive.path(), FolderVolume::Links::stayInside);
+  struct Seen { std::string host, name; };
+  const std::vector<Seen> expected = {
+      {"\xC3\xA2me.dat", "\x83ME.DAT"}, {"cafe.dat", "CAFE.DAT"}, {"CAF\xC3\x89.DAT", "CAF\x90.DAT"},
+      {"LOG.DAT", "LOG.DAT"}};
+  std::vector<DosEntry> entries = volume.entries({});
+  ASSERT_EQ(entries.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(entries[i].hostName, expected[i].host) << i;
+    EXPECT_EQ(dosNameText(entries[i].name), expected[i].name) << i;
+  }
+}
+
 // In a child process, as on the way out of a program: the call leaves no
 // temporary file, and none can be made after it.
 TEST(FolderVolume, TemporaryFilesGoOnTheSignalSidesCall) {

@@ -85,14 +85,15 @@ TEST_F(FatHostile, BrokenStructuresAreUnreadableNeverACrash) {
 }
 
 // Names DOS cannot see (blanks, control bytes, path separators) are kept
-// but not listed, found or read; a name stored in lower case shows in upper
-// case, the code page's letters too, and a first byte 05h stands for E5h.
+// but not listed, found or read; ASCII's small letters stored show as
+// capitals, the code page's letters as they are stored, and a first byte
+// 05h stands for E5h.
 TEST_F(FatHostile, NamesDosCannotSeeAreNeitherListedNorFound) {
   Fat12Image medium{slurp(image)};
   std::size_t at = medium.entryOf("FILE    DAT");
   const std::pair<const char*, const char*> stored[] = {
       {"A/B     DAT", nullptr}, {"..\\X    DAT", nullptr}, {"A B     DAT", nullptr}, {"\x05" "BC     DAT", "\xE5" "BC.DAT"},
-      {"TAB\t    DAT", nullptr}, {"file    dat", "FILE.DAT"}, {"caf\x82    dat", "CAF\x90.DAT"},
+      {"TAB\t    DAT", nullptr}, {"file    dat", "FILE.DAT"}, {"caf\x82    dat", "CAF\x82.DAT"},
   };
   for (const auto& [name, seen] : stored) {
     SCOPED_TRACE(name);
@@ -104,6 +105,9 @@ TEST_F(FatHostile, NamesDosCannotSeeAreNeitherListedNorFound) {
     std::vector<std::string> expected = {"SUB."};
     if (seen) expected.insert(expected.begin(), seen);
     EXPECT_EQ(listed, expected);
+    if (seen) {
+      EXPECT_TRUE(volume.find({}, *dos::parseDosName(seen))) << "found by the name it is listed under";
+    }
   }
 }
 

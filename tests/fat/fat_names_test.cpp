@@ -1,6 +1,7 @@
-// Names with the code page's letters 80h-FFh on a medium: written in their
-// capitals, found in either case and by wildcards, E5h first kept as 05h
-// in the directory (E5h marks a deleted entry). The image is made by
+// Names with the code page's letters 80h-FFh on a medium: written as DOS
+// folds them (its upper-case table), found in either case and by
+// wildcards, E5h first kept as 05h in the directory (E5h marks a deleted
+// entry). The image is made by
 // mkfs.fat and checked by fsck.fat; the directory's bytes are read raw.
 #include <gtest/gtest.h>
 
@@ -23,9 +24,10 @@ TEST(FatNames, NamesWithTheCodePagesLettersAreWrittenFoundAndMatched) {
   makeImage(image, 1440);
   struct Case { const char* what; std::string written, stored, lookedUp; };
   const std::vector<Case> cases = {
-      {"e acute, typed small", "caf\x82.dat", std::string("CAF\x90    DAT"), "CAF\x90.DAT"},
+      {"e acute folds to E", "caf\x82.dat", std::string("CAFE    DAT"), "CAF\x82.DAT"},
       {"u dieresis in the extension", "log.\x81", std::string("LOG        \x9A").substr(0, 8) + "\x9A  ", "log.\x9A"},
-      {"a circumflex has no capital", "p\x83t\x82", std::string("P\x83T\x90    "  "   "), "P\x83T\x82"},
+      {"a circumflex loses its accent", "p\x83t\x82", std::string("PATE       "), "P\x83T\x82"},
+      {"E acute stays", "CAF\x90.\x8E", std::string("CAF\x90    \x8E  "), "caf\x90.\x84"},
       {"E5h first is stored as 05h", "\xE5" "ta", std::string("\x05TA        ").substr(0, 11), "\xE5" "TA"},
   };
   {

@@ -56,6 +56,14 @@ void wildcardLaws(std::string_view text) {
     check(dos::matchesPattern(*name, *dos::parseDosName("*.*", true)));
     check(dos::matchesPattern(*name, *name));
   }
+  // A name found stored is matched as DOS folds it: as its folded form, and
+  // without wildcards exactly when it is the same name to DOS.
+  auto found = dos::parseFoundDosName(text.substr(0, split));
+  if (found && pattern) {
+    bool foundMatches = dos::matchesPattern(*found, *pattern);
+    check(foundMatches == dos::matchesPattern(dos::foldedDosName(*found), *pattern));
+    if (!dos::hasWildcards(text.substr(split + 1))) check(foundMatches == dos::sameDosName(*found, *pattern));
+  }
   if (!name || !pattern) return;
   bool matches = dos::matchesPattern(*name, *pattern);
   if (!dos::hasWildcards(text.substr(split + 1))) check(matches == (*name == *pattern));

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "dos_error_of.h"
 #include "fat_error.h"
 #include "fat_file_reader.h"
 #include "fat_transaction.h"
@@ -50,16 +51,6 @@ inline std::string readAll(const dos::fat::Volume& volume, const dos::fat::Folde
   char buffer[3000];  // not a multiple of any cluster
   while (std::size_t n = reader.read(buffer, sizeof buffer)) content.append(buffer, n);
   return content;
-}
-
-// The DOS number the action fails with; 0 when it does not fail.
-inline int dosErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-    return 0;
-  } catch (const dos::DosError& error) {
-    return error.number();
-  }
 }
 
 // Bytes that differ from file to file and from place to place.

@@ -139,6 +139,11 @@ TEST(KeyDecoder, KeypadTransmitModeOfEachTerminal) {
             {ext(83), ext(82), ext(71), ext(79)}},
            {"urxvt: the editing keys in both modes", "\x1B[2~\x1B[3~\x1B[7~\x1B[8~",
             {ext(82), ext(83), ext(71), ext(79)}},
+           // With the keypad numeric (DECKPNM) after smkx, as mlogarch keeps it.
+           {"urxvt: keypad 8 with Num Lock, keypad Up and Left without", "8\x1B[A\x1B[D",
+            {ch('8'), ext(72), ext(75)}},
+           {"st (cursor keys in application mode): keypad 8, keypad Up and Down", "8\x1BOA\x1BOB",
+            {ch('8'), ext(72), ext(80)}},
        }) {
     KeyDecoder decoder;
     decoder.feed(k.bytes);

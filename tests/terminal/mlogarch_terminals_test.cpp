@@ -126,8 +126,10 @@ TEST_F(MlogarchTerminals, ATerminalThatCannotPlaceTheCursorGetsOneLineAndExit1) 
   }
 }
 
-// Keypad transmit mode for the session, and the Delete key as each terminal
-// sends it then (st outside the mode sends "CSI P"); the DOS underline
+// Keypad transmit mode for the session with the keypad itself numeric, so
+// that keypad 8 is a digit and keypad Up is Up on every terminal, and the
+// Delete key as each terminal sends it then (st with a numeric keypad sends
+// "CSI P"); the DOS underline
 // cursor (urxvt's entry lacks Ss, its family honours it) in the text colour
 // of its cell where the terminal takes one, the terminal's own again at the
 // end; a missing entry of a known family runs on the built-in description,
@@ -141,7 +143,7 @@ TEST_F(MlogarchTerminals, KeypadModeCursorForTheSessionAndEachTerminalsDelete) {
     bool builtIn;
   };
   for (const Case& c : {
-           Case{"st", "st-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", "\x1BOD", "\x1B[3~", false, false},
+           Case{"st", "st-256color", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>", "\x1BOD", "\x1B[P", false, false},
            Case{"st without its entry, Delete outside the mode", "st-mlogtest", "\x1B[?1h\x1B=", "\x1B[?1l\x1B>",
                 "\x1B[D", "\x1B[P", false, true},
            Case{"urxvt", "rxvt-unicode-256color", "\x1B=", "\x1B>", "\x1B[D", "\x1B[3~", true, false},
@@ -151,7 +153,8 @@ TEST_F(MlogarchTerminals, KeypadModeCursorForTheSessionAndEachTerminalsDelete) {
     start({{"TERM", c.term}});
     ASSERT_TRUE(atMenu());
     const std::string& said = app->transcript();
-    EXPECT_NE(said.find(c.keypadOn), std::string::npos) << "keypad transmit mode on";
+    EXPECT_NE(said.find(c.keypadOn + "\x1B>"), std::string::npos)
+        << "keypad transmit mode on, the keypad itself numeric (DECKPNM)";
     app->send("B" + enter);
     ASSERT_TRUE(atFileName());
     app->send("ABC" + c.left + c.left + c.del);
@@ -176,7 +179,9 @@ TEST_F(MlogarchTerminals, KeypadModeCursorForTheSessionAndEachTerminalsDelete) {
   }
 }
 
-TEST_F(MlogarchTerminals, TextTypedInLatin1ReachesTheFieldInCodePage437) {
+// The field holds code page 437; the interpreter's command line is in the
+// locale's character set again, as a shell's would be.
+TEST_F(MlogarchTerminals, TextTypedInLatin1GoesToTheInterpreterInLatin1) {
   if (!locales().hasLatin1()) GTEST_FAIL() << "localedef could not build en_US.ISO-8859-1 (package locales)";
   const mlogtest::FakeInterpreter interpreter(dir);
   start({{"LC_ALL", "en_US.ISO-8859-1"}}, false);
@@ -191,7 +196,29 @@ TEST_F(MlogarchTerminals, TextTypedInLatin1ReachesTheFieldInCodePage437) {
   ASSERT_TRUE(atRestoreDrive());
   app->send("A" + enter);
   EXPECT_EQ(app->exitCode(patience), 0);
-  EXPECT_EQ(interpreter.calls(), "[/C][mlogrest.bat A \x82.DAT]\n") << "é as code page 437 has it, 130";
+  EXPECT_EQ(interpreter.calls(), "[/C][mlogrest.bat A \xE9.DAT]\n") << "é as ISO-8859-1 has it, 233";
+}
+
+// A name with a code page letter, typed in the locale's character set,
+// backed up by the real mlogcmd: sharp s is E1h in code page 437, which
+// ISO-8859-1 reads as a acute, so the command line must come in the
+// locale's set, not in code page 437.
+TEST_F(MlogarchTerminals, ANameTypedWithAnAccentedLetterIsBackedUpInAnyLocale) {
+  struct Case { const char* locale; bool utf8; std::string typed; };
+  for (const Case& c : {Case{"C.UTF-8", true, "stra\xC3\x9F" "e.dat"}, Case{"en_US.ISO-8859-1", false, "stra\xDF" "e.dat"}}) {
+    SCOPED_TRACE(c.locale);
+    if (!c.utf8 && !locales().hasLatin1()) {
+      ADD_FAILURE() << "localedef could not build en_US.ISO-8859-1 (package locales)";
+      continue;
+    }
+    fs::remove_all(driveA / "mntdata");
+    put(data / "stra\xC3\x9F" "e.dat", "street log");
+    start({{"LC_ALL", c.locale}}, c.utf8);
+    ASSERT_NO_FATAL_FAILURE(reachDrivePrompt("B", c.typed));
+    app->send("A" + enter);
+    ASSERT_NO_FATAL_FAILURE(finishScript("Backup Complete ......"));
+    EXPECT_EQ(slurp(driveA / "mntdata" / "stra\xC3\x9F" "e.dat"), "street log");
+  }
 }
 
 TEST_F(MlogarchTerminals, PastedGlyphsOfControlCodesAreRefusedWithTheBeep) {

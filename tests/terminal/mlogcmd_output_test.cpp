@@ -46,6 +46,28 @@ TEST(MlogcmdOutput, InTheLocalesCharacterSet) {
   }
 }
 
+// The command line as a shell gives it, in the locale's character set: a
+// host file café.dat (DOS's CAFé.DAT) found by the name typed in UTF-8 or
+// ISO-8859-1; under the C locale the bytes stay as they are, code page 437.
+TEST(MlogcmdOutput, TheCommandLineIsTakenInTheLocalesCharacterSet) {
+  const auto& locales = mlogtest::TestLocales::get();
+  ASSERT_TRUE(locales.hasLatin1()) << "localedef could not build en_US.ISO-8859-1 (package locales)";
+  const mlogtest::TempFolder folder("mlogcmd_command_line");
+  mlogtest::put(folder.path() / "caf\xC3\xA9.dat", "coffee");
+  struct Case { const char* locale; std::string name; bool found; };
+  for (const Case& c : {Case{"C.UTF-8", "caf\xC3\xA9.dat", true}, Case{"C.UTF-8", "CAF\xC3\x89.DAT", false},
+                        Case{"C.UTF-8", "caf\x82.dat", true}, Case{"en_US.ISO-8859-1", "caf\xE9.dat", true},
+                        Case{"C", "caf\x82.dat", true}, Case{"C", "caf\xC3\xA9.dat", false}}) {
+    SCOPED_TRACE(std::string(c.locale) + ": " + c.name);
+    auto run = mlogtest::runProgram(mlogtest::builtProgram("mlogcmd"), {"/C", "copy", c.name, "nul"},
+                                    {.folder = folder.path(),
+                                     .env = {{"LC_ALL", c.locale}, {"LOCPATH", locales.path().string()}}});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.out.find("1 file(s) copied") != std::string::npos, c.found) << run.out;
+    EXPECT_EQ(run.out.find("File not found") != std::string::npos, !c.found) << run.out;
+  }
+}
+
 TEST(MlogcmdOutput, OnATerminalBoxesGoThroughItsLineDrawingSet) {
   mlogtest::PtyScreen app({.argv = {mlogtest::builtProgram("mlogcmd"), "/C", echoed},
                           .env = {{"LC_ALL", "C"}, {"TERM", "xterm"}},

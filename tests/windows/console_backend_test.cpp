@@ -2,8 +2,8 @@
 // started in a pseudo-terminal has (tests.cmake runs this test through
 // script(1)). Video memory comes back cell for cell from ReadConsoleOutputW,
 // the cursor as set, key records put in with WriteConsoleInputW come out as
-// PC keys with their lock states, and the console's modes and cursor are as
-// before once the backend has gone.
+// PC keys with their lock states, the console's modes and cursor are as
+// before once the backend has gone, and a child's command line is UTF-8.
 #include "console_backend.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console_handles_win32.h"
 #include "pc_keys.h"
 
 namespace windows_console {
@@ -21,11 +22,6 @@ struct Saved {
   CONSOLE_CURSOR_INFO cursor{};
 };
 
-HANDLE console(const wchar_t* name) {
-  return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                       nullptr);
-}
-
 Saved saved(HANDLE input, HANDLE output) {
   Saved s;
   ::GetConsoleMode(input, &s.inputMode);
@@ -33,32 +29,12 @@ Saved saved(HANDLE input, HANDLE output) {
   return s;
 }
 
-INPUT_RECORD keyRecord(bool down, WORD virtualKey, WCHAR ch, DWORD state) {
-  INPUT_RECORD record{};
-  record.EventType = KEY_EVENT;
-  record.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
-  record.Event.KeyEvent.wRepeatCount = 1;
-  record.Event.KeyEvent.wVirtualKeyCode = virtualKey;
-  record.Event.KeyEvent.uChar.UnicodeChar = ch;
-  record.Event.KeyEvent.dwControlKeyState = state;
-  return record;
-}
-
 class ConsoleBackend : public ::testing::Test {
  protected:
-  void SetUp() override {
-    input = console(L"CONIN$");
-    output = console(L"CONOUT$");
-    ASSERT_NE(input, INVALID_HANDLE_VALUE) << "no console: run in a pseudo-terminal";
-    ASSERT_NE(output, INVALID_HANDLE_VALUE);
-    ::FlushConsoleInputBuffer(input);
-  }
-  void TearDown() override {
-    ::CloseHandle(input);
-    ::CloseHandle(output);
-  }
-  HANDLE input = INVALID_HANDLE_VALUE;
-  HANDLE output = INVALID_HANDLE_VALUE;
+  void SetUp() override { ASSERT_TRUE(console.open()) << "no console: run in a pseudo-terminal"; }
+  test_console::OwnConsole console;
+  HANDLE input = console.input;
+  HANDLE output = console.output;
 };
 
 TEST_F(ConsoleBackend, VideoMemoryComesBackCellForCellWithTheCursor) {
@@ -98,12 +74,12 @@ TEST_F(ConsoleBackend, KeyRecordsBecomePcKeysWithTheirLockStates) {
   ConsoleState state;
   ConsoleKeyboard keyboard(state.input());
   const std::vector<INPUT_RECORD> records = {
-      keyRecord(true, VK_HOME, 0, ENHANCED_KEY | CAPSLOCK_ON),
-      keyRecord(false, VK_HOME, 0, ENHANCED_KEY | CAPSLOCK_ON),
-      keyRecord(true, VK_SHIFT, 0, SHIFT_PRESSED | CAPSLOCK_ON | NUMLOCK_ON),
-      keyRecord(true, 'A', L'A', SHIFT_PRESSED | CAPSLOCK_ON | NUMLOCK_ON),
-      keyRecord(true, VK_INSERT, 0, ENHANCED_KEY | NUMLOCK_ON),
-      keyRecord(true, VK_F10, 0, 0),
+      test_console::keyRecord(true, VK_HOME, 0, ENHANCED_KEY | CAPSLOCK_ON),
+      test_console::keyRecord(false, VK_HOME, 0, ENHANCED_KEY | CAPSLOCK_ON),
+      test_console::keyRecord(true, VK_SHIFT, 0, SHIFT_PRESSED | CAPSLOCK_ON | NUMLOCK_ON),
+      test_console::keyRecord(true, 'A', L'A', SHIFT_PRESSED | CAPSLOCK_ON | NUMLOCK_ON),
+      test_console::keyRecord(true, VK_INSERT, 0, ENHANCED_KEY | NUMLOCK_ON),
+      test_console::keyRecord(true, VK_F10, 0, 0),
   };
   DWORD written = 0;
   ASSERT_TRUE(::WriteConsoleInputW(state.input(), records.data(), static_cast<DWORD>(records.size()), &written));
@@ -145,6 +121,35 @@ TEST_F(ConsoleBackend, TheConsoleIsGivenBackAsItWas) {
   EXPECT_EQ(after.inputMode, before.inputMode);
   EXPECT_EQ(after.cursor.dwSize, before.cursor.dwSize);
   EXPECT_EQ(after.cursor.bVisible, before.cursor.bVisible);
+}
+
+TEST_F(ConsoleBackend, AChildProgramHasTheModesFoundAndTheColoursInForce) {
+  Saved before = saved(input, output);
+  ConsoleState state;
+  ConsoleDisplay display(state);
+  Saved during = saved(input, output);
+  display.handOver(0x1E);
+  Saved lent = saved(input, output);
+  EXPECT_EQ(lent.inputMode, before.inputMode);  // line input and echo for the child
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  ASSERT_TRUE(::GetConsoleScreenBufferInfo(output, &info));
+  EXPECT_EQ(info.wAttributes & 0xFF, 0x1E);
+  EXPECT_TRUE(state.lent());
+  display.takeBack();
+  EXPECT_EQ(saved(input, output).inputMode, during.inputMode);
+  EXPECT_FALSE(state.lent());
+}
+
+// The command line mlogarch gives a child goes in UTF-8, the text the
+// command interpreter's runner widens: a typed name's letters and glyphs.
+TEST_F(ConsoleBackend, AChildsCommandLineGoesInUtf8) {
+  ConsoleState state;
+  ConsoleDisplay display(state);
+  struct Case { std::string cp437, utf8; };
+  for (const Case& c : {Case{"mlogrest.bat A LOG.DAT", "mlogrest.bat A LOG.DAT"},
+                        Case{"mlogrest.bat A \x82.DAT", "mlogrest.bat A \xC3\xA9.DAT"},
+                        Case{"mlogback.bat A STRA\xE1" "E.DAT", "mlogback.bat A STRA\xC3\x9F" "E.DAT"}})
+    EXPECT_EQ(display.childCommandLine(c.cp437), c.utf8) << c.cp437;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "fat_engine_helpers.h"
 #include "fat_time.h"
+#include "windows_child_process.h"
 
 namespace {
 
@@ -195,6 +196,23 @@ TEST(FatImagesWin32, ReadOnlyAttributeMissingImageAndSecondWriterAreRefused) {
   }
   EXPECT_EQ(dosErrorOf([&] { Volume writer(copy, forWriting()); }), 0);  // the lock went with its writer
   fs::remove(copy);
+}
+
+// The changed copy beside an image is one of the temporary files that the
+// call made as the process ends removes (folder_writer_child_win32.cpp).
+TEST(FatImagesWin32, TheImagesCopyGoesWithTheProcess) {
+  fs::path folder = fs::absolute("ending");
+  fs::remove_all(folder);
+  fs::create_directory(folder);
+  fs::copy_file(imageOf(images[0]), folder / "A.IMG");
+  mlogtest::WindowsChild child(mlogtest::programBesideThisOne(L"windows_folder_writer_child.exe"),
+                               {L"image-copy-and-end", (folder / "A.IMG").native()});
+  EXPECT_EQ(child.wait(30'000), 0u);
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<fs::path>{"A.IMG"});
+  EXPECT_EQ(readAll(Volume(folder / "A.IMG"), {}, "LOG.DAT"), hostFile("LOG.DAT"));
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "dos_host_errors.h"
-#include "wide_text.h"
 #include "windows_host_errors.h"
 
 namespace dos {
@@ -22,29 +21,9 @@ DWORD attributesAfterCommit(const std::filesystem::path& target, bool readOnly) 
 
 void throwLastWriteError() { throwWindowsError(::GetLastError(), Access::write); }
 
-// A name that is taken (left by an earlier process of the same id, which
-// the sweep leaves as ours) gives way to the next one.
 ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::move(target)) {
-  const std::string name = utf8FromWide(target_.filename().native());
-  for (;;) {
-    temporary_ = target_.parent_path() / wideFromUtf8(temporaryNameFor(name));
-    registered_.emplace(temporary_);
-    TemporaryFileCreation making;
-    if (!making.allowed()) {
-      registered_.reset();
-      ::SetLastError(ERROR_OPERATION_ABORTED);
-      throwLastWriteError();
-    }
-    // FILE_SHARE_DELETE: the removal as the process ends may come while it is open.
-    file_.reset(::CreateFileW(temporary_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
-    if (file_.valid()) return;
-    DWORD code = ::GetLastError();
-    registered_.reset();
-    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
-    ::SetLastError(code);
-    throwLastWriteError();
-  }
+  file_ = createTemporaryBeside(target_, FILE_SHARE_READ, temporary_, registered_);
+  if (!file_.valid()) throwLastWriteError();
 }
 
 ReplacementFile::~ReplacementFile() { discard(); }

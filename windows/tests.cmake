@@ -252,6 +252,9 @@ add_test(NAME windows_mlogcmd_image
           $<TARGET_FILE:mlogcmd> ${CMAKE_CURRENT_BINARY_DIR}/windows-mlogcmd-image)
 set_tests_properties(windows_mlogcmd_image PROPERTIES TIMEOUT 200 LABELS windows)
 
+# Backups onto a FAT image killed at many moments.
+include(${CMAKE_CURRENT_LIST_DIR}/crash_tests.cmake)
+
 # mlogarch's scripts and their runs through the command runner, with a
 # stand-in interpreter that records its calls (fake_interpreter.h).
 add_executable(fake_interpreter ${tests}/windows/fake_interpreter_win32.cpp)

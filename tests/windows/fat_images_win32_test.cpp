@@ -15,6 +15,7 @@
 
 #include "fat_engine_helpers.h"
 #include "fat_time.h"
+#include "file_helpers.h"
 #include "windows_child_process.h"
 
 namespace {
@@ -25,13 +26,6 @@ using dos::fat::Transaction;
 using dos::fat::Volume;
 using dos::fat::WriteMode;
 namespace fs = std::filesystem;
-
-std::string hostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 struct Image {
   const char* name;
@@ -55,7 +49,7 @@ std::string newContent(const std::string& what) {
 }
 
 TEST(FatImagesWin32, ReadsWhatMtoolsWrote) {
-  const std::string wanted = hostFile("LOG.DAT");
+  const std::string wanted = slurp("LOG.DAT");
   ASSERT_FALSE(wanted.empty());
   for (const Image& image : images) {
     SCOPED_TRACE(image.name);
@@ -88,7 +82,7 @@ TEST(FatImagesWin32, WritesInEachModeWhatReadsBack) {
       EXPECT_EQ(::GetFileAttributesW(copy.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
       Volume again(copy);
       EXPECT_EQ(readAll(again, folderPath({"MNTDATA"}), "NEW.DAT"), content);
-      EXPECT_EQ(readAll(again, {}, "LOG.DAT"), hostFile("LOG.DAT"));
+      EXPECT_EQ(readAll(again, {}, "LOG.DAT"), slurp("LOG.DAT"));
       // What the host's tools are to find in the image.
       std::ofstream(fs::path(copy).concat(".expected"), std::ios::binary) << content;
     }
@@ -165,7 +159,7 @@ TEST(FatImagesWin32, ACommitStoppedAtAnyWriteLeavesTheOldImageOrTheNew) {
         EXPECT_TRUE(seen == old || seen == written);
         { Volume writer(copy, forWriting()); }  // finishes or drops it
         EXPECT_EQ(seenIn(copy), seen);
-        EXPECT_EQ(readAll(Volume(copy), {}, "LOG.DAT"), hostFile("LOG.DAT"));
+        EXPECT_EQ(readAll(Volume(copy), {}, "LOG.DAT"), slurp("LOG.DAT"));
         EXPECT_FALSE(fs::exists(".stopped.img.mlog-journal"));
         for (const fs::directory_entry& entry : fs::directory_iterator("."))
           EXPECT_NE(entry.path().filename().string().rfind(".stopped.img.mlog-", 0), 0u) << entry.path();
@@ -192,7 +186,7 @@ TEST(FatImagesWin32, ReadOnlyAttributeMissingImageAndSecondWriterAreRefused) {
   {
     Volume writer(copy, forWriting(WriteMode::replaceImage));
     EXPECT_EQ(dosErrorOf([&] { Volume second(copy, forWriting()); }), 70);  // in use by another writer
-    EXPECT_EQ(readAll(Volume(copy), {}, "LOG.DAT"), hostFile("LOG.DAT"));   // readers are not kept out
+    EXPECT_EQ(readAll(Volume(copy), {}, "LOG.DAT"), slurp("LOG.DAT"));   // readers are not kept out
   }
   EXPECT_EQ(dosErrorOf([&] { Volume writer(copy, forWriting()); }), 0);  // the lock went with its writer
   fs::remove(copy);
@@ -211,7 +205,7 @@ TEST(FatImagesWin32, TheImagesCopyGoesWithTheProcess) {
   std::vector<fs::path> left;
   for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<fs::path>{"A.IMG"});
-  EXPECT_EQ(readAll(Volume(folder / "A.IMG"), {}, "LOG.DAT"), hostFile("LOG.DAT"));
+  EXPECT_EQ(readAll(Volume(folder / "A.IMG"), {}, "LOG.DAT"), slurp("LOG.DAT"));
   fs::remove_all(folder);
 }
 

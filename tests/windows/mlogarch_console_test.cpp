@@ -158,21 +158,30 @@ TEST_F(MlogarchConsole, MenuStandsCellForCellAsOnLinux) {
     for (std::size_t i = 0; i < cells.size(); ++i) rows[i / 80].push_back(consoleToken(cells[i]));
     return rows;
   };
-  // The whole frame may reach the console in more than one write.
-  app->waitUntil([&] { return windows() == linux; }, patience);
+  struct Cursor {
+    int row = 0, col = 0, visible = -1;
+    bool operator==(const Cursor&) const = default;
+  };
+  auto cursorShown = [&] {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    CONSOLE_CURSOR_INFO cursor{};
+    HANDLE output = console->activeOutput();
+    const bool read = ::GetConsoleScreenBufferInfo(output, &info) && ::GetConsoleCursorInfo(output, &cursor);
+    ::CloseHandle(output);
+    return read ? Cursor{info.dwCursorPosition.Y + 1, info.dwCursorPosition.X + 1, cursor.bVisible ? 1 : 0} : Cursor{};
+  };
+  const Cursor linuxCursor{cursorRow, cursorCol, cursorVisible};
+  // The whole frame may reach the console in more than one write, and the
+  // cursor takes its place after the cells of each.
+  app->waitUntil([&] { return windows() == linux && cursorShown() == linuxCursor; }, patience);
   const std::vector<std::vector<std::string>> shown = windows();
   for (int row = 0; row < 25; ++row)
     for (int col = 0; col < 80; ++col)
       EXPECT_EQ(shown[row][col], linux[row].at(col)) << "at row " << row + 1 << ", column " << col + 1;
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  CONSOLE_CURSOR_INFO cursor{};
-  HANDLE output = console->activeOutput();
-  ASSERT_TRUE(::GetConsoleScreenBufferInfo(output, &info));
-  ASSERT_TRUE(::GetConsoleCursorInfo(output, &cursor));
-  ::CloseHandle(output);
-  EXPECT_EQ(info.dwCursorPosition.Y + 1, cursorRow);
-  EXPECT_EQ(info.dwCursorPosition.X + 1, cursorCol);
-  EXPECT_EQ(cursor.bVisible ? 1 : 0, cursorVisible);
+  const Cursor cursor = cursorShown();
+  EXPECT_EQ(cursor.row, cursorRow);
+  EXPECT_EQ(cursor.col, cursorCol);
+  EXPECT_EQ(cursor.visible, cursorVisible);
   app->send(press(escape));
   EXPECT_EQ(app->exitCode(patience), 0);
 }

@@ -41,7 +41,10 @@
 #include "temporary_files.h"
 #include "unique_handle.h"
 #else
-#include "durable_replace.h"
+#include <string>
+
+#include "temporary_files.h"
+#include "unique_fd.h"
 #endif
 
 namespace dos::fat {
@@ -78,13 +81,14 @@ class JournalFile {
 #ifdef _WIN32
   JournalFile(const Medium& image, std::filesystem::path temporary, UniqueHandle file);
 #else
-  JournalFile(const Medium& image, std::unique_ptr<ReplacementFile> file);
+  JournalFile(const Medium& image, UniqueFd folder, std::string name);
 #endif
   void begin();                                  // the magic and the image's size
   void addEnd(const JournalRecords& overwrites);  // the overwrites, the end and its hash
   void add(const void* data, std::size_t size);
   void add(std::uint64_t value, int bytes);
-  void writeBuffered();
+  void writeBuffered();  // hashes what it writes
+  void hashBuffered();
 
   const Medium& image_;
 #ifdef _WIN32
@@ -98,12 +102,22 @@ class JournalFile {
 
  private:
 #else
-  std::unique_ptr<ReplacementFile> file_;
+  UniqueFd folder_;
+  std::string name_;
+  std::optional<TemporaryFileEntry> registered_;  // while the file is no commit yet
+  UniqueFd file_;
+  bool committed_ = false;
+
+ public:
+  ~JournalFile();  // removes the file unless committed
+
+ private:
 #endif
   std::vector<std::uint8_t> buffer_;
   std::uint64_t written_ = 0;
   std::uint64_t dataAdded_ = 0;
   std::uint64_t hash_;
+  std::size_t hashed_ = 0;  // of buffer_
 };
 
 // The records of the journal beside the image, in order, when there is a
@@ -114,6 +128,8 @@ std::optional<JournalRecords> readJournal(const std::filesystem::path& image, st
 std::optional<JournalRecords> parseJournal(const std::vector<std::uint8_t>& bytes, std::uint64_t imageSize);
 // A journal at most this long is read: every byte of the image twice.
 inline std::uint64_t maxJournalSize(std::uint64_t imageSize) { return 2 * imageSize + (1u << 20); }
+// Whether any file, whole journal or not, has the journal's name.
+bool journalBeside(const std::filesystem::path& image);
 void removeJournal(const std::filesystem::path& image) noexcept;
 // Whether a journal's commit is to be finished over the image: some of its
 // overwrites have reached it, and no place holds bytes that are neither its

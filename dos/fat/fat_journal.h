@@ -5,15 +5,19 @@
 // written there, and each sector to be overwritten where an entry may
 // reach it (the boot area, the FATs, folders, the clusters of a file
 // replaced in its own room) with its content before and after. Written
-// under a temporary name, renamed into place and flushed (which on ext4,
-// XFS and btrfs makes the new name durable with it), before any such
-// sector of the image is touched; the image is flushed before the journal
-// goes.
+// and flushed before any such sector of the image is touched (on POSIX
+// under its own name from the start, on Windows under a temporary one
+// moved into place); the image is flushed before the journal goes.
 //
-// A commit of much new data keeps the data out of the journal and flushes
-// it in the image before the journal is written instead.
+// A commit of much new data keeps the data out of the journal (and drops
+// what it had of it) and flushes it in the image before the journal is
+// written instead.
 //
-// So a journal beside an image means a commit that did not end. Its
+// A journal whose end or hash is not whole is torn: no sector was
+// overwritten for it, and it is removed unplayed. A whole journal beside
+// an image means a commit that did not end, or one whose journal's
+// removal a power loss undid (which played again writes what the image
+// holds). Its
 // overwritten sectors then all hold their content before or after it:
 // none after, and the image is still the old one (the journal is
 // dropped); some after, and writing everything again ends the commit. A

@@ -2,9 +2,11 @@
 // and flushed once. It needs no temporary name and no rename: until its
 // end and hash are whole it is torn, which the next open discards like no
 // journal at all (fat_journal_format.cpp), and no sector of the image is
-// overwritten before its flush has returned. While it is no commit yet it
-// is in the registry of temporary files, so that a signal that ends the
-// process removes it; once flushed it must stay until the commit is over.
+// overwritten before its flush has returned. It is not in the registry of
+// temporary files that a signal ending the process removes: that removal
+// may run on another thread and land after the flush, taking a journal
+// whose commit is under way. What an ending leaves, torn or whole with
+// nothing overwritten, the next open removes.
 #include "fat_journal.h"
 
 #include <fcntl.h>
@@ -28,17 +30,15 @@ std::unique_ptr<JournalFile> JournalFile::create(const Medium& image) {
     throwHostError(errno, true, "create journal");
   }
   std::unique_ptr<JournalFile> journal(new JournalFile(image, std::move(folder), path.filename().string()));
-  journal->registered_.emplace(journal->folder_.get(), journal->name_);
-  TemporaryFileCreation making;
-  if (!making.allowed()) throwHostError(EINTR, true, "create journal while the program ends");
-  // Truncated, not made anew: a journal there now is torn or foreign (a
-  // whole one was finished or dropped when the image was opened, under
-  // the lock we hold).
+  // A file there now is a torn or foreign journal (a whole one was finished
+  // or dropped when the image was opened, under the lock we hold): it goes,
+  // and ours is made anew rather than truncating what may be a link to
+  // another file.
+  ::unlinkat(journal->folder_.get(), journal->name_.c_str(), 0);
   journal->file_.reset(
-      ::openat(journal->folder_.get(), journal->name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+      ::openat(journal->folder_.get(), journal->name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
   if (!journal->file_.valid()) {
     int e = errno;
-    journal->registered_.reset();
     journal->committed_ = true;  // nothing of ours to remove
     if (refused(e)) return nullptr;
     throwHostError(e, true, "create journal");
@@ -55,7 +55,6 @@ JournalFile::~JournalFile() {
   if (committed_) return;
   file_.reset();
   ::unlinkat(folder_.get(), name_.c_str(), 0);
-  registered_.reset();  // after the file is gone, so the registry never misses it
 }
 
 void JournalFile::writeBuffered() {
@@ -76,7 +75,6 @@ void JournalFile::commit(const JournalRecords& overwrites) {
   image_.beforeWrite();
   if (::fsync(file_.get()) != 0) throwHostError(errno, true, "write journal");
   committed_ = true;
-  registered_.reset();
 }
 
 std::optional<JournalRecords> readJournal(const std::filesystem::path& image, std::uint64_t imageSize) {

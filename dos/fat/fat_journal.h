@@ -47,7 +47,6 @@
 #else
 #include <string>
 
-#include "temporary_files.h"
 #include "unique_fd.h"
 #endif
 
@@ -108,7 +107,6 @@ class JournalFile {
 #else
   UniqueFd folder_;
   std::string name_;
-  std::optional<TemporaryFileEntry> registered_;  // while the file is no commit yet
   UniqueFd file_;
   bool committed_ = false;
 

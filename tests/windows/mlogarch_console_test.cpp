@@ -6,6 +6,8 @@
 // own (with_wine_drives.sh, which names them in MLOG_TEST_DRIVES); the
 // Linux build's menu comes from pty_screen_dump (MLOG_LINUX_MENU).
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,27 @@ class MlogarchConsole : public ::testing::Test {
 OwnConsole* MlogarchConsole::console = nullptr;
 ConsoleLook* MlogarchConsole::fresh = nullptr;
 
+// The processes `parent` started that are still there.
+std::vector<DWORD> childrenOf(DWORD parent) {
+  std::vector<DWORD> children;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return children;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == parent) children.push_back(entry.th32ProcessID);
+  ::CloseHandle(snapshot);
+  return children;
+}
+
+bool ended(DWORD id) {
+  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (process == nullptr) return true;
+  const bool gone = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  ::CloseHandle(process);
+  return gone;
+}
+
 // A cell of pty_screen_dump's screen as this console holds it: "-", the
 // cell the program left as it found it, is our fill; else the code point,
 // the text colour (plus 16 blinking: bit 7 of the attribute byte) and the
@@ -188,6 +211,25 @@ TEST_F(MlogarchConsole, BacksUpThroughCmdOntoDriveA) {
   EXPECT_FALSE(fs::exists(driveA / "mntdata" / "FUEL.DAT"));
   EXPECT_EQ(fs::file_size(dir / "mlogback.bat"), 272u);
   EXPECT_EQ(fs::file_size(dir / "mlogrest.bat"), 328u);
+}
+
+// A test that ends while the script waits at its PAUSE ends the command
+// interpreter too, not mlogarch alone.
+TEST_F(MlogarchConsole, TheSessionEndsTheScriptsInterpreterWithMlogarch) {
+  start();
+  reachBackupDrive("LOG.DAT");
+  app->send(typed("a") + press(enter));
+  ASSERT_TRUE(app->waitForTextAnywhere(L"Press any key to continue...", patience));
+  const DWORD mlogarch = app->processId();
+  const std::vector<DWORD> interpreter = childrenOf(mlogarch);
+  ASSERT_EQ(interpreter.size(), 1u) << "cmd.exe";
+  app.reset();
+  EXPECT_TRUE(ended(mlogarch));
+  EXPECT_TRUE(ended(interpreter.front())) << "cmd.exe outlived the session";
+  // Wine's console keeps the read that PAUSE left pending, and would give
+  // it the next test's keys: the tests after this one get a fresh console.
+  delete console;
+  console = new OwnConsole();
 }
 
 // The key after the message retries; whether a key while the drive is

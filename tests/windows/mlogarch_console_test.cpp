@@ -62,7 +62,15 @@ class MlogarchConsole : public ::testing::Test {
   }
   void TearDown() override {
     if (HasFailure()) std::cout << "The console at the end:\n" << console->screenText();
+    const bool killed = app && app->running();
     app.reset();
+    if (killed) freshConsole();
+  }
+  // Wine's console keeps a read that a killed program left pending (cmd.exe's
+  // PAUSE) and would give it the next test's keys: after a kill, a new one.
+  static void freshConsole() {
+    delete console;
+    console = new OwnConsole();
   }
 
   // With wine's cmd.exe as the command interpreter, or as `env` says; A:
@@ -226,10 +234,7 @@ TEST_F(MlogarchConsole, TheSessionEndsTheScriptsInterpreterWithMlogarch) {
   app.reset();
   EXPECT_TRUE(ended(mlogarch));
   EXPECT_TRUE(ended(interpreter.front())) << "cmd.exe outlived the session";
-  // Wine's console keeps the read that PAUSE left pending, and would give
-  // it the next test's keys: the tests after this one get a fresh console.
-  delete console;
-  console = new OwnConsole();
+  freshConsole();
 }
 
 // The key after the message retries; whether a key while the drive is

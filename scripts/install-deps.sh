@@ -3,7 +3,8 @@
 #   build    build the programs
 #   demo     build them and make the demo's diskette image (scripts/demo.sh)
 #   test     build everything and run the tests, also under clang (scripts/test.sh)
-#   bench    run the benchmarks beside their rivals (scripts/bench.sh)
+#   bench    run the benchmarks beside their rivals (scripts/bench.sh), and
+#            profile them with perf
 #   fuzz     build and run the fuzz targets with clang (scripts/fuzz.sh)
 #   package  build the Debian package and check it with lintian
 #   windows  cross-build the Windows programs with mingw-w64 and run their
@@ -46,7 +47,7 @@ declare -A needs=(
   [build]="${build[*]}"
   [demo]="${build[*]} dosfstools mtools"
   [test]="${build[*]} ${check_depends[*]} clang"
-  [bench]="${build[*]} libvterm-dev vim nano gnuplot-nox dosfstools mtools"
+  [bench]="${build[*]} libvterm-dev vim nano gnuplot-nox dosfstools mtools linux-perf"
   [fuzz]="${build[*]} libvterm-dev clang libclang-rt-14-dev"
   [package]="${build[*]} ${check_depends[*]} dpkg-dev debhelper fakeroot lintian"
   [windows]="${windows[*]}"

@@ -173,6 +173,7 @@ gtest_discover_tests(command_batch_interpreter_test DISCOVERY_TIMEOUT 60 ${mlog_
 
 # mlogcmd.exe run in a real console (as above) and into a pipe.
 mlog_add_whole_test(windows_mlogcmd_program_test ${tests}/windows/mlogcmd_program_win32_test.cpp)
+target_link_libraries(windows_mlogcmd_program_test PRIVATE mlog_dos)
 add_dependencies(windows_mlogcmd_program_test mlogcmd)
 add_test(NAME windows_mlogcmd_program_test
   COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_mlogcmd_program_test>" /dev/null)
@@ -243,3 +244,27 @@ add_test(NAME windows_mlogcmd_break
   COMMAND sh ${tests}/windows/mlogcmd_break.sh ${MLOG_WINE} $<TARGET_FILE:mlogcmd>
           ${CMAKE_CURRENT_BINARY_DIR}/windows-mlogcmd-break)
 set_tests_properties(windows_mlogcmd_break PROPERTIES TIMEOUT 120 LABELS windows)
+
+# mlogcmd.exe on a FAT image as drive A:, made and checked by the host's
+# mkfs.fat, mtools and fsck.fat (in sbin: the system's PATH, as above).
+add_test(NAME windows_mlogcmd_image
+  COMMAND ${CMAKE_COMMAND} -E env ${system_path} sh ${tests}/windows/mlogcmd_image.sh ${MLOG_WINE}
+          $<TARGET_FILE:mlogcmd> ${CMAKE_CURRENT_BINARY_DIR}/windows-mlogcmd-image)
+set_tests_properties(windows_mlogcmd_image PROPERTIES TIMEOUT 200 LABELS windows)
+
+# mlogarch's scripts and their runs through the command runner, with a
+# stand-in interpreter that records its calls (fake_interpreter.h).
+add_executable(fake_interpreter ${tests}/windows/fake_interpreter_win32.cpp)
+target_link_libraries(fake_interpreter PRIVATE mlog_warnings)
+# Not the test of the command lines as POSIX passes them, one string after
+# /C: Windows' runner passes each word in quotes, whose blanks around the
+# words cmd.exe drops (windows_command_runner_test checks that line).
+add_executable(archive_scripts_test ${tests}/archive/scripts_test.cpp)
+target_link_libraries(archive_scripts_test PRIVATE GTest::gtest GTest::gmock GTest::gtest_main
+  mlog_test_support mlog_test_backend mlog_archive mlog_warnings)
+add_dependencies(archive_scripts_test fake_interpreter)
+gtest_discover_tests(archive_scripts_test DISCOVERY_TIMEOUT 60 ${mlog_test_discovery}
+  TEST_FILTER "-Scripts.CommandLinesJoinScriptDriveAndNameUnchanged" PROPERTIES TIMEOUT 60)
+
+# The portable libraries' own unit tests.
+include(${CMAKE_CURRENT_LIST_DIR}/portable_tests.cmake)

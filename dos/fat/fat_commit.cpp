@@ -23,11 +23,13 @@ void Transaction::writeChangedFat(const FatTable& from, const FatTable& to) {
       if (std::memcmp(to.sector(s), base.data() + std::uint64_t{s} * bytes, bytes) != 0) changed.push_back(s);
     return changed;
   };
+  volume_.keepDifferingCopies();
   std::vector<std::vector<std::uint8_t>>& copies = volume_.differingCopies_;
   const std::vector<std::uint32_t> changed = copies.empty() ? to.sectorsDifferingFrom(from) : std::vector<std::uint32_t>{};
   for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy)
     for (std::uint32_t s : copies.empty() ? changed : changedFrom(copies[copy]))
       writeAt(geometry_.fatOffset(copy) + std::uint64_t{s} * bytes, to.sector(s), bytes);
+  if (!copies.empty()) volume_.copiesDiffer_ = false;  // all one now
   copies.clear();
 }
 

@@ -14,7 +14,24 @@ Transaction::Transaction(Volume& volume)
       fat_(*volume.fat_), sectors_(volume.medium_, volume.geometry_.bytesPerSector),
       held_(std::size_t{volume.geometry_.lastCluster()} + 1) {
   usable();
-  checkVolume(geometry_, fat_, sectors_);
+  // A write never builds on a damaged FAT, nor copies one over a good one
+  // (fat_volume.h). The pages the check reads are compared with the other
+  // copies as they are read, the media mark's too: where they differ, or
+  // the mark is not there, every copy is read and the first sound one
+  // taken, as fsck.fat judges them, or the write refused. Where copies
+  // differ only in pages this check does not reach, those pages hold no
+  // chain: a commit that comes to write one of them makes every copy the
+  // first, which is sound then.
+  fat_.get(0);
+  try {
+    checkVolume(geometry_, fat_, sectors_);
+  } catch (const DosError&) {
+    if (!volume.copiesDiffer_) throw;
+  }
+  if (volume.copiesDiffer_ || !fat_.holdsMediaMark()) {
+    volume.chooseSoundCopy();
+    fat_ = *volume.fat_;
+  }
   cursor_ = searchHint();
 }
 

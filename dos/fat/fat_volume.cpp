@@ -26,14 +26,33 @@ void Volume::load() {
   if (!geometry) throw DosError(dos_error::deviceIoError, "not formatted");
   geometry_ = *geometry;
   // The FAT is read as it is used (fat_table.h): a change reads the pages
-  // it reaches, not all of them.
-  fat_.emplace(geometry_, [medium = &medium_, at = geometry_.fatOffset(0)](std::uint64_t offset, std::uint8_t* into,
-                                                                          std::size_t size) {
-    medium->read(at + offset, into, size);
+  // it reaches, not all of them. To write, each page read is compared with
+  // the other copies there.
+  fat_.emplace(geometry_, [this](std::uint64_t offset, std::uint8_t* into, std::size_t size) {
+    medium_.read(geometry_.fatOffset(0) + offset, into, size);
+    if (!options_.writable) return;
+    compared_.resize(size);
+    for (std::uint32_t copy = 1; copy < geometry_.fatCount; ++copy) {
+      medium_.read(geometry_.fatOffset(copy) + offset, compared_.data(), size);
+      copiesDiffer_ = copiesDiffer_ || std::memcmp(into, compared_.data(), size) != 0;
+    }
   });
   sectors_ = SectorCache(medium_, geometry_.bytesPerSector);
   differingCopies_.clear();
-  if (options_.writable) chooseSoundCopy();
+  copiesDiffer_ = false;
+}
+
+std::vector<std::vector<std::uint8_t>> Volume::readCopies() const {
+  std::vector<std::vector<std::uint8_t>> copies;
+  for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy) {
+    copies.emplace_back(static_cast<std::size_t>(geometry_.fatBytes()));
+    medium_.read(geometry_.fatOffset(copy), copies.back().data(), copies.back().size());
+  }
+  return copies;
+}
+
+void Volume::keepDifferingCopies() {
+  if (copiesDiffer_ && differingCopies_.empty()) differingCopies_ = readCopies();
 }
 
 // A write never builds on a damaged FAT, nor copies one over a good one:
@@ -41,11 +60,10 @@ void Volume::load() {
 // judges them (the first entry holding the media mark, every chain
 // whole), and refuses when none is.
 void Volume::chooseSoundCopy() {
-  if (fatCopiesAgree()) return;
-  std::vector<std::vector<std::uint8_t>> copies;
-  for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy) {
-    copies.emplace_back(static_cast<std::size_t>(geometry_.fatBytes()));
-    medium_.read(geometry_.fatOffset(copy), copies.back().data(), copies.back().size());
+  std::vector<std::vector<std::uint8_t>> copies = readCopies();
+  if (std::all_of(copies.begin(), copies.end(), [&](const auto& copy) { return copy == copies.front(); })) {
+    copiesDiffer_ = false;
+    return;
   }
   for (const std::vector<std::uint8_t>& bytes : copies) {
     FatTable candidate(geometry_, bytes);
@@ -60,21 +78,6 @@ void Volume::chooseSoundCopy() {
     return;
   }
   throwCorrupt("FAT copies differ and none is sound");
-}
-
-// Compared a stretch at a time, without holding a whole copy.
-bool Volume::fatCopiesAgree() const {
-  const std::size_t stretch = static_cast<std::size_t>(std::min<std::uint64_t>(256u << 10, geometry_.fatBytes()));
-  std::vector<std::uint8_t> first(stretch), other(stretch);
-  for (std::uint64_t at = 0; geometry_.fatCount > 1 && at < geometry_.fatBytes(); at += stretch) {
-    std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(stretch, geometry_.fatBytes() - at));
-    medium_.read(geometry_.fatOffset(0) + at, first.data(), size);
-    for (std::uint32_t copy = 1; copy < geometry_.fatCount; ++copy) {
-      medium_.read(geometry_.fatOffset(copy) + at, other.data(), size);
-      if (std::memcmp(first.data(), other.data(), size) != 0) return false;
-    }
-  }
-  return true;
 }
 
 void Volume::reopen(bool replaced) {

@@ -81,7 +81,10 @@ class Volume {
   friend class Transaction;
   void load();
   void chooseSoundCopy();
-  bool fatCopiesAgree() const;
+  std::vector<std::vector<std::uint8_t>> readCopies() const;
+  // Copies found to differ where a commit is to write: each copy as the
+  // medium has it, for the commit to make them all the first one.
+  void keepDifferingCopies();
   void reopen(bool replaced);  // after a commit: the medium as it now is
 
   OpenOptions options_;
@@ -92,6 +95,9 @@ class Volume {
   // the medium has it (fat_ is the first sound one), so that the next
   // commit makes them all that one.
   std::vector<std::vector<std::uint8_t>> differingCopies_;
+  // Whether a page of the FAT read to write differed from another copy.
+  bool copiesDiffer_ = false;
+  std::vector<std::uint8_t> compared_;  // that page of another copy
   mutable SectorCache sectors_;
 };
 

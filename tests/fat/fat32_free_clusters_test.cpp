@@ -55,7 +55,10 @@ class RawFat32 {
     return u32(fatAt(copy) + std::size_t{cluster} * 4) & 0x0FFFFFFF;
   }
   void setEntry(std::uint32_t cluster, std::uint32_t value) {
-    for (unsigned copy = 0; copy < copies_; ++copy) put32(fatAt(copy) + std::size_t{cluster} * 4, value);
+    for (unsigned copy = 0; copy < copies_; ++copy) setEntryIn(copy, cluster, value);
+  }
+  void setEntryIn(unsigned copy, std::uint32_t cluster, std::uint32_t value) {
+    put32(fatAt(copy) + std::size_t{cluster} * 4, value);
   }
   bool copiesEqual() const {
     for (unsigned copy = 1; copy < copies_; ++copy)
@@ -199,6 +202,66 @@ TEST_P(Fat32FreeClusters, FilesLandInFreeClustersWhateverTheHintSays) {
       EXPECT_EQ(RawFat32(image).countFree(), 0u);
       EXPECT_EQ(fsckProblems(image) == "", c.count == HintCase::exact) << fsckProblems(image);
     }
+  }
+}
+
+std::set<std::string> linesOf(const std::string& text) {
+  std::set<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line != "Leaving filesystem unchanged.") lines.insert(line);
+  return lines;
+}
+
+// FAT copies that differ in pages of the FAT far apart, compared as a
+// write reads them: where the write reaches the difference, every copy
+// becomes the first (which is sound); where it never does, nothing there
+// changes. Either way fsck.fat finds nothing it did not find before.
+TEST_P(Fat32FreeClusters, CopiesThatDifferFarFromTheWriteOrWhereItAllocates) {
+  struct Case {
+    const char* what;
+    unsigned copy;            // the copy that differs
+    std::uint32_t fromEnd;    // its lost clusters begin this far before the last cluster (0: at 10)
+    std::uint32_t hint;       // where the search begins: 0 as mkfs.fat left it, else this far from the last
+    bool madeOne;             // every copy the first after the write
+  };
+  const std::vector<Case> cases = {
+      {"the second copy, where no write reaches", 1, 400, 0, false},
+      {"the first copy, where no write reaches", 0, 400, 0, false},
+      {"the second copy, where the write allocates", 1, 3000, 3000, true},
+      {"the first copy, where the write allocates", 0, 3000, 3000, true},
+      {"the second copy, in the first page", 1, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeImage(image, 36000, {"-F", "32", "-s", "1"});
+    {
+      RawFat32 raw(image);
+      const std::uint32_t last = raw.lastCluster();
+      const std::uint32_t lost = c.fromEnd == 0 ? 10 : last - c.fromEnd;
+      // Six, and six more a few sectors on in the same page of the FAT.
+      for (std::uint32_t cl = lost; cl < lost + 6; ++cl) {
+        raw.setEntryIn(c.copy, cl, 0x0FFFFFFF);
+        raw.setEntryIn(c.copy, cl + 300, 0x0FFFFFFF);
+      }
+      if (c.hint != 0) raw.setHint(last - c.hint);
+      raw.save();
+    }
+    const std::set<std::string> before = linesOf(fsckProblems(image));
+    ASSERT_FALSE(before.empty()) << "the difference shows to fsck.fat";
+    {
+      Volume volume = open();
+      Transaction transaction(volume);
+      transaction.writeFile({}, dosName("A.DAT"), pattern(5000, 1), {});
+      transaction.writeFile({}, dosName("B.DAT"), pattern(700, 2), {});
+      transaction.commit();
+    }
+    for (const std::string& line : linesOf(fsckProblems(image))) EXPECT_TRUE(before.count(line)) << "new to fsck.fat: " << line;
+    if (c.madeOne) {
+      EXPECT_TRUE(RawFat32(image).copiesEqual());
+    }
+    EXPECT_TRUE(mtype(image, "A.DAT") == pattern(5000, 1));
+    EXPECT_TRUE(mtype(image, "B.DAT") == pattern(700, 2));
   }
 }
 

@@ -189,21 +189,25 @@ TEST_F(MlogarchConsole, MenuStandsCellForCellAsOnLinux) {
     for (std::size_t i = 0; i < cells.size(); ++i) rows[i / 80].push_back(consoleToken(cells[i]));
     return rows;
   };
-  // The whole frame may reach the console in more than one write.
-  app->waitUntil([&] { return windows() == linux; }, patience);
+  // Row, column and visibility, 1 for shown.
+  auto cursorNow = [&] {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    CONSOLE_CURSOR_INFO cursor{};
+    HANDLE output = console->activeOutput();
+    ::GetConsoleScreenBufferInfo(output, &info);
+    ::GetConsoleCursorInfo(output, &cursor);
+    ::CloseHandle(output);
+    return std::vector<int>{info.dwCursorPosition.Y + 1, info.dwCursorPosition.X + 1, cursor.bVisible ? 1 : 0};
+  };
+  const std::vector<int> linuxCursor{cursorRow, cursorCol, cursorVisible};
+  // The frame may reach the console in more than one write, and the cursor
+  // is placed after the cells.
+  app->waitUntil([&] { return windows() == linux && cursorNow() == linuxCursor; }, patience);
   const std::vector<std::vector<std::string>> shown = windows();
   for (int row = 0; row < 25; ++row)
     for (int col = 0; col < 80; ++col)
       EXPECT_EQ(shown[row][col], linux[row].at(col)) << "at row " << row + 1 << ", column " << col + 1;
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  CONSOLE_CURSOR_INFO cursor{};
-  HANDLE output = console->activeOutput();
-  ASSERT_TRUE(::GetConsoleScreenBufferInfo(output, &info));
-  ASSERT_TRUE(::GetConsoleCursorInfo(output, &cursor));
-  ::CloseHandle(output);
-  EXPECT_EQ(info.dwCursorPosition.Y + 1, cursorRow);
-  EXPECT_EQ(info.dwCursorPosition.X + 1, cursorCol);
-  EXPECT_EQ(cursor.bVisible ? 1 : 0, cursorVisible);
+  EXPECT_EQ(cursorNow(), linuxCursor) << "row, column, shown";
   app->send(press(escape));
   EXPECT_EQ(app->exitCode(patience), 0);
 }

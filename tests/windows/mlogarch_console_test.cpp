@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console_session.h"
+#include "file_helpers.h"
 #include "screen_image.h"
 #include "temp_folder.h"
 
@@ -28,11 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 constexpr auto patience = 20s;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -55,9 +51,9 @@ class MlogarchConsole : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(environment("MLOG_TEST_DRIVES").empty()) << "run through with_wine_drives.sh";
     fs::create_directories(data);
-    std::ofstream(data / "LOG.DAT", std::ios::binary) << "1,03/12/1990,Oil and filter\r\n";
-    std::ofstream(data / "FUEL.DAT", std::ios::binary) << "1,03/14/1990,12.4\r\n";
-    std::ofstream(dir / "mlogmain.scc", std::ios::binary) << screenImageOf('#', 14 | 5 << 4);
+    put(data / "LOG.DAT", "1,03/12/1990,Oil and filter\r\n");
+    put(data / "FUEL.DAT", "1,03/14/1990,12.4\r\n");
+    put(dir / "mlogmain.scc", screenImageOf('#', 14 | 5 << 4));
     fs::remove_all(driveB);
     console->resize(*fresh);
     console->fill(L'.', 0x07);
@@ -194,14 +190,16 @@ TEST_F(MlogarchConsole, BacksUpThroughCmdOntoDriveA) {
   EXPECT_EQ(fs::file_size(dir / "mlogrest.bat"), 328u);
 }
 
-TEST_F(MlogarchConsole, DriveWithoutDisketteRetriesAfterEachKeyUntilItIsThere) {
+// The key after the message retries; whether a key while the drive is
+// still empty shows it again is the Linux tests' (here the test could not
+// tell the retry from the message that stayed).
+TEST_F(MlogarchConsole, DriveWithoutDisketteRetriesAfterAKeyOnceItIsThere) {
   start();
   reachBackupDrive("*.DAT");
   app->send(typed("b") + press(enter));
   ASSERT_TRUE(app->waitForText(9, 23, L"Disk Drive not ready !", patience));
   EXPECT_TRUE(attributeAt(9, 23, 0x4B)) << "11 on 4";
-  app->send(typed("x"));  // still none: the message again
-  ASSERT_TRUE(app->waitForText(9, 23, L"Disk Drive not ready !", patience));
+  EXPECT_EQ(app->waitForExit(300ms), std::nullopt) << "it waits for a key";
   fs::create_directories(driveB);
   app->send(typed("x"));
   finishScript(L"Backup Complete ......");

@@ -40,3 +40,7 @@ add_executable(fat_fat_time_test ${tests}/fat/fat_time_test.cpp)
 target_link_libraries(fat_fat_time_test PRIVATE GTest::gtest GTest::gtest_main mlog_test_support mlog_fat mlog_warnings)
 gtest_discover_tests(fat_fat_time_test DISCOVERY_TIMEOUT 60 ${mlog_test_discovery}
   PROPERTIES TIMEOUT 60 ENVIRONMENT TZ=Europe/Berlin)
+
+# mlogbar's data file: its numbers, read from DOS text files.
+mlog_add_test(mlogbar_expense_file_test ${tests}/mlogbar/expense_file_test.cpp)
+target_link_libraries(mlogbar_expense_file_test PRIVATE mlog_expense_data)

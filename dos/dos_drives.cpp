@@ -11,12 +11,18 @@ DriveMap DriveMap::fromEnvironment() {
   if (error) current = "/";
   // C: is the host file system the current folder is on: "/" on POSIX, the
   // current folder's own drive (C:\, Z:\) on Windows.
-  return DriveMap(diskettePathFromEnvironment('A'), diskettePathFromEnvironment('B'), current, current.root_path());
+  return DriveMap(diskettePathFromEnvironment('A'), diskettePathFromEnvironment('B'), current);
 }
+
+namespace {
+std::filesystem::path rootOf(const std::filesystem::path& folder) {
+  return folder.has_root_path() ? folder.root_path() : std::filesystem::path("/");
+}
+}  // namespace
 
 DriveMap::DriveMap(std::filesystem::path driveA, std::filesystem::path driveB,
                    std::filesystem::path cCurrent, std::filesystem::path cRoot)
-    : a_(std::move(driveA)), b_(std::move(driveB)), cRoot_(std::move(cRoot)),
+    : a_(std::move(driveA)), b_(std::move(driveB)), cRoot_(cRoot.empty() ? rootOf(cCurrent) : std::move(cRoot)),
       cCurrent_(std::move(cCurrent)) {}
 
 bool DriveMap::isDrive(char letter) {

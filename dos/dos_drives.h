@@ -17,9 +17,10 @@ class DriveMap {
   // From MLOG_DRIVE_A, MLOG_DRIVE_B and the current directory.
   static DriveMap fromEnvironment();
   // Empty paths for a diskette drive mean no path set. C: is rooted at
-  // cRoot with its current directory cCurrent below it.
+  // cRoot with its current directory cCurrent below it; no cRoot: the root
+  // of cCurrent's file system ("/" on POSIX, its drive's root on Windows).
   DriveMap(std::filesystem::path driveA, std::filesystem::path driveB,
-           std::filesystem::path cCurrent, std::filesystem::path cRoot = "/");
+           std::filesystem::path cCurrent, std::filesystem::path cRoot = {});
 
   // A, B or C (either case); anything else is no drive.
   static bool isDrive(char letter);

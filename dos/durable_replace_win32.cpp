@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "dos_host_errors.h"
-#include "wide_text.h"
 #include "windows_host_errors.h"
 
 namespace dos {
@@ -22,24 +21,9 @@ DWORD attributesAfterCommit(const std::filesystem::path& target, bool readOnly) 
 
 void throwLastWriteError() { throwWindowsError(::GetLastError(), Access::write); }
 
-ReplacementFile::ReplacementFile(std::filesystem::path target)
-    : target_(std::move(target)),
-      temporary_(target_.parent_path() / wideFromUtf8(temporaryNameFor(utf8FromWide(target_.filename().native())))) {
-  TemporaryFileCreation making;
-  if (!making.allowed()) {
-    ::SetLastError(ERROR_OPERATION_ABORTED);
-    throwLastWriteError();
-  }
-  registered_.emplace(temporary_);
-  // FILE_SHARE_DELETE: the signal side's removal may come while it is open.
-  file_.reset(::CreateFileW(temporary_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
-  if (!file_.valid()) {
-    DWORD code = ::GetLastError();
-    registered_.reset();
-    ::SetLastError(code);
-    throwLastWriteError();
-  }
+ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::move(target)) {
+  file_ = createTemporaryBeside(target_, FILE_SHARE_READ, temporary_, registered_);
+  if (!file_.valid()) throwLastWriteError();
 }
 
 ReplacementFile::~ReplacementFile() { discard(); }

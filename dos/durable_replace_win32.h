@@ -9,7 +9,7 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <optional>
+#include <memory>
 
 #include "temporary_files.h"
 #include "unique_handle.h"
@@ -40,7 +40,7 @@ class ReplacementFile {
  private:
   std::filesystem::path target_;
   std::filesystem::path temporary_;
-  std::optional<TemporaryFileEntry> registered_;
+  std::unique_ptr<TemporaryFileEntry> registered_;
   UniqueHandle file_;
   bool readOnly_ = false;
   bool committed_ = false;

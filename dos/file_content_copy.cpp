@@ -13,15 +13,6 @@ namespace dos {
 
 namespace {
 
-constexpr std::size_t bufferSize = 1 << 17;
-
-// No larger than the range: most files are small, and a buffer is not
-// zeroed for nothing.
-std::unique_ptr<char[]> bufferFor(std::uint64_t from, std::uint64_t to, std::size_t& size) {
-  size = static_cast<std::size_t>(std::clamp<std::uint64_t>(to - from, 1, bufferSize));
-  return std::unique_ptr<char[]>(new char[size]);
-}
-
 // All `n` bytes at `offset`: 0, or the errno of the write that failed.
 int writeAllAt(int fd, std::uint64_t offset, const char* data, std::size_t n) {
   for (std::size_t done = 0; done < n;) {
@@ -35,22 +26,12 @@ int writeAllAt(int fd, std::uint64_t offset, const char* data, std::size_t n) {
 
 // [offset, end) of the source into the same place of the target, through a buffer.
 void copyThroughBuffer(ReadFile& from, StagedFile& to, std::uint64_t offset, std::uint64_t end, int toFd) {
-  std::size_t size;
-  std::unique_ptr<char[]> buffer = bufferFor(offset, end, size);
-  while (offset < end) {
-    std::size_t n;
-    try {
-      n = from.readAt(offset, buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(size, end - offset)));
-    } catch (const DosError& error) {
-      throw SourceReadFailure(error.number());
-    }
-    if (n == 0) return;
+  readThroughBuffer(from, offset, end, [&](const char* data, std::size_t n, std::uint64_t at) {
     if (toFd < 0)
-      to.write(buffer.get(), n);
-    else if (int error = writeAllAt(toFd, offset, buffer.get(), n))
+      to.write(data, n);
+    else if (int error = writeAllAt(toFd, at, data, n))
       throwHostError(error, Access::write);
-    offset += n;
-  }
+  });
 }
 
 // [from, to) by the kernel, with `from` moved on as it goes; false when it
@@ -93,7 +74,7 @@ DescriptorCopy copyDescriptorRange(int in, int out, std::uint64_t from, std::uin
   DescriptorCopy result;
   if (kernelCopy(in, out, from, to, result)) return result;
   std::size_t size;
-  std::unique_ptr<char[]> buffer = bufferFor(from, to, size);
+  std::unique_ptr<char[]> buffer = copyBufferFor(from, to, size);
   while (from < to) {
     ssize_t n = ::pread(in, buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(size, to - from)),
                         static_cast<off_t>(from));

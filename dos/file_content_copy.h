@@ -4,6 +4,8 @@
 // sparse file stay holes; otherwise it goes through a buffer. The same copy
 // between two host descriptors, for other callers (a disk image's copy).
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "dos_error.h"
 #include "dos_host_errors.h"
@@ -43,5 +45,14 @@ enum class HoleSearchFailure { fails, copiesTheRest };
 // left unwritten in `out`, which reads them as zeros once it is as long.
 DescriptorCopy copyDescriptorRangeKeepingHoles(int in, int out, std::uint64_t from, std::uint64_t to,
                                                HoleSearchFailure onFailure);
+
+// For each host's copy (file_content_copy.cpp, file_content_copy_win32.cpp):
+// [offset, end) of the source read through a buffer no larger than the
+// range and 128 KiB at most, each piece handed to `put` with its offset;
+// a failed read is a SourceReadFailure. It ends early where the source does.
+void readThroughBuffer(ReadFile& from, std::uint64_t offset, std::uint64_t end,
+                       const std::function<void(const char* data, std::size_t size, std::uint64_t at)>& put);
+// The buffer for a copy of [from, to): its `size`, as above.
+std::unique_ptr<char[]> copyBufferFor(std::uint64_t from, std::uint64_t to, std::size_t& size);
 
 }  // namespace dos

@@ -110,15 +110,27 @@ HostFolderWriter::HostFolderWriter(HostRoot root, std::wstring folder)
   sweepLeftoverTemporaryFiles(folder_);
 }
 
-std::filesystem::path HostFolderWriter::pathOf(const std::string& name) const {
+std::wstring hostNameInFolder(const std::string& name) {
   std::wstring wide = wideFromUtf8(name);
-  if (wide.empty() || wide == L"." || wide == L".." || wide.find_first_of(L"\\/:") != std::wstring::npos)
+  if (wide == L"." || wide == L".." || wide.find_first_of(L"\\/:") != std::wstring::npos)
     throw DosError(dos_error::badFileName);
-  return std::filesystem::path(folder_) / wide;
+  while (!wide.empty() && (wide.back() == L'.' || wide.back() == L' ')) wide.pop_back();
+  if (wide.empty()) throw DosError(dos_error::badFileName);
+  return wide;
 }
 
-std::unique_ptr<StagedFile> HostFolderWriter::stage(const std::string& name, mode_t, bool) {
-  return std::make_unique<HostStagedFile>(pathOf(name));
+std::filesystem::path HostFolderWriter::pathOf(const std::string& name) const {
+  return std::filesystem::path(folder_) / hostNameInFolder(name);
+}
+
+// A new file without its owner's write permission is read-only; an
+// existing one keeps its attributes.
+std::unique_ptr<StagedFile> HostFolderWriter::stage(const std::string& name, mode_t permissions, bool nameMayExist) {
+  std::filesystem::path path = pathOf(name);
+  auto file = std::make_unique<HostStagedFile>(path);
+  if ((permissions & 0200) == 0 && (!nameMayExist || ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES))
+    file->narrowPermissions(permissions);
+  return file;
 }
 
 CommitResult HostFolderWriter::commit(std::vector<std::unique_ptr<StagedFile>>& files) {

@@ -17,6 +17,13 @@ namespace dos {
 FileFacts factsOf(HANDLE file, const BY_HANDLE_FILE_INFORMATION& info);
 FILETIME fileTimeOf(const timespec& time);
 
+// A name for a new file or folder in a folder, as Win32 itself would store
+// it: without trailing dots and blanks ("LOG." is LOG). The folders are
+// reached by their \\?\ final paths, where Windows takes every name as it
+// is, so this is done here. A name with a separator or a stream in it is a
+// bad file name (64).
+std::wstring hostNameInFolder(const std::string& name);
+
 // The bytes available to this user on the volume that holds `folder`
 // (GetDiskFreeSpaceExW, which counts the user's quota).
 std::uint64_t freeBytesIn(const std::wstring& folder);
@@ -60,8 +67,7 @@ class HostFolderWriter : public FolderWriter {
   std::uint64_t freeBytes() const override;
 
  private:
-  // The host path of a name in the folder; a name with a separator or a
-  // stream in it is a bad file name (64).
+  // The host path of a name in the folder (hostNameInFolder).
   std::filesystem::path pathOf(const std::string& name) const;
 
   HostRoot root_;

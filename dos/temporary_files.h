@@ -9,6 +9,9 @@
 #include <string_view>
 #ifdef _WIN32
 #include <filesystem>
+#include <memory>
+
+#include "unique_handle.h"
 #endif
 
 namespace dos {
@@ -62,6 +65,16 @@ void removeTemporaryFilesNow() noexcept;
 // exist. Errors are ignored: this only tidies.
 #ifdef _WIN32
 void sweepLeftoverTemporaryFiles(const std::filesystem::path& folder) noexcept;
+
+// A new hidden temporary file beside `target`, open to read and write with
+// the sharing `share` and FILE_SHARE_DELETE (the removal as the process
+// ends may come while it is open), in the registry while `entry` lives:
+// its path in `made`. A name that is taken (left by an earlier process of
+// the same id, which the sweep leaves as this one's) gives way to the next.
+// Invalid, with GetLastError, on failure: ERROR_OPERATION_ABORTED once the
+// process is ending.
+UniqueHandle createTemporaryBeside(const std::filesystem::path& target, unsigned long share,
+                                   std::filesystem::path& made, std::unique_ptr<TemporaryFileEntry>& entry);
 #else
 void sweepLeftoverTemporaryFiles(int folderFd) noexcept;
 #endif

@@ -76,6 +76,30 @@ void removeTemporaryFilesNow() noexcept {
   for (Slot* slot : registered) removeFile(slot->file);
 }
 
+UniqueHandle createTemporaryBeside(const std::filesystem::path& target, unsigned long share,
+                                   std::filesystem::path& made, std::unique_ptr<TemporaryFileEntry>& entry) {
+  const std::string name = utf8FromWide(target.filename().native());
+  for (;;) {
+    made = target.parent_path() / wideFromUtf8(temporaryNameFor(name));
+    entry = std::make_unique<TemporaryFileEntry>(made);
+    TemporaryFileCreation making;
+    if (!making.allowed()) {
+      entry.reset();
+      ::SetLastError(ERROR_OPERATION_ABORTED);
+      return UniqueHandle();
+    }
+    UniqueHandle file(::CreateFileW(made.c_str(), GENERIC_READ | GENERIC_WRITE, share | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (file.valid()) return file;
+    DWORD code = ::GetLastError();
+    entry.reset();
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
+      ::SetLastError(code);
+      return file;
+    }
+  }
+}
+
 void sweepLeftoverTemporaryFiles(const std::filesystem::path& folder) noexcept {
   WIN32_FIND_DATAW found{};
   HANDLE search = ::FindFirstFileExW((folder / L".*.mlog-*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,

@@ -70,7 +70,14 @@ add_test(NAME windows_link_folder_made
 mlog_add_whole_test(windows_folder_links_test ${tests}/windows/folder_links_win32_test.cpp)
 target_link_libraries(windows_folder_links_test PRIVATE mlog_volumes)
 target_include_directories(windows_folder_links_test PRIVATE ${PROJECT_SOURCE_DIR}/harness)
-add_test(NAME windows_folder_links_test COMMAND windows_folder_links_test WORKING_DIRECTORY ${link_folder})
+# The test's writes and removals change the folder: its own command makes
+# the folder afresh before the binary runs, so that a run again (CTest's
+# after a timeout) starts from the folder the first found.
+add_test(NAME windows_folder_links_test
+  COMMAND ${CMAKE_COMMAND} -E env ${system_path}
+          sh -c "\"$1\" -DFOLDER=\"$2\" -P \"$3\" && cd \"$2\" && exec \"$4\" \"$5\""
+          sh ${CMAKE_COMMAND} ${link_folder} ${tests}/windows/make_link_folder.cmake ${MLOG_WINE}
+          $<TARGET_FILE:windows_folder_links_test>)
 set_tests_properties(windows_link_folder_made PROPERTIES FIXTURES_SETUP windows_link_folder TIMEOUT 60)
 set_tests_properties(windows_folder_links_test PROPERTIES FIXTURES_REQUIRED windows_link_folder TIMEOUT 120)
 set_tests_properties(windows_link_folder_made windows_folder_links_test PROPERTIES LABELS windows)
@@ -173,6 +180,7 @@ gtest_discover_tests(command_batch_interpreter_test DISCOVERY_TIMEOUT 60 ${mlog_
 
 # mlogcmd.exe run in a real console (as above) and into a pipe.
 mlog_add_whole_test(windows_mlogcmd_program_test ${tests}/windows/mlogcmd_program_win32_test.cpp)
+target_link_libraries(windows_mlogcmd_program_test PRIVATE mlog_dos)
 add_dependencies(windows_mlogcmd_program_test mlogcmd)
 add_test(NAME windows_mlogcmd_program_test
   COMMAND script -qec "${MLOG_WINE} $<TARGET_FILE:windows_mlogcmd_program_test>" /dev/null)
@@ -191,8 +199,8 @@ add_dependencies(windows_console_session_test key_record_echo mlogbar)
 add_test(NAME windows_console_session_test COMMAND windows_console_session_test)
 set_tests_properties(windows_console_session_test PROPERTIES TIMEOUT 120 LABELS windows)
 
-# mlogarch.exe end to end in a console window of its own, with drives A: and
-# B: of the wine prefix in folders of the test's own (with_wine_drives.sh;
+# mlogarch.exe and mlogcmd.exe end to end in a console window of its own,
+# with drives A: and B: of the wine prefix in folders of the test's own (with_wine_drives.sh;
 # the tests that map them take turns). The menu is compared with the Linux
 # build's as its terminal shows it (MLOG_LINUX_BIN: the Linux build's
 # programs, pty_screen_dump among them), which scripts/windows.sh names.
@@ -206,6 +214,14 @@ if(TARGET mlogarch)
   add_test(NAME windows_mlogarch_console_test
     COMMAND ${with_drives} ${MLOG_WINE} $<TARGET_FILE:windows_mlogarch_console_test> --gtest_filter=-*AsOnLinux)
   set_tests_properties(windows_mlogarch_console_test PROPERTIES TIMEOUT 200 LABELS windows RESOURCE_LOCK wine_drives)
+  mlog_add_whole_test(windows_mlogcmd_console_session_test ${tests}/windows/mlogcmd_console_session_test.cpp)
+  target_link_libraries(windows_mlogcmd_console_session_test PRIVATE mlog_console_harness)
+  target_compile_definitions(windows_mlogcmd_console_session_test PRIVATE MLOG_MLOGCMD="$<TARGET_FILE:mlogcmd>")
+  add_dependencies(windows_mlogcmd_console_session_test mlogcmd)
+  add_test(NAME windows_mlogcmd_console_session_test
+    COMMAND ${with_drives} ${MLOG_WINE} $<TARGET_FILE:windows_mlogcmd_console_session_test>)
+  set_tests_properties(windows_mlogcmd_console_session_test PROPERTIES TIMEOUT 120 LABELS windows
+    RESOURCE_LOCK wine_drives)
   if(MLOG_LINUX_BIN)
     set(linux_menu ${CMAKE_CURRENT_BINARY_DIR}/windows-mlogarch-linux-menu)
     # 2048 blocks of 512 bytes: 1 MiB at most.
@@ -235,3 +251,27 @@ add_test(NAME windows_mlogcmd_break
   COMMAND sh ${tests}/windows/mlogcmd_break.sh ${MLOG_WINE} $<TARGET_FILE:mlogcmd>
           ${CMAKE_CURRENT_BINARY_DIR}/windows-mlogcmd-break)
 set_tests_properties(windows_mlogcmd_break PROPERTIES TIMEOUT 120 LABELS windows)
+
+# mlogcmd.exe on a FAT image as drive A:, made and checked by the host's
+# mkfs.fat, mtools and fsck.fat (in sbin: the system's PATH, as above).
+add_test(NAME windows_mlogcmd_image
+  COMMAND ${CMAKE_COMMAND} -E env ${system_path} sh ${tests}/windows/mlogcmd_image.sh ${MLOG_WINE}
+          $<TARGET_FILE:mlogcmd> ${CMAKE_CURRENT_BINARY_DIR}/windows-mlogcmd-image)
+set_tests_properties(windows_mlogcmd_image PROPERTIES TIMEOUT 200 LABELS windows)
+
+# mlogarch's scripts and their runs through the command runner, with a
+# stand-in interpreter that records its calls (fake_interpreter.h).
+add_executable(fake_interpreter ${tests}/windows/fake_interpreter_win32.cpp)
+target_link_libraries(fake_interpreter PRIVATE mlog_warnings)
+# Not the test of the command lines as POSIX passes them, one string after
+# /C: Windows' runner passes each word in quotes, whose blanks around the
+# words cmd.exe drops (windows_command_runner_test checks that line).
+add_executable(archive_scripts_test ${tests}/archive/scripts_test.cpp)
+target_link_libraries(archive_scripts_test PRIVATE GTest::gtest GTest::gmock GTest::gtest_main
+  mlog_test_support mlog_test_backend mlog_archive mlog_warnings)
+add_dependencies(archive_scripts_test fake_interpreter)
+gtest_discover_tests(archive_scripts_test DISCOVERY_TIMEOUT 60 ${mlog_test_discovery}
+  TEST_FILTER "-Scripts.CommandLinesJoinScriptDriveAndNameUnchanged" PROPERTIES TIMEOUT 60)
+
+# The portable libraries' own unit tests.
+include(${CMAKE_CURRENT_LIST_DIR}/portable_tests.cmake)

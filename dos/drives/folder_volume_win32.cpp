@@ -120,9 +120,7 @@ std::unique_ptr<FolderReader> FolderVolume::openForReading(const FolderPath& fol
 
 void FolderVolume::makeFolder(const FolderPath& parent, const std::string& name) {
   std::wstring folder = openFolder(openRoot(root_, followLinks_), parent, Access::write);
-  std::wstring wide = wideFromUtf8(name);
-  if (wide.empty() || wide.find_first_of(L"\\/:") != std::wstring::npos) throw DosError(dos_error::badFileName);
-  if (!::CreateDirectoryW((std::filesystem::path(folder) / wide).c_str(), nullptr))
+  if (!::CreateDirectoryW((std::filesystem::path(folder) / hostNameInFolder(name)).c_str(), nullptr))
     throwWindowsError(::GetLastError(), Access::write);
 }
 

@@ -1,5 +1,5 @@
 // The journal's file on Windows: written under a hidden temporary name
-// beside the image (temporaryPathBeside), flushed, and moved into place
+// beside the image (createTemporaryBeside), flushed, and moved into place
 // with MOVEFILE_WRITE_THROUGH, which returns once the move is on the disk;
 // in the registry of temporary files while it is one.
 #include <windows.h>
@@ -10,13 +10,9 @@
 namespace dos::fat {
 
 std::unique_ptr<JournalFile> JournalFile::create(const Medium& image) {
-  std::filesystem::path temporary = temporaryPathBeside(journalPathFor(image.path()));
-  TemporaryFileCreation making;
-  if (!making.allowed()) throwWindowsMediumError(ERROR_OPERATION_ABORTED, true, "create journal");
-  auto registered = std::make_unique<TemporaryFileEntry>(temporary);
-  // FILE_SHARE_DELETE: the removal as the process ends may come while it is open.
-  UniqueHandle file(::CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+  std::filesystem::path temporary;
+  std::unique_ptr<TemporaryFileEntry> registered;
+  UniqueHandle file = createTemporaryBeside(journalPathFor(image.path()), 0, temporary, registered);
   if (!file.valid()) {
     DWORD code = ::GetLastError();
     if (code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT) return nullptr;  // write in order

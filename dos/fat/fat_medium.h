@@ -112,9 +112,6 @@ bool lockForWriting(void* handle);
 // WriteFile of all the bytes at the offset. Throws DosError.
 void writeAllAt(void* handle, std::uint64_t offset, const void* data, std::size_t size);
 
-// A hidden file's name beside `target` for what is written before it takes
-// the target's place: ".NAME.mlog-PID-N", as on POSIX.
-std::filesystem::path temporaryPathBeside(const std::filesystem::path& target);
 #else
 // pwrite of all the bytes, retried after signals. Throws DosError.
 void writeAllAt(int fd, std::uint64_t offset, const void* data, std::size_t size);

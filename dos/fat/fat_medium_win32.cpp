@@ -10,8 +10,6 @@
 
 #include "fat_error.h"
 #include "fat_journal.h"
-#include "temporary_files.h"
-#include "wide_text.h"
 #include "windows_host_errors.h"
 
 namespace dos::fat {
@@ -150,12 +148,6 @@ void Medium::recoverJournal() {
     for (const JournalRecord& record : *records) writeAllAt(writer, record.offset, record.after.data(), record.after.size());
   if (finish && !::FlushFileBuffers(writer)) throwLastError(true, "finish the last commit");
   removeJournal(path_);
-}
-
-// The one name maker of the folder volume's temporary files too, so that
-// no two of this process's ever meet.
-std::filesystem::path temporaryPathBeside(const std::filesystem::path& target) {
-  return target.parent_path() / wideFromUtf8(temporaryNameFor(utf8FromWide(target.filename().native())));
 }
 
 // The image opened, and to write locked: the same file the path names

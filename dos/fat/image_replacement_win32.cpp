@@ -30,14 +30,10 @@ void ImageReplacement::removeStaleCopies(const Medium& image) {
 }
 
 std::unique_ptr<ImageReplacement> ImageReplacement::beside(Medium& image, const Ranges& kept) {
-  std::filesystem::path copy = temporaryPathBeside(image.path());
-  TemporaryFileCreation making;
-  if (!making.allowed()) throwWindowsMediumError(ERROR_OPERATION_ABORTED, true, "create image copy");
-  auto registered = std::make_unique<TemporaryFileEntry>(copy);
-  // FILE_SHARE_DELETE: the copy is moved while it is open, and the removal
-  // as the process ends may come meanwhile.
-  UniqueHandle file(::CreateFileW(copy.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+  std::filesystem::path copy;
+  std::unique_ptr<TemporaryFileEntry> registered;
+  // FILE_SHARE_DELETE too: the copy is moved while it is open.
+  UniqueHandle file = createTemporaryBeside(image.path(), FILE_SHARE_READ, copy, registered);
   if (!file.valid()) {
     DWORD code = ::GetLastError();
     if (code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT) return nullptr;  // write in place

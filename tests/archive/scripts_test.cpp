@@ -45,7 +45,8 @@ TEST_F(Scripts, ScriptsAreRewrittenWholeWhateverTheyHeldBefore) {
   EXPECT_NE(restore.find("copy %1:\\mntdata\\%2 mntdata\r\necho.\r\nif errorlevel 1"), std::string::npos);
   EXPECT_EQ(std::count(backup.begin(), backup.end(), '\n'), 17);
   EXPECT_EQ(std::count(restore.begin(), restore.end(), '\n'), 19);
-  EXPECT_EQ(fs::exists(dir / "cwd" / "mlogrest.bat"), false);
+  // Each keeps the name it had, in its case, on hosts that tell cases apart or not.
+  EXPECT_EQ(mlogtest::namesIn(dir / "cwd"), (std::vector<std::string>{"MLOGREST.BAT", "mlogback.bat"}));
 }
 
 TEST_F(Scripts, CommandLinesJoinScriptDriveAndNameUnchanged) {

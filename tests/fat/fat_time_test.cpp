@@ -2,9 +2,9 @@
 // years outside clamped, and back again to the host's time.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 
+#include "berlin_time.h"
 #include "fat_time.h"
 
 namespace {
@@ -16,14 +16,7 @@ std::uint16_t time(int hour, int minute, int second) { return static_cast<std::u
 
 class FatTime : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ::setenv("TZ", "Europe/Berlin", 1);
-    ::tzset();
-  }
-  void TearDown() override {
-    ::unsetenv("TZ");
-    ::tzset();
-  }
+  mlogtest::BerlinTime zone_;
 };
 
 TEST_F(FatTime, HostTimesBecomeLocalDosStamps) {

@@ -23,7 +23,7 @@ struct Picture {
 };
 
 Picture pictureOf(const graphics::Framebuffer& fb);
-// nullopt when the file is missing or no PNG.
+// nullopt when the file is missing or no PNG (libpng; on Windows the system's decoder).
 std::optional<Picture> readPng(const std::string& path);
 
 // The picture at another size by the definition of area averaging, worked

@@ -3,7 +3,9 @@
 // shell script, named by COMSPEC while the object lives, that records every
 // call as one line with each argument in brackets, such as
 // "[/C][mlogback.bat a LOG.DAT]", so that a test sees exactly what it was
-// given and how often.
+// given and how often. On Windows a program beside the test binary,
+// fake_interpreter.exe, records its arguments after /C joined by blanks, as
+// the one command line cmd.exe would take.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -11,6 +13,11 @@
 #include <optional>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "environment_variables.h"
 #include "file_helpers.h"
 
 namespace mlogtest {
@@ -21,16 +28,23 @@ class FakeInterpreter {
   explicit FakeInterpreter(const std::filesystem::path& folder)
       : script_(folder / "comspec.sh"), record_(folder / "comspec.calls") {
     if (const char* before = ::getenv("COMSPEC")) before_ = before;
+#ifdef _WIN32
+    std::wstring self(MAX_PATH, L'\0');
+    self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+    script_ = std::filesystem::path(self).parent_path() / "fake_interpreter.exe";
+    setVariable("MLOG_FAKE_INTERPRETER_RECORD", record_.string().c_str());
+#else
     std::ofstream(script_) << "#!/bin/sh\n{ for a in \"$@\"; do printf '[%s]' \"$a\"; done; echo; } >> '"
                            << record_.string() << "'\n";
     std::filesystem::permissions(script_, std::filesystem::perms::owner_all);
-    ::setenv("COMSPEC", script_.c_str(), 1);
+#endif
+    setVariable("COMSPEC", script_.string().c_str());
   }
   ~FakeInterpreter() {
     if (before_)
-      ::setenv("COMSPEC", before_->c_str(), 1);
+      setVariable("COMSPEC", before_->c_str());
     else
-      ::unsetenv("COMSPEC");
+      unsetVariable("COMSPEC");
   }
   FakeInterpreter(const FakeInterpreter&) = delete;
   FakeInterpreter& operator=(const FakeInterpreter&) = delete;

@@ -3,10 +3,9 @@
 // sends the screen to a PNG file of its own, never to a window or terminal.
 // The fixture owns the library's state, as a program does.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <string>
 
+#include "environment_variables.h"
 #include "graphics_library.h"
 #include "temp_folder.h"
 
@@ -15,11 +14,11 @@ namespace mlogtest {
 class GraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("MLOG_DISPLAY", ("png:" + png_path_).c_str(), 1);
+    setVariable("MLOG_DISPLAY", ("png:" + png_path_).c_str());
     useAdapter("vga");
   }
   void TearDown() override { graphics::_setvideomode(graphics::default_mode); }
-  static void useAdapter(const char* name) { ::setenv("MLOG_ADAPTER", name, 1); }
+  static void useAdapter(const char* name) { setVariable("MLOG_ADAPTER", name); }
 
   graphics::GraphicsLibrary graphics_;
   TempFolder folder_{"mlog_graphics"};

@@ -119,8 +119,8 @@ void XCuttingProxy::serve() {
         open = n > 0 && sendAll(link.client, buffer, static_cast<std::size_t>(n));
       }
       if (open && waits_for_quiet && link.after_seen && Clock::now() - link.last_request >= moment_.quiet) {
+        cut_ = true;  // before the program can see it
         cutLink(link);
-        cut_ = true;
       }
       if (!open) cutLink(link);
     }
@@ -178,8 +178,8 @@ bool XCuttingProxy::passRequests(Link& link) {
     if (link.after_seen && moment_.at != 0 && opcode == moment_.at) {
       const bool passed = sendAll(link.server, buffer, opened_at);
       (void)passed;
+      cut_ = true;  // before the program can see it
       cutLink(link);
-      cut_ = true;
       return false;
     }
     if (opcode == moment_.after) link.after_seen = true;

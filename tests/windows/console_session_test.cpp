@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console_session.h"
+#include "file_helpers.h"
 #include "temp_folder.h"
 
 namespace mlogtest {
@@ -109,7 +110,7 @@ TEST_F(ConsoleHarness, CtrlCEndsTheProgramAndNotTheHarness) {
 
 TEST_F(ConsoleHarness, MlogbarChartWaitsForAKeyPressAndGivesTheConsoleBack) {
   TempFolder dir("console_session_test");
-  std::ofstream(dir / "mlogbar.dat", std::ios::binary) << "120.5\r\n300\r\n45.25\r\n";
+  put(dir / "mlogbar.dat", "120.5\r\n300\r\n45.25\r\n");
   const ConsoleLook before = console->look();
   ConsoleSession app(*console, {.argv = {program("mlogbar.exe")},
                                 .workingDir = dir.path().wstring(),

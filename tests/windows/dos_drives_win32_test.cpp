@@ -15,6 +15,7 @@
 #include "dos_paths.h"
 #include "file_helpers.h"
 #include "folder_volume.h"
+#include "medium_path.h"
 #include "temp_folder.h"
 
 namespace dos {
@@ -72,6 +73,29 @@ TEST(DosDrivesWin32, CReachesTheFilesOfTheFolderTheProgramStartedIn) {
   auto file = at.volume->openFile(at.folder, "DEEP.TXT");
   char buffer[8] = {};
   EXPECT_EQ(std::string(buffer, file->readAt(0, buffer, sizeof buffer)), "deep");
+}
+
+TEST(DosDrivesWin32, WhatADrivesPathHoldsDecidesItsVolume) {
+  const mlogtest::TempFolder folder("medium_path");
+  mlogtest::put(folder / "DISK.IMG", std::string(512, '\0'));
+  struct Case {
+    const char* what;
+    fs::path path;
+    bool medium;
+  };
+  const Case cases[] = {
+      {"a raw floppy drive", L"\\\\.\\A:", true},
+      {"a raw disk", L"\\\\.\\PhysicalDrive1", true},
+      {"an image file", folder / "DISK.IMG", true},
+      {"a folder", folder.path(), false},
+      {"a drive's root", L"C:\\", false},
+      {"a path that is not there", folder / "NONE.IMG", false},
+      {"no path", L"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(holdsMedium(c.path), c.medium);
+  }
 }
 
 // A diskette drive is often a drive's root (A:\\), and C: is one.

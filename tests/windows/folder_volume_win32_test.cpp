@@ -210,6 +210,18 @@ TEST(FolderVolumeWin32, WritesReplacesAndRemovesWholeFiles) {
   }
   EXPECT_NE(::GetFileAttributesW((folder / "LOCKED.TXT").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 
+  // Staged without write permission: a new file is read-only, an existing one keeps its attributes.
+  for (auto [name, readOnly] : {std::pair{"NEWRO.TXT", true}, std::pair{"MORE.TXT", false}}) {
+    SCOPED_TRACE(name);
+    auto writer = volume.openForWriting({});
+    std::vector<std::unique_ptr<StagedFile>> staged;
+    staged.push_back(writer->stage(name, 0444, true));
+    staged.back()->write("ro", 2);
+    staged.back()->finish(nullptr);
+    EXPECT_EQ(writer->commit(staged).dosError, 0);
+    EXPECT_EQ((::GetFileAttributesW((folder / name).c_str()) & FILE_ATTRIBUTE_READONLY) != 0, readOnly);
+  }
+
   volume.makeFolder({}, "SUB");
   writeThrough(volume, {"SUB"}, {{"IN.TXT", "inside"}});
   EXPECT_EQ(slurp(folder / "SUB" / "IN.TXT"), "inside");
@@ -231,6 +243,13 @@ TEST(FolderVolumeWin32, WritesReplacesAndRemovesWholeFiles) {
   EXPECT_FALSE(fs::exists(folder / "NEW.TXT"));
   EXPECT_FALSE(writer->facts("NEW.TXT"));
   EXPECT_EQ(dosErrorOf([&] { writer->remove("NEW.TXT"); }), dosErrorFromErrno(ENOENT, Access::write));
+
+  // Trailing dots and blanks go, as Win32 drops them: "TRAIL." is TRAIL.
+  writeThrough(volume, {}, {{"TRAIL.", "t"}});
+  volume.makeFolder({}, "DOTTED. ");
+  EXPECT_EQ(slurp(folder / "TRAIL"), "t");
+  EXPECT_TRUE(fs::is_directory(folder / "DOTTED"));
+  EXPECT_EQ(dosErrorOf([&] { writer->stage("...", 0666, false); }), dos_error::badFileName);
 }
 
 TEST(FolderVolumeWin32, FailuresHaveTheNumbersDosGives) {
@@ -287,11 +306,10 @@ TEST(TemporaryFilesWin32, AFolderOpenedForWritingLosesTheLeftoversOfDeadProcesse
   const mlogtest::TempFolder folder("sweep");
   const std::wstring program = mlogtest::programBesideThisOne(L"windows_folder_writer_child.exe");
   mlogtest::WindowsChild living(program, {L"wait"});
-  DWORD dead = 0;
-  {
-    mlogtest::WindowsChild ended(program, {L"wait"});
-    dead = ended.id();
-  }
+  // Ended, and its handle kept open, so that no other process gets its id meanwhile.
+  mlogtest::WindowsChild ended(program, {L"wait"});
+  ended.kill();
+  const DWORD dead = ended.id();
   struct Case {
     const char* what;
     std::wstring name;
@@ -316,10 +334,25 @@ TEST(TemporaryFilesWin32, AFolderOpenedForWritingLosesTheLeftoversOfDeadProcesse
   }
 }
 
-// The copy killed at many moments: before it starts, while it writes,
-// while it is flushed, as it is moved. After each kill the target is the
-// old file or one whole new one, DOS sees no other name, and the next
-// writer in the folder removes what the killed one left.
+// Windows gives a process id again soon: what an earlier process of this
+// one's id left (which the sweep keeps as this process's) is passed by.
+TEST(TemporaryFilesWin32, NamesLeftByAnEarlierProcessOfTheSameIdArePassedBy) {
+  const mlogtest::TempFolder folder("same_id");
+  const std::wstring self = std::to_wstring(::GetCurrentProcessId());
+  for (int n = 0; n < 300; ++n) put(folder / (L".LOG.DAT.mlog-" + self + L"-" + std::to_wstring(n)), "left");
+  FolderVolume volume(folder.path(), FolderVolume::Links::stayInside);
+  writeThrough(volume, {}, {{"LOG.DAT", "written"}});
+  EXPECT_EQ(slurp(folder / "LOG.DAT"), "written");
+  EXPECT_EQ(hostNames(folder).size(), 301u);
+  EXPECT_EQ(listed(volume), std::vector<std::string>{"LOG.DAT"});
+}
+
+// The copy killed at many moments: as its process starts, and at moments
+// after a copy was seen under way (its temporary file there): while it
+// writes, while it is flushed, as it is moved, and in the next one. After
+// each kill the target is the old file or one whole new one, DOS sees no
+// other name, and the next writer in the folder removes what the killed
+// one left.
 TEST(DurableCopyWin32, AKilledCopyLeavesTheOldFileOrAWholeNewOne) {
   const mlogtest::TempFolder folder("killed");
   const std::string old(1000, 'o');
@@ -327,12 +360,19 @@ TEST(DurableCopyWin32, AKilledCopyLeavesTheOldFileOrAWholeNewOne) {
   constexpr std::size_t newSize = 256 * 1024;
   const std::wstring program = mlogtest::programBesideThisOne(L"windows_folder_writer_child.exe");
   FolderVolume volume(folder.path(), FolderVolume::Links::stayInside);
-  bool caughtACopyUnderWay = false;
   for (DWORD kill = 0; kill < 24; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     {
       mlogtest::WindowsChild child(program, {L"replace", folder.path().native(), L"LOG.DAT", std::to_wstring(newSize)});
-      ::Sleep(30 + kill * 17);
+      if (kill < 4) {
+        ::Sleep(kill * 5);
+      } else {
+        const ULONGLONG end = ::GetTickCount64() + 20'000;
+        bool underWay = false;
+        while (!(underWay = hostNames(folder).size() > 1) && ::GetTickCount64() < end) ::Sleep(1);
+        ASSERT_TRUE(underWay) << "no copy under way within 20 s";
+        ::Sleep((kill - 4) % 10);
+      }
       child.kill();
     }
     std::string content = slurp(folder / "LOG.DAT");
@@ -340,11 +380,9 @@ TEST(DurableCopyWin32, AKilledCopyLeavesTheOldFileOrAWholeNewOne) {
                  (content.size() == newSize && content.find_first_not_of(content.front()) == std::string::npos);
     EXPECT_TRUE(whole) << "a torn file of " << content.size() << " bytes";
     EXPECT_EQ(listed(volume), std::vector<std::string>{"LOG.DAT"});
-    caughtACopyUnderWay = caughtACopyUnderWay || hostNames(folder).size() > 1;
     volume.openForWriting({});
     EXPECT_EQ(hostNames(folder), std::vector<std::wstring>{L"LOG.DAT"});
   }
-  EXPECT_TRUE(caughtACopyUnderWay) << "no kill came while a copy was under way";
 }
 
 }  // namespace

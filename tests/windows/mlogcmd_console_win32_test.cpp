@@ -116,15 +116,22 @@ TEST_F(OnConsole, TextAndGlyphsComeBackFromTheCellsInUnicode) {
   EXPECT_EQ(info.dwCursorPosition.Y, 0);
 }
 
-// Noted interrupts for the key wait: `pending` of them.
+// Noted interrupts for the key wait: one, noted after `looksBefore` looks
+// that found none (0: before the wait).
 class NotedBreaks : public BreakRequests {
  public:
-  explicit NotedBreaks(int pending) : pending_(pending) {}
+  explicit NotedBreaks(int looksBefore = 0) : looksBefore_(looksBefore) {}
   void watch(bool) override {}
-  bool take() override { return pending_ > 0 && pending_-- > 0; }
+  bool take() override {
+    if (taken_) return false;
+    if (looksBefore_-- > 0) return false;
+    taken_ = true;
+    return true;
+  }
 
  private:
-  int pending_;
+  int looksBefore_;
+  bool taken_ = false;
 };
 
 TEST_F(OnConsole, KeysComeFromKeyRecordsAndTheInputModeIsGivenBack) {
@@ -175,11 +182,24 @@ TEST_F(OnConsole, AnInterruptNotedBeforeTheWaitIsTheBreakKey) {
   DWORD written = 0;
   ASSERT_TRUE(::WriteConsoleInputW(input, &letter, 1, &written));
   Teletype screen(standardOutputTeletype());
-  NotedBreaks breaks(1);
+  NotedBreaks breaks;
   StandardInputKeys keys(screen, &breaks);
   keys.breakAsKey(true);
   EXPECT_EQ(keys.readKey(), std::optional<char>(breakKey));
   EXPECT_EQ(keys.readKey(), std::optional<char>('n'));  // the key typed stays for the next wait
+}
+
+// Ctrl-Break is the console's control event even while Ctrl-C is a key:
+// noted while the wait finds no key, it ends the wait as the break key.
+TEST_F(OnConsole, AnInterruptNotedDuringTheWaitEndsItAsTheBreakKey) {
+  StandardHandle in(STD_INPUT_HANDLE, input);
+  Pipe nowhere;
+  StandardHandle out(STD_OUTPUT_HANDLE, nowhere.write);
+  Teletype screen(standardOutputTeletype());
+  NotedBreaks breaks(3);
+  StandardInputKeys keys(screen, &breaks);
+  keys.breakAsKey(true);
+  EXPECT_EQ(keys.readKey(), std::optional<char>(breakKey));
 }
 
 TEST(IntoAPipe, TheBytesAreUtf8AsOnLinuxAndNoClear) {

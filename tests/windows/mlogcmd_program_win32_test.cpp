@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console_handles_win32.h"
+#include "dos_command_runner.h"
 #include "file_helpers.h"
 #include "temp_folder.h"
 
@@ -182,6 +183,41 @@ TEST_F(MlogcmdInAConsole, ABatchFileRunsWithItsKeysAndCopiesFromDriveA) {
   EXPECT_EQ(mlogtest::slurp(folder / "a/LOG.DAT"), "the log\r\n");
   EXPECT_EQ(mlogtest::slurp(folder / "a/PLAIN.TXT"), "plain\r\n");
   EXPECT_EQ(mlogtest::slurp(folder / "AGAIN.TXT"), "plain\r\n");
+}
+
+// COPY CON: the console's own line editing (the mode the user's console
+// has), its Unicode text in code page 437 whatever the console's input code
+// page (here Windows-1252, where e acute is E9h), up to Ctrl-Z.
+TEST_F(MlogcmdInAConsole, CopyConTakesTheTypedLinesInCodePage437) {
+  using test_console::keyRecord;
+  ::SetConsoleMode(input, foundMode);
+  const UINT codePage = ::GetConsoleCP();
+  ASSERT_TRUE(::SetConsoleCP(1252));
+  mlogtest::put(folder / "RUN.BAT", "@ECHO OFF\r\nCOPY CON TYPED.TXT\r\n");
+  clearConsole();
+  typeKeys({keyRecord(true, 'O', L'o'), keyRecord(true, 'K', L'k'), keyRecord(true, 'E', L'\u00e9'),
+            keyRecord(true, VK_RETURN, L'\r'), keyRecord(true, 'Z', 0x1A, LEFT_CTRL_PRESSED),
+            keyRecord(true, VK_RETURN, L'\r')});
+  ProgramRun run = runMlogcmd(folder, L"RUN", input, output);
+  ::SetConsoleCP(codePage);
+  EXPECT_FALSE(run.bounded);
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(mlogtest::slurp(folder / "TYPED.TXT"), "ok\x82\r\n");
+}
+
+// mlogcmd.exe as the interpreter mlogarch runs its scripts with when
+// COMSPEC is not set (the one beside it): its quoted words arrive as the
+// batch file's parameters.
+TEST_F(MlogcmdInAConsole, TheCommandRunnersWordsAreTheBatchParameters) {
+  mlogtest::put(folder / "MLOGBACK.BAT",
+                "@ECHO OFF\r\nIF \"%1\"==\"A\" IF \"%2\"==\"LOG&1.DAT\" COPY PLAIN.TXT A:\\%2\r\n");
+  mlogtest::put(folder / "PLAIN.TXT", "plain\r\n");
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  const int status = dos::runCommandInterpreter((fs::path(mlogcmdPath())).string(), "mlogback.bat A LOG&1.DAT");
+  fs::current_path(before);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(mlogtest::slurp(folder / "a/LOG&1.DAT"), "plain\r\n");
 }
 
 TEST_F(MlogcmdInAConsole, IntoAPipeTheTextIsUtf8) {

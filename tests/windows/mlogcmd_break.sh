@@ -17,7 +17,11 @@ cd "$folder"
 printf '@ECHO OFF\r\n:again\r\nECHO looping in the job\r\nGOTO again\r\nECHO never\r\n' >RUN.BAT
 mkfifo keys
 ulimit -f 20480
-timeout 60 script -qec "$wine $mlogcmd /C RUN; echo \"exit status \$?\"" typescript <keys >/dev/null &
+# script(1) runs the command with $SHELL: here always sh, whose SIGINT from
+# the ^C (the terminal's, to its whole foreground group) is trapped, so
+# that it waits for mlogcmd.exe and tells its status (dash, unlike bash,
+# would end at once).
+SHELL=/bin/sh timeout 60 script -qec "trap : INT; $wine $mlogcmd /C RUN; echo \"exit status \$?\"" typescript <keys >/dev/null &
 run=$!
 exec 3>keys
 for _ in $(seq 300); do

@@ -2,7 +2,8 @@
 // Runs a program on this process's Windows console and drives it as a user
 // at the keyboard would, for end-to-end tests under wine:
 //
-//     mlogtest::ConsoleSession app({.argv = {program}, .workingDir = dir});
+//     mlogtest::OwnConsole console;          // a console window of its own
+//     mlogtest::ConsoleSession app(console, {.argv = {program}, .workingDir = dir});
 //     ASSERT_TRUE(app.waitForText(5, 23, L"Backup or Restore", 10s));
 //     app.send(mlogtest::typed("b") + mlogtest::press(mlogtest::enter));
 //     EXPECT_EQ(app.cell(6, 23).Attributes, 0x30);
@@ -16,7 +17,9 @@
 // and every process it starts run in a job that ends with the session and
 // with this process however it ends (JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE).
 //
-// The program shares the console: one session at a time.
+// The program shares the console: one session at a time. Wine's console
+// keeps a read that a killed program left pending and gives it the next
+// keys: after a session had to end its program, use a new OwnConsole.
 #include <windows.h>
 
 #include <chrono>

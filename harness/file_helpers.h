@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "host_path.h"
+
 namespace mlogtest {
 
+// Through hostPath: a file named as a DOS device is the file, on Windows too.
 inline std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(hostPath(path), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
@@ -20,7 +23,7 @@ inline std::string slurp(const std::filesystem::path& path) {
 
 inline void put(const std::filesystem::path& path, const std::string& content) {
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
+  std::ofstream(hostPath(path), std::ios::binary) << content;
 }
 
 inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {

@@ -23,6 +23,10 @@ WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/mlog-wine.XXXXXX")
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs while the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine writes Unix file names in the locale's character set: under the
+# POSIX locale (LANG unset, as in CI) names beyond ASCII cannot be made at
+# all. C.UTF-8 is glibc's own, there without any locales package.
+export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 xvfb_pid=
 

@@ -72,16 +72,29 @@ ConsoleState::ConsoleState() : input_(openConsole(L"CONIN$")), output_(openConso
 }
 
 void ConsoleState::lend(std::uint8_t attribute) noexcept {
+  std::lock_guard lock(mutex_);
   lent_ = true;
+  if (restored_) return;
   ::SetConsoleMode(input_, inputMode_);
   ::SetConsoleMode(output_, outputMode_);
   ::SetConsoleTextAttribute(output_, attribute);
 }
 
 void ConsoleState::takeBack() noexcept {
+  std::lock_guard lock(mutex_);
+  lent_ = false;
+  if (restored_) return;
   ::SetConsoleMode(input_, keyRecordInput);
   ::SetConsoleMode(output_, ENABLE_PROCESSED_OUTPUT);
-  lent_ = false;
+}
+
+void ConsoleState::draw(const std::vector<CHAR_INFO>& cells, const CONSOLE_CURSOR_INFO& cursor, COORD position) noexcept {
+  std::lock_guard lock(mutex_);
+  if (restored_) return;
+  SMALL_RECT region{0, 0, cols - 1, rows - 1};
+  ::WriteConsoleOutputW(output_, cells.data(), COORD{cols, rows}, COORD{0, 0}, &region);
+  ::SetConsoleCursorInfo(output_, &cursor);
+  ::SetConsoleCursorPosition(output_, position);
 }
 
 ConsoleState::~ConsoleState() {
@@ -93,17 +106,18 @@ ConsoleState::~ConsoleState() {
 }
 
 void ConsoleState::restore() noexcept {
-  std::call_once(restored_, [this] {
-    SMALL_RECT corner{0, 0, 0, 0};
-    ::SetConsoleWindowInfo(output_, TRUE, &corner);
-    ::SetConsoleScreenBufferSize(output_, screen_.dwSize);
-    ::SetConsoleWindowInfo(output_, TRUE, &screen_.srWindow);
-    ::SetConsoleTextAttribute(output_, screen_.wAttributes);
-    ::SetConsoleCursorInfo(output_, &cursor_);
-    ::SetConsoleCursorPosition(output_, screen_.dwCursorPosition);
-    ::SetConsoleMode(input_, inputMode_);
-    ::SetConsoleMode(output_, outputMode_);
-  });
+  std::lock_guard lock(mutex_);
+  if (restored_) return;
+  restored_ = true;
+  SMALL_RECT corner{0, 0, 0, 0};
+  ::SetConsoleWindowInfo(output_, TRUE, &corner);
+  ::SetConsoleScreenBufferSize(output_, screen_.dwSize);
+  ::SetConsoleWindowInfo(output_, TRUE, &screen_.srWindow);
+  ::SetConsoleTextAttribute(output_, screen_.wAttributes);
+  ::SetConsoleCursorInfo(output_, &cursor_);
+  ::SetConsoleCursorPosition(output_, screen_.dwCursorPosition);
+  ::SetConsoleMode(input_, inputMode_);
+  ::SetConsoleMode(output_, outputMode_);
 }
 
 ConsoleKeyboard::ConsoleKeyboard(HANDLE input) : input_(input) {
@@ -131,14 +145,10 @@ std::string ConsoleDisplay::childCommandLine(std::string_view cp437) const { ret
 
 void ConsoleDisplay::show(const devices::VideoMemory& video, const devices::CursorState& cursor, int border) {
   (void)border;  // the console has no overscan border
-  HANDLE output = console_.output();
-  std::vector<CHAR_INFO> cells = screenCells(video, console_.before());
-  SMALL_RECT region{0, 0, cols - 1, rows - 1};
-  ::WriteConsoleOutputW(output, cells.data(), COORD{cols, rows}, COORD{0, 0}, &region);
-  CONSOLE_CURSOR_INFO info{cursorPercent(cursor.startLine, cursor.stopLine), cursor.visible ? TRUE : FALSE};
-  ::SetConsoleCursorInfo(output, &info);
-  ::SetConsoleCursorPosition(output, COORD{static_cast<SHORT>(std::clamp(cursor.col, 1, 80) - 1),
-                                           static_cast<SHORT>(std::clamp(cursor.row, 1, 25) - 1)});
+  console_.draw(screenCells(video, console_.before()),
+                CONSOLE_CURSOR_INFO{cursorPercent(cursor.startLine, cursor.stopLine), cursor.visible ? TRUE : FALSE},
+                COORD{static_cast<SHORT>(std::clamp(cursor.col, 1, 80) - 1),
+                      static_cast<SHORT>(std::clamp(cursor.row, 1, 25) - 1)});
 }
 
 ConsoleSpeaker::ConsoleSpeaker() : player_([this] { play(); }) {}

@@ -34,8 +34,13 @@ class ConsoleState {
   // The console's cells when the program started, 80x25 row by row.
   const std::vector<CHAR_INFO>& before() const { return before_; }
   // Gives back the console as it was; once only, from whichever way out
-  // comes first.
+  // comes first. The control handler calls it on a thread of its own while
+  // the program goes on until the process ends: from then on draw(),
+  // lend() and takeBack() leave the console alone.
   void restore() noexcept;
+  // The cells (80x25) and the cursor onto the console, unless it has been
+  // given back.
+  void draw(const std::vector<CHAR_INFO>& cells, const CONSOLE_CURSOR_INFO& cursor, COORD position) noexcept;
   // Around a child program (the command interpreter): its input and output
   // modes are the ones found (line input, echo), in the colours in force,
   // and Ctrl-C and Ctrl-Break are the child's to act on, this process lets
@@ -52,7 +57,8 @@ class ConsoleState {
   CONSOLE_SCREEN_BUFFER_INFOEX screen_{};
   CONSOLE_CURSOR_INFO cursor_{};
   std::vector<CHAR_INFO> before_;
-  std::once_flag restored_;
+  std::mutex mutex_;  // one of restore(), draw(), lend() and takeBack() at a time
+  bool restored_ = false;
   std::atomic<bool> lent_{false};
 };
 

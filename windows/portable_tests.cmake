@@ -1,11 +1,10 @@
 # The unit tests of the portable libraries, built for Windows and run under
 # wine as on Linux (included by tests.cmake). Not here: the tests whose
 # fixtures are POSIX's own or the host's tools (mkfs.fat, mtools and
-# fsck.fat make and check the FAT tests' images; the pseudo-terminal; FIFOs,
-# sockets, a host file named NUL, file-size limits, a shell script for
-# COMSPEC), the PNG encoder's, whose reference is libpng's writer (Debian
-# has no libpng for mingw), and the terminal library's, of which the Windows
-# build has only the scan codes.
+# fsck.fat make and check the FAT tests' images; the pseudo-terminal;
+# FIFOs, sockets, file-size limits), the PNG encoder's, whose reference is
+# libpng's writer (Debian has no libpng for mingw), and the terminal
+# library's, of which the Windows build has only the scan codes.
 
 # What the Linux build has beside its graphics library for the tests: the
 # PSF reader (here only the build-time embedder uses it) and the charts read
@@ -40,3 +39,11 @@ add_executable(fat_fat_time_test ${tests}/fat/fat_time_test.cpp)
 target_link_libraries(fat_fat_time_test PRIVATE GTest::gtest GTest::gtest_main mlog_test_support mlog_fat mlog_warnings)
 gtest_discover_tests(fat_fat_time_test DISCOVERY_TIMEOUT 60 ${mlog_test_discovery}
   PROPERTIES TIMEOUT 60 ENVIRONMENT TZ=Europe/Berlin)
+
+# mlogbar's data file: its numbers, read from DOS text files.
+mlog_add_test(mlogbar_expense_file_test ${tests}/mlogbar/expense_file_test.cpp)
+target_link_libraries(mlogbar_expense_file_test PRIVATE mlog_expense_data)
+
+# COMMAND.COM's ways, on folder drives.
+mlog_add_test(command_dos_compatibility_test ${tests}/command/dos_compatibility_test.cpp)
+target_link_libraries(command_dos_compatibility_test PRIVATE mlog_command mlog_archive mlog_test_backend)

@@ -70,7 +70,14 @@ add_test(NAME windows_link_folder_made
 mlog_add_whole_test(windows_folder_links_test ${tests}/windows/folder_links_win32_test.cpp)
 target_link_libraries(windows_folder_links_test PRIVATE mlog_volumes)
 target_include_directories(windows_folder_links_test PRIVATE ${PROJECT_SOURCE_DIR}/harness)
-add_test(NAME windows_folder_links_test COMMAND windows_folder_links_test WORKING_DIRECTORY ${link_folder})
+# The test's writes and removals change the folder: its own command makes
+# the folder afresh before the binary runs, so that a run again (CTest's
+# after a timeout) starts from the folder the first found.
+add_test(NAME windows_folder_links_test
+  COMMAND ${CMAKE_COMMAND} -E env ${system_path}
+          sh -c "\"$1\" -DFOLDER=\"$2\" -P \"$3\" && cd \"$2\" && exec \"$4\" \"$5\""
+          sh ${CMAKE_COMMAND} ${link_folder} ${tests}/windows/make_link_folder.cmake ${MLOG_WINE}
+          $<TARGET_FILE:windows_folder_links_test>)
 set_tests_properties(windows_link_folder_made PROPERTIES FIXTURES_SETUP windows_link_folder TIMEOUT 60)
 set_tests_properties(windows_folder_links_test PROPERTIES FIXTURES_REQUIRED windows_link_folder TIMEOUT 120)
 set_tests_properties(windows_link_folder_made windows_folder_links_test PROPERTIES LABELS windows)

@@ -133,9 +133,24 @@ void Transaction::commitJournaled() {
   // The host's room for the sectors to be overwritten (holes in a sparse
   // image) is taken before the journal says they are to be.
   for (const JournalRecord& record : overwrites) medium.reserve(record.offset, record.after.size());
-  if (!journal_->holdsAllData()) medium.sync();  // the new data, where no entry reaches it yet
+  // Two flushes before the first overwrite: the new data (where the journal
+  // does not hold it) in the image, and the journal, written under its own
+  // name and flushed once. Their order does not matter: until an overwrite
+  // the new data lies in clusters the old image has free and no entry
+  // reaches, and a journal whose end and hash are not whole is no journal
+  // (the next open removes it), so a crash before both are durable leaves
+  // the old image. Flushing both at once (a thread each) measured no faster.
+  if (!journal_->holdsAllData()) medium.sync();
   journal_->commit(overwrites);
   for (const JournalRecord& record : overwrites) medium.write(record.offset, record.after.data(), record.after.size());
+  // The overwrites are durable before the journal goes; its removal needs
+  // no flush of the folder. A journal that a power loss brings back finds
+  // its new bytes in every sector it covers, and writing them again changes
+  // nothing. It cannot come back after a later journaled commit, whose own
+  // journal took the name durably before that commit overwrote anything;
+  // after any other change to a sector it covers (a commit in order, another
+  // program) it finds bytes that are neither its old nor its new ones and is
+  // dropped as stale.
   medium.sync();
   medium.beforeWrite();
   removeJournal(medium.path());

@@ -5,15 +5,19 @@
 // written there, and each sector to be overwritten where an entry may
 // reach it (the boot area, the FATs, folders, the clusters of a file
 // replaced in its own room) with its content before and after. Written
-// under a temporary name, renamed into place and flushed (which on ext4,
-// XFS and btrfs makes the new name durable with it), before any such
-// sector of the image is touched; the image is flushed before the journal
-// goes.
+// and flushed before any such sector of the image is touched (on POSIX
+// under its own name from the start, on Windows under a temporary one
+// moved into place); the image is flushed before the journal goes.
 //
-// A commit of much new data keeps the data out of the journal and flushes
-// it in the image before the journal is written instead.
+// A commit of much new data keeps the data out of the journal (and drops
+// what it had of it) and flushes it in the image before the journal is
+// written instead.
 //
-// So a journal beside an image means a commit that did not end. Its
+// A journal whose end or hash is not whole is torn: no sector was
+// overwritten for it, and it is removed unplayed. A whole journal beside
+// an image means a commit that did not end, or one whose journal's
+// removal a power loss undid (which played again writes what the image
+// holds). Its
 // overwritten sectors then all hold their content before or after it:
 // none after, and the image is still the old one (the journal is
 // dropped); some after, and writing everything again ends the commit. A
@@ -41,7 +45,9 @@
 #include "temporary_files.h"
 #include "unique_handle.h"
 #else
-#include "durable_replace.h"
+#include <string>
+
+#include "unique_fd.h"
 #endif
 
 namespace dos::fat {
@@ -78,13 +84,14 @@ class JournalFile {
 #ifdef _WIN32
   JournalFile(const Medium& image, std::filesystem::path temporary, UniqueHandle file);
 #else
-  JournalFile(const Medium& image, std::unique_ptr<ReplacementFile> file);
+  JournalFile(const Medium& image, UniqueFd folder, std::string name);
 #endif
   void begin();                                  // the magic and the image's size
   void addEnd(const JournalRecords& overwrites);  // the overwrites, the end and its hash
   void add(const void* data, std::size_t size);
   void add(std::uint64_t value, int bytes);
-  void writeBuffered();
+  void writeBuffered();  // hashes what it writes
+  void hashBuffered();
 
   const Medium& image_;
 #ifdef _WIN32
@@ -98,12 +105,21 @@ class JournalFile {
 
  private:
 #else
-  std::unique_ptr<ReplacementFile> file_;
+  UniqueFd folder_;
+  std::string name_;
+  UniqueFd file_;
+  bool committed_ = false;
+
+ public:
+  ~JournalFile();  // removes the file unless committed
+
+ private:
 #endif
   std::vector<std::uint8_t> buffer_;
   std::uint64_t written_ = 0;
   std::uint64_t dataAdded_ = 0;
   std::uint64_t hash_;
+  std::size_t hashed_ = 0;  // of buffer_
 };
 
 // The records of the journal beside the image, in order, when there is a
@@ -114,6 +130,8 @@ std::optional<JournalRecords> readJournal(const std::filesystem::path& image, st
 std::optional<JournalRecords> parseJournal(const std::vector<std::uint8_t>& bytes, std::uint64_t imageSize);
 // A journal at most this long is read: every byte of the image twice.
 inline std::uint64_t maxJournalSize(std::uint64_t imageSize) { return 2 * imageSize + (1u << 20); }
+// Whether any file, whole journal or not, has the journal's name.
+bool journalBeside(const std::filesystem::path& image);
 void removeJournal(const std::filesystem::path& image) noexcept;
 // Whether a journal's commit is to be finished over the image: some of its
 // overwrites have reached it, and no place holds bytes that are neither its

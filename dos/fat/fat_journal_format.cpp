@@ -50,17 +50,30 @@ std::filesystem::path journalPathFor(const std::filesystem::path& image) {
   return image.parent_path() / ("." + image.filename().string() + ".mlog-journal");
 }
 
+bool journalBeside(const std::filesystem::path& image) {
+  std::error_code error;
+  return std::filesystem::symlink_status(journalPathFor(image), error).type() != std::filesystem::file_type::not_found &&
+         !error;
+}
+
 void JournalFile::begin() {
   hash_ = hashStart;
+  hashed_ = 0;
   add(magic.data(), magic.size());
   add(image_.size(), 8);
 }
 
 void JournalFile::add(const void* data, std::size_t size) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
-  hash_ = hashOn(hash_, bytes, size);
   buffer_.insert(buffer_.end(), bytes, bytes + size);
   if (buffer_.size() >= maxBuffered) writeBuffered();
+}
+
+// The hash runs over the bytes as they leave the buffer and at the end, so
+// that data dropped from the buffer is never hashed.
+void JournalFile::hashBuffered() {
+  hash_ = hashOn(hash_, buffer_.data() + hashed_, buffer_.size() - hashed_);
+  hashed_ = buffer_.size();
 }
 
 void JournalFile::add(std::uint64_t value, int bytes) {
@@ -69,9 +82,21 @@ void JournalFile::add(std::uint64_t value, int bytes) {
   add(out, static_cast<std::size_t>(bytes));
 }
 
+// Past maxData the image is flushed before the commit and the data already
+// in the journal would only be written and flushed a second time: the
+// journal starts again without it. Nothing of it has reached its file yet.
+static_assert(JournalFile::maxData + 4096 < maxBuffered);
+
 void JournalFile::addData(std::uint64_t offset, const void* data, std::size_t size) {
+  bool held = holdsAllData();
   dataAdded_ += size;
-  if (!holdsAllData()) return;
+  if (!holdsAllData()) {
+    if (held) {
+      buffer_.clear();
+      begin();
+    }
+    return;
+  }
   add("D", 1);
   add(offset, 8);
   add(size, 4);
@@ -87,8 +112,10 @@ void JournalFile::addEnd(const JournalRecords& overwrites) {
     add(record.after.data(), record.after.size());
   }
   add("E", 1);
+  hashBuffered();
   std::uint64_t hash = hash_;
   add(hash, 8);
+  hashed_ = buffer_.size();
 }
 
 std::optional<JournalRecords> parseJournal(const std::vector<std::uint8_t>& bytes, std::uint64_t imageSize) {

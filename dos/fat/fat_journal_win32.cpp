@@ -37,10 +37,12 @@ JournalFile::~JournalFile() {
 
 void JournalFile::writeBuffered() {
   if (buffer_.empty()) return;
+  hashBuffered();
   image_.beforeWrite();
   writeAllAt(file_.get(), written_, buffer_.data(), buffer_.size());
   written_ += buffer_.size();
   buffer_.clear();
+  hashed_ = 0;
 }
 
 void JournalFile::commit(const JournalRecords& overwrites) {

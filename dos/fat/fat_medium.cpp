@@ -155,13 +155,16 @@ UniqueFd Medium::openToFinish() const {
 
 // An unfinished commit is finished where we may write the image, else read
 // as finished; a journal of which nothing reached the image, or a stale one
-// (the image changed since), is dropped.
+// (the image changed since), is dropped. So is a torn or foreign one: no
+// sector is overwritten before the journal is whole and flushed, so
+// nothing of it reached the image; it is removed only under the lock, which
+// a writer of ours holds while it writes its journal.
 void Medium::recoverJournal() {
   std::optional<JournalRecords> records = readJournal(path_, size_);
-  if (!records) return;
-  bool finish = commitToFinish(*records, [this](std::uint64_t offset, void* buffer, std::size_t size) {
-    read(offset, buffer, size);
-  });
+  if (!records && !journalBeside(path_)) return;
+  bool finish = records && commitToFinish(*records, [this](std::uint64_t offset, void* buffer, std::size_t size) {
+                  read(offset, buffer, size);
+                });
   UniqueFd other;
   int writer = writable_ ? fd_.get() : (other = openToFinish()).get();
   if (writer < 0) {

@@ -21,6 +21,7 @@
 #include "fat_engine_helpers.h"
 #include "fat_error.h"
 #include "fat_images.h"
+#include "fat_journal.h"
 #include "file_helpers.h"
 
 namespace {
@@ -257,22 +258,29 @@ TEST_P(FatCrash, AKilledGrowthOfAFolderLosesNoOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FatCrash, everyWriteMode(), writeModeName);
 
+// An image with OLD.DAT, and a commit behind the journal that adds NEW.DAT.
+class FatCrashJournal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    makeImage(pristine, 1440);
+    put(dir / "old", pattern(3000, 1));
+    mcopyIn(pristine, dir / "old", "OLD.DAT");
+    fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
+  }
+  static void work(Transaction& t) { t.writeFile({}, dosName("NEW.DAT"), pattern(7000, 2), {}); }
+
+  static constexpr WriteMode mode = WriteMode::journaled;
+  TempFolder dir{"fat_journal"};
+  fs::path image = dir / "disk.img", pristine = dir / "pristine.img", journal = dir / ".disk.img.mlog-journal";
+};
+
 // A journal is played only over the image it was written for: killed
 // before any overwrite landed, the image is the old one and the journal
 // goes; killed amid the overwrites, our next open ends the commit, unless
 // the image has been put back from a copy or changed by another program
 // since (the journal is stale). An image we may not write is read as the
 // journal leaves it and not written.
-TEST(FatCrashJournal, IsFinishedOnlyOverTheImageItWasWrittenFor) {
-  TempFolder dir{"fat_journal"};
-  fs::path image = dir / "disk.img", pristine = dir / "pristine.img";
-  const WriteMode mode = WriteMode::journaled;
-  makeImage(pristine, 1440);
-  put(dir / "old", pattern(3000, 1));
-  mcopyIn(pristine, dir / "old", "OLD.DAT");
-  auto work = [](Transaction& t) { t.writeFile({}, dosName("NEW.DAT"), pattern(7000, 2), {}); };
-  fs::path journal = dir / ".disk.img.mlog-journal";
-  fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
+TEST_F(FatCrashJournal, IsFinishedOnlyOverTheImageItWasWrittenFor) {
   Outcome all = runChild(image, mode, -1, work);
   ASSERT_TRUE(all.finished);
   // The first kill point with a journal (nothing overwritten yet), and the
@@ -324,6 +332,105 @@ TEST(FatCrashJournal, IsFinishedOnlyOverTheImageItWasWrittenFor) {
       EXPECT_EQ(now.at("NEW.DAT"), pattern(7000, 2));
       EXPECT_EQ(fsckProblems(image), "");
     }
+  }
+}
+
+// The journal is written under its own name, so a kill can leave one that
+// is torn: whatever its cut, it is no journal. Our next open removes it and
+// writes nothing into the image, which nothing had overwritten yet; an
+// image we may not write leaves it where it is.
+TEST_F(FatCrashJournal, ATornJournalIsRemovedAndNeverPlayed) {
+  Outcome all = runChild(image, mode, -1, work);
+  ASSERT_TRUE(all.finished);
+  // The first kill point with a whole journal: nothing is overwritten yet.
+  std::string whole, unbegun;
+  for (int at = 1; at <= all.writes && whole.empty(); ++at) {
+    fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
+    runChild(image, mode, at, work);
+    if (dos::fat::readJournal(image, fs::file_size(image))) {
+      whole = slurp(journal);
+      unbegun = slurp(image);
+    }
+  }
+  ASSERT_FALSE(whole.empty()) << "no kill point left a whole journal";
+
+  const std::size_t cuts[] = {0, 5, 16, 17, whole.size() / 2, whole.size() - 9, whole.size() - 1};
+  for (std::size_t cut : cuts) {
+    for (bool writable : {true, false}) {
+      SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(whole.size()) +
+                   (writable ? "" : ", write-protected"));
+      put(image, unbegun);
+      put(journal, whole.substr(0, cut));
+      if (!writable)
+        fs::permissions(image, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+      EXPECT_EQ(filesOn(image), (Files{{"OLD.DAT", pattern(3000, 1)}}));
+      EXPECT_TRUE(slurp(image) == unbegun) << "a torn journal was played";
+      EXPECT_EQ(fs::exists(journal), !writable);
+      fs::permissions(image, fs::perms::owner_write, fs::perm_options::add);
+    }
+  }
+  EXPECT_EQ(fsckProblems(image), "");
+}
+
+// A journal's removal is not flushed, so a power loss may bring back the
+// journal of a commit that ended. Played again over the image it was
+// written for, it changes nothing; after a later commit, ours or another
+// program's, it is stale and dropped, and that commit stands.
+TEST_F(FatCrashJournal, AJournalOfAnEndedCommitThatComesBackChangesNothing) {
+  Outcome all = runChild(image, mode, -1, work);
+  ASSERT_TRUE(all.finished);
+  const Files ended = filesOn(image);
+  const std::string endedImage = slurp(image);
+  // Killed at its last point, just before the journal goes: the journal of
+  // the whole commit.
+  fs::copy_file(pristine, image, fs::copy_options::overwrite_existing);
+  EXPECT_FALSE(runChild(image, mode, all.writes, work).finished);
+  ASSERT_TRUE(slurp(image) == endedImage);
+  const std::string back = slurp(journal);
+  ASSERT_TRUE(dos::fat::readJournal(image, fs::file_size(image)).has_value());
+
+  struct Row {
+    const char* what;
+    std::function<void()> later;  // after the commit ended, before the journal comes back
+    Files expected;
+  };
+  Files withOther = ended, rewritten = ended;
+  withOther["OTHER.DAT"] = pattern(3000, 1);
+  rewritten["NEW.DAT"] = pattern(500, 3);
+  const Row rows[] = {
+      {"nothing since", [] {}, ended},
+      {"a later commit of ours",
+       [&] {
+         ASSERT_TRUE(runChild(image, mode, -1, [](Transaction& t) {
+                       t.writeFile({}, dosName("NEW.DAT"), pattern(500, 3), {});
+                     }).finished);
+       },
+       rewritten},
+      {"a later commit written in order",
+       [&] {
+         ASSERT_TRUE(runChild(image, WriteMode::inPlace, -1, [](Transaction& t) {
+                       t.writeFile({}, dosName("NEW.DAT"), pattern(500, 3), {});
+                     }).finished);
+       },
+       rewritten},
+      {"another program wrote the image", [&] { mcopyIn(image, dir / "old", "OTHER.DAT"); }, withOther},
+      // Only the folder's sector changed; the FAT's still hold the journal's new bytes.
+      {"another program made the new file read-only",
+       [&] { mtools({"mattrib", "-i", image.string(), "+r", "::NEW.DAT"}); }, ended},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    put(image, endedImage);
+    fs::remove(journal);
+    row.later();
+    ASSERT_FALSE(fs::exists(journal));
+    const std::string before = slurp(image);
+    put(journal, back);
+    EXPECT_EQ(filesOn(image), row.expected);
+    EXPECT_TRUE(slurp(image) == before) << "the journal changed the image";
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_EQ(fsckProblems(image), "");
   }
 }
 

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "host_path.h"
+
 namespace mlogtest {
 
 #ifdef _WIN32
@@ -64,7 +66,8 @@ class TempFolder {
     std::vector<fs::path> entries;
     for (fs::directory_iterator it(path_, error), end; !error && it != end; it.increment(error))
       entries.push_back(it->path());
-    for (const fs::path& entry : entries) fs::remove_all(entry, error);
+    // hostPath: on Windows a file named as a DOS device goes too.
+    for (const fs::path& entry : entries) fs::remove_all(hostPath(entry), error);
     if (itself) fs::remove(path_, error);
   }
 

@@ -123,6 +123,60 @@ TEST_F(ConsoleBackend, TheConsoleIsGivenBackAsItWas) {
   EXPECT_EQ(after.cursor.bVisible, before.cursor.bVisible);
 }
 
+// Ctrl-C's handler gives the console back on a thread of its own while the
+// program goes on until the process ends: what the program does to the
+// console after that leaves it as given back.
+TEST_F(ConsoleBackend, AfterTheConsoleIsGivenBackTheProgramChangesItNoMore) {
+  struct Look {
+    DWORD inputMode = 0, outputMode = 0;
+    CONSOLE_CURSOR_INFO cursor{};
+    COORD position{};
+    WORD attributes = 0;
+    bool operator==(const Look& o) const {
+      return inputMode == o.inputMode && outputMode == o.outputMode && cursor.dwSize == o.cursor.dwSize &&
+             cursor.bVisible == o.cursor.bVisible && position.X == o.position.X && position.Y == o.position.Y &&
+             attributes == o.attributes;
+    }
+  };
+  auto look = [&] {
+    Look l;
+    ::GetConsoleMode(input, &l.inputMode);
+    ::GetConsoleMode(output, &l.outputMode);
+    ::GetConsoleCursorInfo(output, &l.cursor);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    ::GetConsoleScreenBufferInfo(output, &info);
+    l.position = info.dwCursorPosition;
+    l.attributes = info.wAttributes;
+    return l;
+  };
+  struct Case {
+    const char* what;
+    void (*act)(ConsoleDisplay&);
+  };
+  const Case cases[] = {
+      {"a frame drawn, the cursor hidden at 12,40",
+       [](ConsoleDisplay& d) { d.show(devices::VideoMemory{}, devices::CursorState{12, 40, false, 0, 7}, 0); }},
+      {"the console lent to a child in other colours", [](ConsoleDisplay& d) { d.handOver(0x4E); }},
+      {"the console taken back from a child", [](ConsoleDisplay& d) { d.takeBack(); }},
+  };
+  CONSOLE_CURSOR_INFO own{50, TRUE};
+  ASSERT_TRUE(::SetConsoleCursorInfo(output, &own));
+  ASSERT_TRUE(::SetConsoleCursorPosition(output, COORD{3, 2}));
+  ASSERT_TRUE(::SetConsoleTextAttribute(output, 0x1E));
+  const Look before = look();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConsoleState state;
+    ConsoleDisplay display(state);
+    display.show(devices::VideoMemory{}, devices::CursorState{1, 1, true, 6, 7}, 0);
+    EXPECT_FALSE(look() == before) << "the backend changed nothing to give back";
+    state.restore();
+    ASSERT_TRUE(look() == before);
+    c.act(display);
+    EXPECT_TRUE(look() == before);
+  }
+}
+
 TEST_F(ConsoleBackend, AChildProgramHasTheModesFoundAndTheColoursInForce) {
   Saved before = saved(input, output);
   ConsoleState state;

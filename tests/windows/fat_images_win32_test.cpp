@@ -41,6 +41,14 @@ const Image images[] = {
 
 fs::path imageOf(const Image& image) { return fs::path(image.name).concat(".img"); }
 
+// `copy` made afresh from `image`, whatever an earlier run of the test left
+// there: mingw's copy_file fails with "File exists" even when told to
+// overwrite.
+void copyOfImage(const Image& image, const fs::path& copy) {
+  fs::remove(copy);
+  fs::copy_file(imageOf(image), copy);
+}
+
 // Text of many clusters, other for each image and mode.
 std::string newContent(const std::string& what) {
   std::string text;
@@ -68,7 +76,7 @@ TEST(FatImagesWin32, WritesInEachModeWhatReadsBack) {
                                                                                    : "-replace");
       SCOPED_TRACE(what);
       fs::path copy = what + ".img";
-      fs::copy_file(imageOf(image), copy, fs::copy_options::overwrite_existing);
+      copyOfImage(image, copy);
       const std::string content = newContent(what);
       {
         Volume volume(copy, forWriting(mode));
@@ -137,10 +145,7 @@ TEST(FatImagesWin32, ACommitStoppedAtAnyWriteLeavesTheOldImageOrTheNew) {
     for (WriteMode mode : {WriteMode::journaled, WriteMode::replaceImage}) {
       SCOPED_TRACE(std::string(image.name) + (mode == WriteMode::journaled ? " journaled" : " replacing the image"));
       fs::path copy = "stopped.img";
-      auto freshCopy = [&] {
-        fs::remove(copy);  // mingw's copy_file refuses to overwrite it
-        fs::copy_file(imageOf(image), copy);
-      };
+      auto freshCopy = [&] { copyOfImage(image, copy); };
       freshCopy();
       const Seen old = seenIn(copy);
       ASSERT_FALSE(writeStoppedAt(copy, mode, 0, content));
@@ -174,7 +179,7 @@ TEST(FatImagesWin32, ACommitStoppedAtAnyWriteLeavesTheOldImageOrTheNew) {
 
 TEST(FatImagesWin32, ReadOnlyAttributeMissingImageAndSecondWriterAreRefused) {
   fs::path copy = "refusals.img";
-  fs::copy_file(imageOf(images[0]), copy, fs::copy_options::overwrite_existing);
+  copyOfImage(images[0], copy);
 
   ASSERT_TRUE(::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(dosErrorOf([&] { Volume volume(copy, forWriting()); }), 70);  // the write-protect tab

@@ -6,6 +6,8 @@
 // own (with_wine_drives.sh, which names them in MLOG_TEST_DRIVES); the
 // Linux build's menu comes from pty_screen_dump (MLOG_LINUX_MENU).
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +62,15 @@ class MlogarchConsole : public ::testing::Test {
   }
   void TearDown() override {
     if (HasFailure()) std::cout << "The console at the end:\n" << console->screenText();
+    const bool killed = app && app->running();
     app.reset();
+    if (killed) freshConsole();
+  }
+  // Wine's console keeps a read that a killed program left pending (cmd.exe's
+  // PAUSE) and would give it the next test's keys: after a kill, a new one.
+  static void freshConsole() {
+    delete console;
+    console = new OwnConsole();
   }
 
   // With wine's cmd.exe as the command interpreter, or as `env` says; A:
@@ -118,6 +128,27 @@ class MlogarchConsole : public ::testing::Test {
 OwnConsole* MlogarchConsole::console = nullptr;
 ConsoleLook* MlogarchConsole::fresh = nullptr;
 
+// The processes `parent` started that are still there.
+std::vector<DWORD> childrenOf(DWORD parent) {
+  std::vector<DWORD> children;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return children;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == parent) children.push_back(entry.th32ProcessID);
+  ::CloseHandle(snapshot);
+  return children;
+}
+
+bool ended(DWORD id) {
+  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (process == nullptr) return true;
+  const bool gone = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  ::CloseHandle(process);
+  return gone;
+}
+
 // A cell of pty_screen_dump's screen as this console holds it: "-", the
 // cell the program left as it found it, is our fill; else the code point,
 // the text colour (plus 16 blinking: bit 7 of the attribute byte) and the
@@ -158,21 +189,25 @@ TEST_F(MlogarchConsole, MenuStandsCellForCellAsOnLinux) {
     for (std::size_t i = 0; i < cells.size(); ++i) rows[i / 80].push_back(consoleToken(cells[i]));
     return rows;
   };
-  // The whole frame may reach the console in more than one write.
-  app->waitUntil([&] { return windows() == linux; }, patience);
+  // Row, column and visibility, 1 for shown.
+  auto cursorNow = [&] {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    CONSOLE_CURSOR_INFO cursor{};
+    HANDLE output = console->activeOutput();
+    ::GetConsoleScreenBufferInfo(output, &info);
+    ::GetConsoleCursorInfo(output, &cursor);
+    ::CloseHandle(output);
+    return std::vector<int>{info.dwCursorPosition.Y + 1, info.dwCursorPosition.X + 1, cursor.bVisible ? 1 : 0};
+  };
+  const std::vector<int> linuxCursor{cursorRow, cursorCol, cursorVisible};
+  // The frame may reach the console in more than one write, and the cursor
+  // is placed after the cells.
+  app->waitUntil([&] { return windows() == linux && cursorNow() == linuxCursor; }, patience);
   const std::vector<std::vector<std::string>> shown = windows();
   for (int row = 0; row < 25; ++row)
     for (int col = 0; col < 80; ++col)
       EXPECT_EQ(shown[row][col], linux[row].at(col)) << "at row " << row + 1 << ", column " << col + 1;
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  CONSOLE_CURSOR_INFO cursor{};
-  HANDLE output = console->activeOutput();
-  ASSERT_TRUE(::GetConsoleScreenBufferInfo(output, &info));
-  ASSERT_TRUE(::GetConsoleCursorInfo(output, &cursor));
-  ::CloseHandle(output);
-  EXPECT_EQ(info.dwCursorPosition.Y + 1, cursorRow);
-  EXPECT_EQ(info.dwCursorPosition.X + 1, cursorCol);
-  EXPECT_EQ(cursor.bVisible ? 1 : 0, cursorVisible);
+  EXPECT_EQ(cursorNow(), linuxCursor) << "row, column, shown";
   app->send(press(escape));
   EXPECT_EQ(app->exitCode(patience), 0);
 }
@@ -188,6 +223,22 @@ TEST_F(MlogarchConsole, BacksUpThroughCmdOntoDriveA) {
   EXPECT_FALSE(fs::exists(driveA / "mntdata" / "FUEL.DAT"));
   EXPECT_EQ(fs::file_size(dir / "mlogback.bat"), 272u);
   EXPECT_EQ(fs::file_size(dir / "mlogrest.bat"), 328u);
+}
+
+// A test that ends while the script waits at its PAUSE ends the command
+// interpreter too, not mlogarch alone.
+TEST_F(MlogarchConsole, TheSessionEndsTheScriptsInterpreterWithMlogarch) {
+  start();
+  reachBackupDrive("LOG.DAT");
+  app->send(typed("a") + press(enter));
+  ASSERT_TRUE(app->waitForTextAnywhere(L"Press any key to continue...", patience));
+  const DWORD mlogarch = app->processId();
+  const std::vector<DWORD> interpreter = childrenOf(mlogarch);
+  ASSERT_EQ(interpreter.size(), 1u) << "cmd.exe";
+  app.reset();
+  EXPECT_TRUE(ended(mlogarch));
+  EXPECT_TRUE(ended(interpreter.front())) << "cmd.exe outlived the session";
+  freshConsole();
 }
 
 // The key after the message retries; whether a key while the drive is

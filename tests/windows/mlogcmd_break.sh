@@ -17,7 +17,11 @@ cd "$folder"
 printf '@ECHO OFF\r\n:again\r\nECHO looping in the job\r\nGOTO again\r\nECHO never\r\n' >RUN.BAT
 mkfifo keys
 ulimit -f 20480
-timeout 60 script -qec "$wine $mlogcmd /C RUN; echo \"exit status \$?\"" typescript <keys >/dev/null &
+# script(1) runs the command with $SHELL: here always sh, whose SIGINT from
+# the ^C (the terminal's, to its whole foreground group) is trapped, so
+# that it waits for mlogcmd.exe and tells its status (dash, unlike bash,
+# would end at once).
+SHELL=/bin/sh timeout 60 script -qefc "trap : INT; $wine $mlogcmd /C RUN; echo \"exit status \$?\"" typescript <keys >/dev/null &
 run=$!
 exec 3>keys
 for _ in $(seq 300); do
@@ -25,7 +29,11 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 printf '\003' >&3 || true
-sleep 1
+# Y once the question shows (or the wait is over: the checks below tell).
+for _ in $(seq 300); do
+  grep -q 'Terminate batch job' typescript 2>/dev/null && break
+  sleep 0.1
+done
 printf 'y' >&3 || true
 status=0
 wait "$run" || status=$?

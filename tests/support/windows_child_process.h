@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "windows_process_start.h"
+
 namespace mlogtest {
 
 // The path of a program in the folder of the running test binary.
@@ -31,8 +33,7 @@ class WindowsChild {
     for (const std::wstring& arg : args) line += L" \"" + arg + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process_))
+    if (!createProcessRetryingHiccups(program.c_str(), line.data(), FALSE, 0, nullptr, &startup, &process_))
       throw std::runtime_error("CreateProcessW failed: " + std::to_string(::GetLastError()));
     ::CloseHandle(process_.hThread);
   }

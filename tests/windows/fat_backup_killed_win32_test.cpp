@@ -66,8 +66,7 @@ DWORD runIn(const fs::path& folder, std::wstring command, const fs::path& output
   startup.hStdError = out;
   PROCESS_INFORMATION process{};
   DWORD code = STILL_ACTIVE;
-  if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup,
-                       &process)) {
+  if (mlogtest::createProcessRetryingHiccups(nullptr, command.data(), TRUE, 0, folder.c_str(), &startup, &process)) {
     if (::WaitForSingleObject(process.hProcess, 30'000) == WAIT_TIMEOUT) {
       ::TerminateProcess(process.hProcess, 255);
       ::WaitForSingleObject(process.hProcess, 30'000);

@@ -18,6 +18,7 @@
 #include "dos_command_runner.h"
 #include "file_helpers.h"
 #include "temp_folder.h"
+#include "windows_process_start.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ ProgramRun runMlogcmd(const fs::path& folder, const std::wstring& line, HANDLE i
   startup.hStdError = output;
   PROCESS_INFORMATION process{};
   ProgramRun run;
-  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.wstring().c_str(),
-                        &startup, &process)) {
+  if (!mlogtest::createProcessRetryingHiccups(nullptr, command.data(), TRUE, 0, folder.wstring().c_str(), &startup,
+                                              &process)) {
     ADD_FAILURE() << "mlogcmd.exe did not start: error " << ::GetLastError();
     return run;
   }

@@ -34,8 +34,8 @@ void Transaction::writeChangedFat(const FatTable& from, const FatTable& to) {
 }
 
 // FAT32's FSInfo sector, when it is the one it claims to be: its offset,
-// else none. Layout: Microsoft's FAT specification, "FAT32 FSInfo Sector
-// Structure".
+// else none. Layout: the FSI_* fields of fat_layout.h (Microsoft's FAT32
+// file system document, fatgen103, "FAT32 FSInfo Sector Structure").
 std::optional<std::uint64_t> Transaction::fsInfo() {
   if (geometry_.type != FatType::fat32 || geometry_.fsInfoSector == 0) return std::nullopt;
   std::uint64_t offset = std::uint64_t{geometry_.fsInfoSector} * geometry_.bytesPerSector;

@@ -58,15 +58,9 @@ DWORD runIn(const fs::path& folder, std::wstring command, const fs::path& output
                              FILE_ATTRIBUTE_NORMAL, nullptr);
   HANDLE in = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in;
-  startup.hStdOutput = out;
-  startup.hStdError = out;
   PROCESS_INFORMATION process{};
   DWORD code = STILL_ACTIVE;
-  if (mlogtest::createProcessRetryingHiccups(nullptr, command.data(), TRUE, 0, folder.c_str(), &startup, &process)) {
+  if (mlogtest::startWithStandardHandles(command, folder.c_str(), in, out, &process)) {
     if (::WaitForSingleObject(process.hProcess, 30'000) == WAIT_TIMEOUT) {
       ::TerminateProcess(process.hProcess, 255);
       ::WaitForSingleObject(process.hProcess, 30'000);

@@ -47,16 +47,9 @@ struct ProgramRun {
 // `mlogcmd /C line` in `folder` with these standard handles (inheritable).
 ProgramRun runMlogcmd(const fs::path& folder, const std::wstring& line, HANDLE input, HANDLE output) {
   std::wstring command = L"\"" + mlogcmdPath() + L"\" /C " + line;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = input;
-  startup.hStdOutput = output;
-  startup.hStdError = output;
   PROCESS_INFORMATION process{};
   ProgramRun run;
-  if (!mlogtest::createProcessRetryingHiccups(nullptr, command.data(), TRUE, 0, folder.wstring().c_str(), &startup,
-                                              &process)) {
+  if (!mlogtest::startWithStandardHandles(command, folder.wstring().c_str(), input, output, &process)) {
     ADD_FAILURE() << "mlogcmd.exe did not start: error " << ::GetLastError();
     return run;
   }
